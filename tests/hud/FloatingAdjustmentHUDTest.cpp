@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 
 #include "hud/HUDTestSupport.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -285,7 +286,7 @@ TEST_F(HUDTest, ThePanelIsAFloatingWindowThatNeverTakesFocus) {
 
     QWidget window;
     window.show();
-    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(test::activate(window));
     SimTime::drain();
     ASSERT_EQ(QApplication::activeWindow(), &window);
     hud.show(copied);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <sys/stat.h>
 
@@ -21,7 +22,7 @@ struct ConnectionEventLogTestAccess {
 
 namespace {
 
-const QDateTime kTime(QDate(2026, 3, 14), QTime(9, 26, 53, 589), Qt::UTC);
+const QDateTime kTime(QDate(2026, 3, 14), QTime(9, 26, 53, 589), QTimeZone::utc());
 
 QByteArray readAll(const QString& path) {
     QFile file(path);

@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <QTimeZone>
+
 #include <atomic>
 
 namespace glidra::sim {
@@ -10,7 +12,7 @@ namespace glidra::sim {
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(double uptime = 0.0,
-                         QDateTime wallClockAtZero = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+                         QDateTime wallClockAtZero = QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()));
 
     double uptime() const override { return uptime_.load(std::memory_order_acquire); }
     QDateTime currentDateTimeUtc() const override;

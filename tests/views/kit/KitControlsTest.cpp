@@ -15,6 +15,7 @@
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/SymbolView.h"
 #include "views/kit/WheelGuard.h"
+#include "support/ActiveWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -396,7 +397,7 @@ TEST(KitControlsTest, WheelGuardLeavesUnfocusedControlsAlone) {
     area.setWidget(page);
     area.resize(300, 200);
     area.show();
-    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(test::activate(area));
     WheelGuard::guardAllIn(page);
     WheelGuard::guardAllIn(page);        // twice is once
     layout->insertWidget(0, unguarded);  // added after the guard

@@ -12,6 +12,7 @@
 #include "views/pages/GestureBindingRow.h"
 #include "views/pages/GestureBindingsView.h"
 #include "views/pages/SlideDistancePicker.h"
+#include "support/ActiveWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ protected:
         page = std::make_unique<GestureBindingsView>(ui.context);
         page->resize(700, 1400);
         page->show();
-        QApplication::setActiveWindow(page.get());
+        EXPECT_TRUE(test::activate(*page));
         epochBefore = ui.controller.actionEpoch();
         defaults.clearLog();
     }

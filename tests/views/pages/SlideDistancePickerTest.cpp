@@ -1,5 +1,6 @@
 #include "support/QtPrinters.h"
 #include "views/pages/SlideDistancePicker.h"
+#include "support/ActiveWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct OwnedPicker {
         other->move(0, 60);
         window.resize(400, 100);
         window.show();
-        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(test::activate(window));
     }
 
     void type(const QString& text) {

@@ -17,6 +17,7 @@
 #include "support/PrivatePulseAudio.h"
 #include "support/PrivateSessionBus.h"
 #include "support/PrivateXServer.h"
+#include "support/ProgramForUser.h"
 #include "support/SpawnedProcess.h"
 #include "support/UmockdevInput.h"
 
@@ -350,7 +351,7 @@ protected:
         }
         QList<QByteArray> arguments;
         if (asRoot_) arguments = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-        arguments += {"--", GLIDRA_APPLICATION};
+        arguments += {"--", test::programForUser(GLIDRA_APPLICATION)};
         ASSERT_TRUE(program_.start("setpriv", arguments, environment));
     }
 

@@ -8,6 +8,7 @@
 // the program here; the frames through a handed descriptor are a kernel
 // node's business, and the unit tests cover the hand-over itself.
 #include "support/DesktopSession.h"
+#include "support/ProgramForUser.h"
 #include "support/ServiceLoop.h"
 #include "support/SpawnedProcess.h"
 #include "support/UmockdevInput.h"
@@ -53,8 +54,8 @@ protected:
         environment << "LD_PRELOAD=" + qgetenv("LD_PRELOAD")
                     << "UMOCKDEV_DIR=" + QFile::encodeName(devices->rootDirectory());
         ASSERT_TRUE(service.start(GLIDRA_INPUTD,
-                                  {"--socket", QFile::encodeName(socket), "--client", GLIDRA_APPLICATION, "--seat-file",
-                                   QFile::encodeName(seat)},
+                                  {"--socket", QFile::encodeName(socket), "--client",
+                                   test::programForUser(GLIDRA_APPLICATION), "--seat-file", QFile::encodeName(seat)},
                                   environment));
         ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(socket); }, 10'000));
     }

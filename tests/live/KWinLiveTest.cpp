@@ -7,6 +7,7 @@
 #include "live/LiveGlidra.h"
 #include "platform/linux/KWinScriptWindowBridge.h"
 #include "support/DesktopSession.h"
+#include "support/ProgramForUser.h"
 #include "support/ServiceLoop.h"
 #include "support/VirtualKWin.h"
 
@@ -41,9 +42,9 @@ protected:
         // Installed for the user, where KWin's settings list scripts.
         ASSERT_TRUE(session.copyFolder(QStringLiteral(GLIDRA_KWIN_SCRIPT_DIR),
                                        session.home() + QStringLiteral("/.local/share/kwin/scripts/glidra")));
-        ASSERT_TRUE(
-            session.writeFile(session.home() + QStringLiteral("/.local/share/applications/%1.desktop").arg(kWindowApp),
-                              "[Desktop Entry]\nType=Application\nName=Live Window\nExec=" GLIDRA_TEST_WINDOW "\n"));
+        ASSERT_TRUE(session.writeFile(
+            session.home() + QStringLiteral("/.local/share/applications/%1.desktop").arg(kWindowApp),
+            "[Desktop Entry]\nType=Application\nName=Live Window\nExec=" + programForUser(GLIDRA_TEST_WINDOW) + "\n"));
         client = session.connect(QStringLiteral("another-program"));
     }
 

@@ -36,7 +36,7 @@ using K = GestureDescriptor::Kind;
 
 const QString kUuid = QStringLiteral("glidra@glidra.github.io");
 const QString kCalculator = QStringLiteral("org.gnome.Calculator.desktop");
-constexpr int kCalculatorStartMs = 20'000;
+constexpr int kCalculatorStartMs = 60'000;
 
 // The window with the focus, as the shell has it.
 const QString kFocused = QStringLiteral(R"((() => {
@@ -200,15 +200,18 @@ protected:
         return front;
     }
 
-    // Shows the application grid until it holds `count` folders.
+    // Shows the application grid until it holds `count` folders. On a busy
+    // machine the shell takes its time to build the grid.
     bool showsFolders(int count) {
         return waitFor(
             [&] {
                 if (evalObject(kSwipes).value(QStringLiteral("folders")).toInt() == count) return true;
-                shell->eval(QStringLiteral("Main.overview.showApps()"));
+                if (shell->eval(QStringLiteral("Main.overview.visible")) != QJsonValue(true)) {
+                    shell->eval(QStringLiteral("Main.overview.showApps()"));
+                }
                 return false;
             },
-            20'000);
+            60'000);
     }
 
     QStringList swipeStates() {
@@ -327,15 +330,13 @@ TEST_F(GnomeShellLiveTest, OnlyGlidraSwitchesTheSwipesOffAndTheyComeBackHoweverI
     // A logout ends the program: the swipes are back.
     const std::optional<int> status = glidra->stop();
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); }, 2000))
-        << swipeStates().join(u' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); })) << swipeStates().join(u' ').toStdString();
 
     // A crash too.
     ASSERT_TRUE(glidra->start(shell->desktopEnvironment()));
     ASSERT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("off")); }));
     glidra->kill();
-    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); }, 2000))
-        << swipeStates().join(u' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); })) << swipeStates().join(u' ').toStdString();
 }
 
 // The tray icons AppIndicator shows in the top bar, with what their

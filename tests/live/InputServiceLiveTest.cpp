@@ -111,6 +111,7 @@ TEST_F(InputServiceLiveTest, TheProgramLearnsTheKeyboardsFromTheServiceAndLosesT
     EXPECT_TRUE(holdsOpen(service.pid(), keyboard));
 
     const pid_t pid = glidra.pid();
+    ASSERT_GT(pid, 0);
     ::kill(pid, SIGKILL);
     glidra.waitForExit(5'000);
     EXPECT_TRUE(serveUntil(

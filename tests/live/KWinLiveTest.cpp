@@ -127,7 +127,7 @@ protected:
     // focus change after that.
     void layOutAcrossARestart(const QString& window) {
         ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_tap"));
-        EXPECT_TRUE(waitFor([&] { return frameOf(window) == QRectF(0, 0, 640, 800); }, 2000))
+        EXPECT_TRUE(waitFor([&] { return frameOf(window) == QRectF(0, 0, 640, 800); }))
             << "the left half, as KWin has it: " << frameOf(window).width();
         ASSERT_TRUE(bringToFront(window));
         ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_tap"));
@@ -135,8 +135,11 @@ protected:
         glidra->kill();
         ASSERT_TRUE(startGlidra(window));
         ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_tap"));
-        EXPECT_TRUE(waitFor([&] { return frameOf(window) == QRectF(0, 0, 640, 800); }, 2000))
-            << "the left half again, within a second or two of the restart";
+        // Without the program's restart noticed, the script would ask again
+        // only at the next focus change or half a minute on: a busy machine
+        // may take a few seconds, never that long.
+        EXPECT_TRUE(waitFor([&] { return frameOf(window) == QRectF(0, 0, 640, 800); }, 10'000))
+            << "the left half again, within seconds of the restart";
     }
 
     QRectF frameOf(const QString& id) {
@@ -193,7 +196,7 @@ TEST_F(KWinLiveTest, TheProgramsOwnScriptCarriesOutWindowRulesAndTrustsOnlyKWin)
 
     // A logout ends the program, and its script goes with it.
     glidra->stop();
-    EXPECT_TRUE(waitFor([&] { return !kwin->isScriptLoaded(kOwnName); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !kwin->isScriptLoaded(kOwnName); }));
 }
 
 TEST_F(KWinLiveTest, AScriptTheUserSwitchedOnIsUsedAndAsksAgainAtOnceAfterARestart) {

@@ -97,6 +97,8 @@ bool LiveGlidra::start(const QList<QByteArray>& desktop) {
 }
 
 std::optional<int> LiveGlidra::kill() {
+    // A pid of 0 would signal the test's own process group.
+    if (program_.pid() <= 0) return std::nullopt;
     ::kill(program_.pid(), SIGKILL);
     return program_.waitForExit(5000);
 }

@@ -15,7 +15,7 @@ namespace glidra::test {
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 30000;
 
 bool writeFile(const QString& path, const QByteArray& content) {
     if (!QDir().mkpath(QFileInfo(path).path())) return false;

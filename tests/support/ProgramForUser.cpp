@@ -44,9 +44,9 @@ QByteArray programForUser(const QByteArray& program) {
     if (const auto known = reachable.constFind(program); known != reachable.cend()) return *known;
     if (!folder) {
         folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/glidra-programs-XXXXXX"));
-        if (!folder->isValid() || !othersCanReach(folder->filePath(QStringLiteral("x")))) return program;
-        ::chmod(QFile::encodeName(folder->path()).constData(), 0755);
+        if (folder->isValid()) ::chmod(QFile::encodeName(folder->path()).constData(), 0755);
     }
+    if (!folder->isValid() || !othersCanReach(folder->filePath(QStringLiteral("x")))) return program;
     // A folder per program keeps its file name, which /proc/<pid>/comm and
     // argv[0] show.
     const QString own = folder->filePath(QString::number(reachable.size()));

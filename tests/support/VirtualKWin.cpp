@@ -44,7 +44,7 @@ VirtualKWin::VirtualKWin(DesktopSession& session, QSize output)
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     // Plasma says which major version it is to the programs of its session,
     // KWin included.
-    const auto version = runToEnd(QFile::encodeName(program), {"--version"});
+    const auto version = runToEnd(QFile::encodeName(copy), {"--version"});
     const QByteArray major = version ? version->output.trimmed().split(' ').value(1).split('.').value(0) : QByteArray();
     if (major.isEmpty()) {
         failure_ = QStringLiteral("kwin_wayland --version says no version");

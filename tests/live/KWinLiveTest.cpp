@@ -107,8 +107,11 @@ protected:
     }
 
     // Starts the program, which opens its window here (there is no tray),
-    // and brings `window` back to the front.
+    // and brings `window` back to the front. A rule of the window's
+    // application finds it only once the program heard which window is in
+    // front, which comes later than that on a busy machine.
     bool startGlidra(const QString& window) {
+        const qsizetype heard = glidra->log().size();
         // Its first window takes a while on a busy machine.
         return glidra->start(kwin->desktopEnvironment()) &&
                waitFor(
@@ -117,7 +120,10 @@ protected:
                        return own && !own->isEmpty();
                    },
                    20'000) &&
-               bringToFront(window);
+               bringToFront(window) && waitFor([&] {
+                   return glidra->log().mid(heard).contains("KWin reports the focused window: " + kWindowApp.toUtf8() +
+                                                            '\n');
+               });
     }
 
     // The window rules move the window to the left half (a rule of its

@@ -84,7 +84,8 @@ bool LiveGlidra::start(const QList<QByteArray>& desktop) {
         {"LD_PRELOAD=" + preload_, "UMOCKDEV_DIR=" + QFile::encodeName(devices_->rootDirectory()),
          // When it listens, and what it recognised and ran, for the log
          // a failure shows.
-         "QT_LOGGING_RULES=glidra.recovery.debug=true\nglidra.recognition.debug=true\nglidra.actions.debug=true"};
+         "QT_LOGGING_RULES=glidra.recovery.debug=true\nglidra.recognition.debug=true\nglidra.actions.debug=true\n"
+         "glidra.services.debug=true"};
     const qsizetype started = program_.pid() > 0 ? program_.log().count("listening started") : 0;
     if (!session_.start(program_, GLIDRA_APPLICATION, {}, changes)) return false;
     return serveUntil(

@@ -101,6 +101,7 @@ void MultiTouchRecognizer::resetMotion() {
     peakCount = 0;
     maxTravel = 0;
     stillnessTravel = 0;
+    settledTravel = 0;
     release.clear();
     motionTime.reset();
     cancelled = false;
@@ -152,33 +153,51 @@ std::optional<GestureDescriptor> MultiTouchRecognizer::update(std::span<const To
     return std::nullopt;
 }
 
+void MultiTouchRecognizer::begin(std::span<const TouchPoint> sorted, double timestamp) {
+    startTime = timestamp;
+    peakCount = int(sorted.size());
+    // Sized once for the longest path: a touch longer than the ones before
+    // must not allocate mid-gesture.
+    path.reserve(maxPathLength);
+    path.assign(1, centroid(sorted));
+    baseline.assign(sorted.begin(), sorted.end());
+    last.assign(sorted.begin(), sorted.end());
+    maxTravel = 0;
+    stillnessTravel = 0;
+    settledTravel = 0;
+    motionTime.reset();
+    landing.start(timestamp, sorted);
+    release.clear();
+    release.record(timestamp, sorted, 0);
+}
+
+float MultiTouchRecognizer::judgedStillness() const {
+    return landing.settledPlaces() ? settledTravel : stillnessTravel;
+}
+
 void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double timestamp) {
     const int count = int(sorted.size());
     if (!startTime) {
-        startTime = timestamp;
-        peakCount = count;
-        // Sized once for the longest path: a touch longer than the ones
-        // before must not allocate mid-gesture.
-        path.reserve(maxPathLength);
-        path.assign(1, centroid(sorted));
-        baseline.assign(sorted.begin(), sorted.end());
-        last.assign(sorted.begin(), sorted.end());
-        release.record(timestamp, sorted, stillnessTravel);
+        begin(sorted, timestamp);
         return;
     }
 
     if (count > peakCount) {
         // Fingers of one gesture land together; a late join or one after the
         // hand already moved is a different gesture.
-        if (timestamp - *startTime > joinWindow || stillnessTravel > travelThreshold(recognitionLevel)) {
+        if (timestamp - *startTime > joinWindow || judgedStillness() > travelThreshold(recognitionLevel)) {
             cancelled = true;
         }
         peakCount = count;
         path.assign(1, centroid(sorted));
         baseline.assign(sorted.begin(), sorted.end());
         last.assign(sorted.begin(), sorted.end());
+        // What the fingers down before did still counts; the new one settles
+        // from where it lands.
+        settledTravel = judgedStillness();
+        landing.start(timestamp, sorted);
         release.clear();
-        release.record(timestamp, sorted, stillnessTravel);
+        release.record(timestamp, sorted, judgedStillness());
         return;
     }
 
@@ -198,6 +217,12 @@ void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double time
         maxTravel = std::max(maxTravel, TouchPoint::distance(sorted[i], baseline[i]));
         stillnessTravel = std::max(stillnessTravel, surface.stillnessDistance(baseline[i], sorted[i]));
     }
+    landing.record(timestamp, sorted, surface);
+    if (const auto settled = landing.settledPlaces()) {
+        for (std::size_t i = 0; i < std::min(sorted.size(), settled->size()); ++i) {
+            settledTravel = std::max(settledTravel, surface.stillnessDistance((*settled)[i], sorted[i]));
+        }
+    }
     if (!motionTime && maxTravel > travelThreshold(recognitionLevel)) motionTime = timestamp;
 
     if (!path.empty() && TouchPoint::distance(c, path.back()) > pathSampleSpacing) {
@@ -208,7 +233,7 @@ void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double time
         }
     }
     last.assign(sorted.begin(), sorted.end());
-    release.record(timestamp, sorted, stillnessTravel);
+    release.record(timestamp, sorted, judgedStillness());
 }
 
 std::optional<GestureDescriptor> MultiTouchRecognizer::lift(double timestamp) {

@@ -13,7 +13,7 @@ namespace {
 
 using Kind = GestureDescriptor::Kind;
 
-// A finger landing later than this after the first one starts a different
+// A finger landing later than this after the first one starts the next
 // gesture rather than joining the current one.
 constexpr double joinWindow = 0.18;
 // A centroid step this large between frames is a hand that left and came
@@ -109,6 +109,7 @@ void MultiTouchRecognizer::resetMotion() {
 
 std::optional<GestureDescriptor> MultiTouchRecognizer::update(std::span<const TouchPoint> points,
                                                               std::optional<float> forceThreshold, double timestamp) {
+    restarted = false;
     const bool forcePressed = forcePress.hasTriggered;
     if (forceThreshold) {
         if (auto pressed = forcePress.update(points, timestamp, *forceThreshold)) {
@@ -140,6 +141,9 @@ std::optional<GestureDescriptor> MultiTouchRecognizer::update(std::span<const To
         !std::all_of(points.begin(), points.end(), [](const TouchPoint& p) { return p.isOnPad(); })) {
         // Judged at the lift; a palm or a glitch must not turn into a gesture.
         cancelled = true;
+        // Nor may the fingers that stay when a hand of five lifts some: they
+        // are no more than it, so they join nothing.
+        if (startTime) peakCount = std::max(peakCount, int(points.size()));
         return std::nullopt;
     }
 
@@ -182,11 +186,22 @@ void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double time
         return;
     }
 
+    // A finger that joins too late, or after the hand already moved, or
+    // fingers that change, cannot belong to the gesture in progress: they
+    // start the next one, from the fingers now down, and the motion before
+    // yields nothing of its own (as a touch that ended in no gesture).
+    const auto restart = [&] {
+        begin(sorted, timestamp);
+        cancelled = false;
+        restarted = true;
+        lastTapTime = -std::numeric_limits<double>::infinity();
+    };
+
     if (count > peakCount) {
-        // Fingers of one gesture land together; a late join or one after the
-        // hand already moved is a different gesture.
+        // Fingers of one gesture land together.
         if (timestamp - *startTime > joinWindow || judgedStillness() > travelThreshold(recognitionLevel)) {
-            cancelled = true;
+            restart();
+            return;
         }
         peakCount = count;
         path.assign(1, centroid(sorted));
@@ -206,7 +221,7 @@ void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double time
     if (count < peakCount) return;
 
     if (!TouchPoint::sameIdentifiers(sorted, baseline)) {
-        cancelled = true;
+        restart();
         return;
     }
 

@@ -59,6 +59,11 @@ struct MultiTouchRecognizer {
     std::optional<double> motionTime;
     // The session can no longer produce a gesture; takes effect at the lift.
     bool cancelled = false;
+    // The last update began the session again from the fingers then down (a
+    // finger joined too late or after the hand had moved, or the fingers
+    // changed): what came before yields nothing, and the owner's record of
+    // where the gesture began starts afresh too.
+    bool restarted = false;
 
     // Tap memory, kept across sessions for multi-tap counting and tap-swipe.
     double lastTapTime = -std::numeric_limits<double>::infinity();

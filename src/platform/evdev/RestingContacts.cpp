@@ -100,11 +100,13 @@ void RestingContacts::judge(std::span<const Contact> contacts, bool buttonHeld) 
             }
             continue;
         }
+        // Most contacts are fingertips: nothing more to judge.
+        if (!heavyEnough(state, contact)) continue;
         if (travel(contact) >= kPurposefulMotion) {
             state.atWork = true;
             continue;
         }
-        if (heavyEnough(state, contact) && outlasts(i, contacts.first(count))) {
+        if (outlasts(i, contacts.first(count))) {
             state.resting = true;
             state.restX = contact.x;
             state.restY = contact.y;

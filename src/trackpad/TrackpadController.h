@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TouchPoint.h"
 #include "dispatch/ActionDispatchService.h"
 #include "dispatch/AdjustmentHUD.h"
 #include "dispatch/GestureActionTasks.h"
@@ -12,7 +13,6 @@
 #include "gestures/GestureSessionContext.h"
 #include "gestures/MultiTouchRecognizer.h"
 #include "gestures/TabSwipeTracker.h"
-#include "gestures/TouchPoint.h"
 #include "gestures/TouchSurface.h"
 #include "gestures/VideoScrubTracker.h"
 #include "platform/Scheduler.h"

@@ -24,9 +24,8 @@
 #include "platform/linux/AtspiBrowserPageSource.h"
 #include "platform/linux/DesktopWindowControl.h"
 #include "platform/linux/EwmhWindowControl.h"
-#include "platform/linux/GnomeScreenKeyboardSettings.h"
+#include "platform/linux/GnomeScreenKeyboardSetting.h"
 #include "platform/linux/GraphicalSession.h"
-#include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxFileBookmarks.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LogindSystemPower.h"
@@ -114,8 +113,7 @@ struct Platform {
     DesktopHUDScreens screens;
     DesktopWindowControl windows{system.windowBridge.get(), std::make_unique<EwmhWindowControl>()};
     QtScreens windowScreens;
-    LinuxAccessibility accessibility;
-    GnomeScreenKeyboardSettings keyboardSettings;
+    GnomeScreenKeyboardSetting screenKeyboard;
     LogindSystemPower systemPower;
     LinuxFileBookmarks bookmarks;
     QProcessRunner processes;
@@ -182,8 +180,7 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
         settings,
         makeHUD,
         system.workspace,
-        platform.accessibility,
-        platform.keyboardSettings,
+        platform.screenKeyboard,
         platform.windows,
         platform.windowScreens,
         platform.systemPower,

@@ -2,9 +2,6 @@
 
 #include "common/Localized.h"
 #include "common/TextSearch.h"
-#include "platform/Workspace.h"
-
-#include <QUrl>
 
 #include <utility>
 
@@ -189,12 +186,6 @@ constexpr std::pair<GestureAction, const char*> kDesktopWords[] = {
 };
 // clang-format on
 
-void openSettingsLink(Workspace& workspace, const char* link) {
-    const QUrl url(QString::fromLatin1(link), QUrl::StrictMode);
-    if (!url.isValid()) return;
-    workspace.openUrl(url);
-}
-
 }  // namespace
 
 QString title(GestureAction action) { return enumTitle(action); }
@@ -335,14 +326,6 @@ std::optional<QString> unavailabilityOnDesktop(GestureAction action, const Deskt
         default:
             return std::nullopt;
     }
-}
-
-void openAutomationSettings(Workspace& workspace) {
-    openSettingsLink(workspace, "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
-}
-
-void openAccessibilitySettings(Workspace& workspace) {
-    openSettingsLink(workspace, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
 }
 
 }  // namespace glidra

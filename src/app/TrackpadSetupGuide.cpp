@@ -131,13 +131,12 @@ void TrackpadSetupGuide::sync() {
                                               QStringLiteral("rectangle.and.hand.point.up.left"), tr("重新连接触控板"),
                                               reconnect);
             break;
-        case Card::accessibility: {
-            const bool hasPane = kit::canOpenSystemSettingsPane(kit::SystemSettingsPane::accessibility);
+        case Card::accessibility:
+            // No pane of the desktop's settings grants input access: the
+            // commands listed on the card do.
             notice_ = new TrackpadSetupNotice(tr("部分动作需要输入设备权限"), accessMessage(), QStringLiteral("lock"),
-                                              hasPane ? std::optional(tr("打开权限设置")) : std::nullopt,
-                                              [this] { openAccessibilitySettings(context_.workspace); });
+                                              std::nullopt, {});
             break;
-        }
     }
     if (grants) {
         // Which grants are there, what each adds, and how to add it.

@@ -4,8 +4,11 @@
 
 namespace glidra {
 
-// Whether the user has trusted this process for Accessibility, which the
-// system requires before it lets the process watch other applications' keys.
+// Whether the program may read the input devices and synthesise input: on
+// Linux, the access to the touchpads, keyboards and /dev/uinput that the
+// input service or the program's udev rules give (the Linux adapter,
+// InputAccessTrust, says how). The actions that synthesise input and the
+// watching of other applications' keys need it.
 class AccessibilityTrust {
 public:
     virtual ~AccessibilityTrust() = default;

@@ -56,7 +56,7 @@ void TypingActivityMonitor::stop() {
 void TypingActivityMonitor::installGlobalMonitor() {
     if (global_) keys_.removeMonitor(*global_);
     global_.reset();
-    // Other applications' keys reach us only with Accessibility trust.
+    // Other applications' keys reach us only with access to the keyboards.
     if (!trust_.isProcessTrusted()) return;
     global_ = keys_.addGlobalKeyDownMonitor([this](const InputEvent& event) { handleKeyDown(event); });
 }

@@ -39,11 +39,11 @@ public:
     TypingActivityMonitor& operator=(const TypingActivityMonitor&) = delete;
 
     // Watches our own windows' key-downs, and other applications' while the
-    // process is trusted for Accessibility; restarts from a fresh policy.
+    // process has input access; restarts from a fresh policy.
     void start();
     // Removes both monitors and forgets the typing time and blocked devices.
     void stop();
-    // Reinstalls the global monitor, so Accessibility granted since the last
+    // Reinstalls the global monitor, so input access granted since the last
     // start takes effect; without it only our own windows are watched.
     void installGlobalMonitor();
     bool hasLocalMonitor() const { return local_.has_value(); }

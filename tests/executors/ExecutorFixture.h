@@ -67,8 +67,7 @@ struct ExecutorRig : sim::SimActionSystem {
                 return hud;
             },
             workspace,
-            accessibility,
-            keyboardSettings,
+            screenKeyboard,
             windows,
             screens,
             systemPower,

@@ -178,12 +178,6 @@ QWidget* ControlSettingsView::buildPermissionGroup() {
     auto* statusRow = row();
     statusRow->addWidget(permissionStatus_, 1, Qt::AlignVCenter);
     statusRow->addWidget(recheck, 0, Qt::AlignVCenter);
-    if (kit::canOpenSystemSettingsPane(kit::SystemSettingsPane::accessibility)) {
-        auto* openSettings = new QPushButton(tr("系统设置"));
-        openSettings->setObjectName(QStringLiteral("openPermissionSettings"));
-        statusRow->addWidget(openSettings, 0, Qt::AlignVCenter);
-        connect(openSettings, &QPushButton::clicked, this, [this] { openAccessibilitySettings(context_.workspace); });
-    }
     group->contentLayout()->addLayout(statusRow);
     inputService_ = new kit::CaptionLine;
     inputService_->setObjectName(QStringLiteral("inputServiceStatus"));

@@ -46,13 +46,15 @@ public:
         ::unlink(path.c_str());  // an earlier service's
         EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         EXPECT_EQ(::listen(listen_, 4), 0);
-        inputd::PeerFacts facts;
-        facts.activeSeatUser = [] { return std::optional<uid_t>(::getuid()); };
-        facts.executableOf = [admitted](pid_t) -> std::optional<std::string> {
-            return admitted ? "/test/glidra" : "/test/another-program";
-        };
-        server_ = std::make_unique<inputd::InputServer>(listen_, inputd::PeerPolicy(facts, "/test/glidra"),
-                                                        [nodes] { return nodes; });
+        inputd::PeerFacts facts = inputd::PeerPolicy::systemFacts();
+        facts.seat = [] { return inputd::SeatState{::getuid(), {}}; };
+        // This process, connecting with its own group: admitted as the
+        // installed program, or connecting without the client group.
+        const std::string self = "/proc/" + std::to_string(::getpid()) + "/exe";
+        const gid_t group = admitted ? ::getegid() : ::getegid() + 1;
+        server_ = std::make_unique<inputd::InputServer>(
+            listen_, inputd::PeerPolicy(facts, inputd::AdmittedClient{self, group, "the test's group"}),
+            [nodes] { return nodes; });
         thread_ = std::thread([this] {
             while (!stop_) server_->runOnce(10);
         });
@@ -222,8 +224,8 @@ TEST_F(InputServiceClientTest, KeyboardsAndPointersComeAsTheServiceTellsThem) {
 }
 
 // The service's own executable, admitting by the kernel's word (SO_PEERCRED,
-// /proc/<pid>/exe) and the seat file's: this test's program when it is the
-// client named, and no other program of the same user.
+// /proc/<pid>/exe and ns/user) and the seat file's: this test's program when
+// it is the client named and connects with the group named, and no other.
 TEST_F(InputServiceClientTest, TheServiceAdmitsOnlyTheProgramItNames) {
     const QString seat = folder.filePath(QStringLiteral("seat0"));
     QFile seatFile(seat);
@@ -231,18 +233,28 @@ TEST_F(InputServiceClientTest, TheServiceAdmitsOnlyTheProgramItNames) {
     seatFile.write(QStringLiteral("ACTIVE=c1\nACTIVE_UID=%1\n").arg(::getuid()).toUtf8());
     seatFile.close();
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    for (const QString& client : {self, QStringLiteral("/usr/bin/glidra")}) {
-        SCOPED_TRACE(client.toStdString());
+    const QString group = QString::number(::getegid());
+    const struct {
+        QString client;
+        QString group;
+        bool admitted;
+    } cases[] = {
+        {self, group, true},
+        {QStringLiteral("/usr/bin/glidra"), group, false},
+        {self, QString::number(::getegid() + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.client + QLatin1Char(' ') + c.group).toStdString());
         QFile::remove(QString::fromStdString(path));
         QProcess service;
         service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         service.start(QStringLiteral(GLIDRA_INPUTD),
-                      {QStringLiteral("--socket"), QString::fromStdString(path), QStringLiteral("--client"), client,
-                       QStringLiteral("--seat-file"), seat});
+                      {QStringLiteral("--socket"), QString::fromStdString(path), QStringLiteral("--client"), c.client,
+                       QStringLiteral("--client-group"), c.group, QStringLiteral("--seat-file"), seat});
         ASSERT_TRUE(service.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(QString::fromStdString(path)); }, 5'000));
         const auto connection = InputServiceClient::connect(path);
-        EXPECT_EQ(connection != nullptr, client == self);
+        EXPECT_EQ(connection != nullptr, c.admitted);
         service.terminate();
         ASSERT_TRUE(service.waitForFinished(5'000));
     }

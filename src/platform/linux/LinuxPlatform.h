@@ -37,6 +37,7 @@
 #include <QDBusConnection>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace glidra::linux_platform {
@@ -71,6 +72,9 @@ public:
         EvdevInputHub::Options input;
         // The input service's socket; empty to open the nodes directly.
         std::string inputServiceSocket = InputServiceClient::defaultSocketPath();
+        // The connections made to it first thing in main (see
+        // InputServiceAdmission); without them the program connects here.
+        std::optional<InputServiceAdmission::Connections> inputServiceConnections;
         // Asks RealtimeKit to raise the touchpad's reader thread and the
         // main thread at construction (on the main thread).
         bool raiseInputThreads = true;
@@ -113,7 +117,9 @@ public:
 
     // The input devices: one reader, one virtual device, both through the
     // input service where it is installed and takes us.
-    std::unique_ptr<InputServiceClient> inputService = InputServiceClient::connect(options.inputServiceSocket);
+    std::unique_ptr<InputServiceClient> inputService =
+        options.inputServiceConnections ? InputServiceClient::adopt(std::move(*options.inputServiceConnections))
+                                        : InputServiceClient::connect(options.inputServiceSocket);
     EvdevInputHub input{withService(options.input, inputService.get())};
     InputAccessTrust accessibilityTrust{input, "/dev/uinput", udevRulesFolders(), inputService.get(),
                                         QByteArray::fromStdString(options.inputServiceSocket)};

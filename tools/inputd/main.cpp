@@ -49,11 +49,14 @@ int boundSocket(const std::string& path) {
     if (fd < 0 || path.size() >= sizeof address.sun_path) return -1;
     std::memcpy(address.sun_path, path.c_str(), path.size());
     ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    // Open to everyone from the moment it exists, as systemd's socket is.
+    const mode_t mask = ::umask(0);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, 8) != 0) {
         ::close(fd);
         return -1;
     }
-    ::chmod(path.c_str(), 0666);
     return fd;
 }
 

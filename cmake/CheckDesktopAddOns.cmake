@@ -1,6 +1,9 @@
 # Parses the extension's two builds and the KWin script with node: the
 # shell's old imports and KWin's script as plain scripts, the 45+ build as an
 # ES module. Run by ctest with -DNODE -DLEGACY -DMODULES -DKWIN -DWORK.
+if(NOT NODE)
+  message(FATAL_ERROR "node is not installed (Debian package nodejs; scripts/test installs it): the add-ons cannot be checked")
+endif()
 file(MAKE_DIRECTORY "${WORK}")
 # node tells modules by their name.
 configure_file("${MODULES}" "${WORK}/extension.mjs" COPYONLY)

@@ -4,9 +4,10 @@
 # The extension is one source (data/gnome-shell/bridge.js) in two builds:
 # "legacy" for GNOME Shell 43 and 44 (the shell's own imports) and "modules"
 # for 45 and later (ES modules). `cmake --install` puts the build for the
-# shell found here (GLIDRA_GNOME_SHELL_BUILD=auto, Debian 12's 43 when none is
-# found) into the system extension folder, and both builds under
-# share/glidra/gnome-shell/ for copying into ~/.local/share/gnome-shell/extensions.
+# GNOME of the system built for (GLIDRA_GNOME_SHELL_BUILD=auto: the shell
+# installed here, or the one apt would install, or the system's release) into
+# the system extension folder, and both builds under share/glidra/gnome-shell/
+# for copying into ~/.local/share/gnome-shell/extensions.
 # The KWin script goes where KWin's settings list scripts; Glidra loads it
 # itself through KWin's scripting interface.
 #
@@ -37,18 +38,16 @@ foreach(_build legacy modules)
   configure_file("${_glidra_shell_source}/metadata.json.in" "${_folder}/metadata.json" @ONLY)
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/GnomeShellOfTheSystem.cmake)
+
 set(_glidra_shell_build "${GLIDRA_GNOME_SHELL_BUILD}")
 if(_glidra_shell_build STREQUAL "auto")
-  set(_glidra_shell_build legacy)
-  find_program(GLIDRA_GNOME_SHELL gnome-shell)
-  if(GLIDRA_GNOME_SHELL)
-    execute_process(COMMAND "${GLIDRA_GNOME_SHELL}" --version OUTPUT_VARIABLE _shell_version
-                    ERROR_QUIET RESULT_VARIABLE _shell_status)
-    if(_shell_status EQUAL 0 AND _shell_version MATCHES "([0-9]+)\\.")
-      if(CMAKE_MATCH_1 GREATER_EQUAL 45)
-        set(_glidra_shell_build modules)
-      endif()
-    endif()
+  _glidra_gnome_shell_major(_glidra_shell_major)
+  # Unknown: the build for every GNOME of the last two years.
+  if(_glidra_shell_major AND _glidra_shell_major LESS 45)
+    set(_glidra_shell_build legacy)
+  else()
+    set(_glidra_shell_build modules)
   endif()
 endif()
 if(NOT _glidra_shell_build MATCHES "^(legacy|modules)$")
@@ -69,15 +68,14 @@ if(GLIDRA_BUILD_TESTS)
   # The scripts parse (node reads the shell's old imports, ES modules and
   # KWin's plain script alike), and the install puts them where the desktops
   # look.
+  # Without node the test is there all the same, and fails saying so.
   find_program(GLIDRA_NODE node)
-  if(GLIDRA_NODE)
-    set(_legacy "${_glidra_addons}/gnome-shell/legacy/${GLIDRA_GNOME_EXTENSION_UUID}/extension.js")
-    set(_modules "${_glidra_addons}/gnome-shell/modules/${GLIDRA_GNOME_EXTENSION_UUID}/extension.js")
-    add_test(NAME DesktopAddOns.ScriptsParse
-             COMMAND "${CMAKE_COMMAND}" -DNODE=${GLIDRA_NODE} -DLEGACY=${_legacy} -DMODULES=${_modules}
-                     -DKWIN=${PROJECT_SOURCE_DIR}/data/kwin/glidra/contents/code/main.js
-                     -DWORK=${CMAKE_BINARY_DIR}/desktop-add-ons-check -P ${PROJECT_SOURCE_DIR}/cmake/CheckDesktopAddOns.cmake)
-  endif()
+  set(_legacy "${_glidra_addons}/gnome-shell/legacy/${GLIDRA_GNOME_EXTENSION_UUID}/extension.js")
+  set(_modules "${_glidra_addons}/gnome-shell/modules/${GLIDRA_GNOME_EXTENSION_UUID}/extension.js")
+  add_test(NAME DesktopAddOns.ScriptsParse
+           COMMAND "${CMAKE_COMMAND}" -DNODE=${GLIDRA_NODE} -DLEGACY=${_legacy} -DMODULES=${_modules}
+                   -DKWIN=${PROJECT_SOURCE_DIR}/data/kwin/glidra/contents/code/main.js
+                   -DWORK=${CMAKE_BINARY_DIR}/desktop-add-ons-check -P ${PROJECT_SOURCE_DIR}/cmake/CheckDesktopAddOns.cmake)
   add_test(NAME DesktopAddOns.InstallLayout
            COMMAND "${CMAKE_COMMAND}" -DBUILD=${CMAKE_BINARY_DIR} -DUUID=${GLIDRA_GNOME_EXTENSION_UUID}
                    -DSHELL_BUILD=${_glidra_shell_build} -DPREFIX=${CMAKE_BINARY_DIR}/desktop-add-ons-install

@@ -36,6 +36,8 @@ TEST_PACKAGES=(
   # setxkbmap, to switch a private X server's keyboard layout
   x11-xkb-utils
   umockdev libumockdev-dev
+  # node, which checks that the desktop add-ons' scripts parse
+  nodejs
   libgtest-dev libgmock-dev libbenchmark-dev
   # the texts of the windows the tests draw, and Qt's own, in Chinese
   fonts-noto-cjk qt6-translations-l10n
@@ -84,7 +86,9 @@ apt_install() {
 # installs them; each live test skips, saying so, where they are missing.
 LIVE_DESKTOP_PACKAGES=(
   gnome-shell gnome-shell-extension-appindicator gnome-calculator
-  kwin-wayland
+  # KWin with Plasma's platform theme, as a Plasma desktop has it: KWin 6
+  # does not start in a Plasma session without it
+  kwin-wayland plasma-integration
   qt6-wayland
 )
 

@@ -2,6 +2,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 namespace glidra {
 
@@ -43,6 +46,17 @@ public:
     virtual Companion companion() const = 0;
     // Whether the companion answers now.
     virtual bool isCompanionConnected() const = 0;
+
+    // A companion installed but built for another version of the desktop,
+    // which therefore never runs it (GNOME Shell says so of its extensions):
+    // the desktop's version and the folder of the build that fits it, each
+    // empty where unknown.
+    struct UnfitCompanion {
+        QString desktopVersion;
+        QString fittingBuild;
+        bool operator==(const UnfitCompanion&) const = default;
+    };
+    virtual std::optional<UnfitCompanion> unfitCompanion() const = 0;
 
     // The user's choice to have the desktop's own swipes switched off while
     // the program runs (GNOME's three-finger swipes); off by default, kept

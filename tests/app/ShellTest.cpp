@@ -761,6 +761,7 @@ TEST(QuitSignalsTest, ASignalHeldBackUntilTheHandlerExistsIsTakenByItAndLeavesNo
         QProcess started;
         started.start(QStringLiteral("sleep"), {QStringLiteral("30")});
         ASSERT_TRUE(started.waitForStarted(5000));
+        ASSERT_GT(started.processId(), 0);
         ::kill(pid_t(started.processId()), signal);
         EXPECT_TRUE(started.waitForFinished(5000)) << "a started program held back signal " << signal;
         EXPECT_EQ(started.exitStatus(), QProcess::CrashExit);

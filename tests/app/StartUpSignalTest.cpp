@@ -1,5 +1,7 @@
 // The real program, ended by a signal that arrives before its shell exists.
 
+#include "support/ProgramForUser.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -99,7 +101,7 @@ protected:
         std::vector<char*> envp;
         for (QByteArray& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
-        QByteArray program(GLIDRA_APPLICATION);
+        QByteArray program = test::programForUser(GLIDRA_APPLICATION);
         char* argv[] = {program.data(), nullptr};
 
         child = ::fork();
@@ -149,15 +151,22 @@ protected:
         EXPECT_EQ(stored.value(QStringLiteral("restoreEnabled")).toObject(), expected);
     }
 
+    // Whether the child has become the program: until its exec, the forked
+    // copy of this test runs, with this thread's signal mask.
+    bool isTheProgram() const {
+        QFile name(QStringLiteral("/proc/%1/comm").arg(child));
+        return name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == QFileInfo(GLIDRA_APPLICATION).fileName();
+    }
+
     // Polls the program's main thread until `ready` holds of it, as closely
     // as the scheduler lets a reader of /proc follow; false when it ended or
-    // took too long.
+    // took too long. The program has ended when `child` is 0 after it.
     template <typename Ready>
     bool waitUntil(Ready ready) {
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 30000) {
-            if (ready()) return true;
+        while (waited.elapsed() < 60000) {
+            if (isTheProgram() && ready()) return true;
             if (::waitpid(child, nullptr, WNOHANG) != 0) {
                 child = 0;
                 return false;
@@ -180,19 +189,33 @@ TEST_F(StartUpSignalTest, LogoutBeforeTheShellExistsEndsStartUpWithStatusZeroAnd
 }
 
 TEST_F(StartUpSignalTest, ASignalRightAfterTheFirstLineWaitsForTheHandlerAndEndsStartUpWithStatusZero) {
-    launch(false);
-    // The program holds the session's signals back from its first line...
-    bool beforeHandler = false;
-    ASSERT_TRUE(waitUntil([&] {
-        const auto blocked = signalMask(child, "SigBlk");
-        if (!hasSignal(blocked, SIGTERM)) return false;
-        // ...and the handler is not there yet: the signal comes in between.
-        beforeHandler = !hasSignal(signalMask(child, "SigCgt"), SIGTERM);
+    // The moment lasts as long as the program takes to build its
+    // application object: on a busy machine a reader of /proc may miss it, so
+    // the program is started again until the signal lands in it.
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        launch(false);
+        bool held = false;
+        bool beforeHandler = false;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto blocked = signalMask(child, "SigBlk");
+            const auto caught = signalMask(child, "SigCgt");
+            // The handler is there and nothing is held any more: too late.
+            if (hasSignal(caught, SIGTERM) && blocked && !hasSignal(blocked, SIGTERM)) return true;
+            // The program holds the session's signals back from its first
+            // line, and the handler is not there yet: the signal comes in
+            // between.
+            if (!hasSignal(blocked, SIGTERM)) return false;
+            held = true;
+            beforeHandler = !hasSignal(caught, SIGTERM);
+            return true;
+        })) << "the program ended or never took SIGTERM within a minute";
+        ASSERT_GT(child, 0);
         ::kill(child, SIGTERM);
-        return true;
-    })) << "the program never held SIGTERM back";
-    expectOrderlyEnd();
-    if (!beforeHandler) GTEST_SKIP() << "the handler was in place before the signal could be sent";
+        expectOrderlyEnd();
+        if (held && beforeHandler) return;
+    }
+    GTEST_SKIP() << "in ten starts the signal never came between the program's first line and its handler (a busy "
+                    "machine): each start still ended with status 0";
 }
 
 TEST_F(StartUpSignalTest, OnceTheHandlerIsInPlaceNothingStaysBlockedForWhatTheProgramStarts) {
@@ -206,6 +229,7 @@ TEST_F(StartUpSignalTest, OnceTheHandlerIsInPlaceNothingStaysBlockedForWhatThePr
         }
         return true;
     })) << "the handler never took the signals, or they stayed blocked";
+    ASSERT_GT(child, 0);
     ::kill(child, SIGTERM);
     expectOrderlyEnd();
 }

@@ -17,6 +17,7 @@
 #include "support/PrivatePulseAudio.h"
 #include "support/PrivateSessionBus.h"
 #include "support/PrivateXServer.h"
+#include "support/ProgramForUser.h"
 #include "support/SpawnedProcess.h"
 #include "support/UmockdevInput.h"
 
@@ -54,7 +55,8 @@ namespace {
 // The program refuses root: as root the test runs it as nobody.
 constexpr uid_t kNobody = 65534;
 // An effect comes milliseconds after the gesture; this only bounds a failure.
-constexpr int kEffectMs = 8000;
+// Only a program that fails waits this long; a busy machine may need it.
+constexpr int kEffectMs = 30000;
 // What the window says when no touchpad can be read.
 const QString kInputAccessMissing = QStringLiteral("部分动作需要输入设备权限");
 const QByteArray kWebsite = "https://example.org/from-a-gesture";
@@ -350,7 +352,7 @@ protected:
         }
         QList<QByteArray> arguments;
         if (asRoot_) arguments = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-        arguments += {"--", GLIDRA_APPLICATION};
+        arguments += {"--", test::programForUser(GLIDRA_APPLICATION)};
         ASSERT_TRUE(program_.start("setpriv", arguments, environment));
     }
 
@@ -739,6 +741,7 @@ TEST_P(ProgramEndTest, TheMicrophoneAGestureMutedIsBackTheMomentTheProgramHasEnd
     if (viaTray) {
         ASSERT_TRUE(chooseInTrayMenu(item, QStringLiteral("退出 Glidra")));
     } else {
+        ASSERT_GT(program_.pid(), 0);
         ASSERT_EQ(::kill(program_.pid(), SIGTERM), 0);
     }
     const std::optional<int> status = program_.waitForExit(kEffectMs);

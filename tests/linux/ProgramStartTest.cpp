@@ -5,6 +5,7 @@
 #include "platform/linux/GraphicalSession.h"
 #include "platform/linux/XcbConnection.h"
 #include "support/PrivateXServer.h"
+#include "support/ProgramForUser.h"
 #include "support/QtPrinters.h"
 #include "support/SpawnedProcess.h"
 
@@ -87,7 +88,7 @@ Started startGlidra(const QList<QByteArray>& environment, bool asNobody) {
     SpawnedProcess program;
     QList<QByteArray> arguments;
     if (asNobody) arguments = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-    arguments += {"--", GLIDRA_APPLICATION};
+    arguments += {"--", test::programForUser(GLIDRA_APPLICATION)};
     if (!program.start("setpriv", arguments, environment)) return {};
     const std::optional<int> status = program.waitForExit(20'000);
     if (!status) program.stop();

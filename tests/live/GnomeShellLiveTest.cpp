@@ -36,7 +36,7 @@ using K = GestureDescriptor::Kind;
 
 const QString kUuid = QStringLiteral("glidra@glidra.github.io");
 const QString kCalculator = QStringLiteral("org.gnome.Calculator.desktop");
-constexpr int kCalculatorStartMs = 20'000;
+constexpr int kCalculatorStartMs = 60'000;
 
 // The window with the focus, as the shell has it.
 const QString kFocused = QStringLiteral(R"((() => {
@@ -68,7 +68,9 @@ const QString kSwipes = QStringLiteral(R"((() => {
     const trackers = [Main.overview._swipeTracker, Main.wm._workspaceAnimation._swipeTracker,
         controls._workspacesDisplay._swipeTracker, app._swipeTracker,
         ...app._folderIcons.map(icon => icon.view._swipeTracker)];
-    const made = new imports.ui.swipeTracker.SwipeTracker(global.stage, 0, Shell.ActionMode.ALL,
+    // Made as the shell makes them, through the class of its own: GNOME
+    // 45 and later have no imports.ui for a script such as this.
+    const made = new Main.overview._swipeTracker.constructor(global.stage, 0, Shell.ActionMode.ALL,
         {allowDrag: false, allowScroll: false});
     // Each tracker switched on for a moment: its touchpad part follows it
     // unless it is kept off.
@@ -114,7 +116,7 @@ protected:
         glidra = std::make_unique<LiveGlidra>(session);
         if (!glidra->failure().isEmpty()) GTEST_SKIP() << glidra->failure().toStdString();
         // The build for the shell here: GNOME 45 and later load modules.
-        const bool modules = shellMajorVersion() >= 45;
+        const bool modules = (shellMajorVersion() >= 45) == fittingBuild;
         ASSERT_TRUE(HeadlessGnomeShell::installExtension(
             session, QStringLiteral(GLIDRA_ADDONS_DIR "/gnome-shell/%1/").arg(modules ? "modules" : "legacy") + kUuid,
             kUuid));
@@ -126,8 +128,9 @@ protected:
                 QByteArray("[Desktop Entry]\nType=Application\nName=") + application + "\nExec=true\n"));
         }
         // The AppIndicator extension too, as on a desktop with a tray.
+        // A build for another GNOME is never switched on.
         shell = std::make_unique<HeadlessGnomeShell>(
-            session, QStringList{kUuid, HeadlessGnomeShell::appIndicatorUuid()},
+            session, QStringList{fittingBuild ? kUuid : QString(), HeadlessGnomeShell::appIndicatorUuid()},
             "[org/gnome/desktop/app-folders]\nfolder-children=['GlidraFirst']\n"
             "[org/gnome/desktop/app-folders/folders/GlidraFirst]\nname='First'\napps=['glidra-test-a.desktop']\n");
         ASSERT_TRUE(shell->isRunning()) << shell->failure().toStdString();
@@ -141,12 +144,13 @@ protected:
             std::cerr << "GNOME Calculator's output:\n" << calculator.log().toStdString();
     }
 
-    static int shellMajorVersion() {
+    // "48.7", as the shell says it.
+    static QString shellVersion() {
         const auto version = runToEnd("gnome-shell", {"--version"});
-        if (!version) return 0;
-        const QList<QByteArray> words = version->output.trimmed().split(' ');
-        return words.isEmpty() ? 0 : words.back().split('.').value(0).toInt();
+        if (!version) return {};
+        return QString::fromUtf8(version->output.trimmed().split(' ').back());
     }
+    static int shellMajorVersion() { return shellVersion().section(QLatin1Char('.'), 0, 0).toInt(); }
 
     QJsonObject evalObject(const QString& script) { return shell->eval(script).value_or(QJsonValue()).toObject(); }
 
@@ -161,8 +165,10 @@ protected:
                                   .interface()
                                   ->serviceOwner(QString::fromLatin1(GnomeShellWindowBridge::kClientService))
                                   .value();
-        const auto known =
-            shell->eval(QStringLiteral("Main.extensionManager.lookup('%1').stateObj._client").arg(kUuid));
+        // The bridge is the extension's state object in the build for GNOME
+        // 43 and 44, and a member of it in the build for 45 and later.
+        const auto known = shell->eval(
+            QStringLiteral("(s => (s._bridge ?? s)._client)(Main.extensionManager.lookup('%1').stateObj)").arg(kUuid));
         return !owner.isEmpty() && known && known->toString() == owner;
     }
 
@@ -194,15 +200,18 @@ protected:
         return front;
     }
 
-    // Shows the application grid until it holds `count` folders.
+    // Shows the application grid until it holds `count` folders. On a busy
+    // machine the shell takes its time to build the grid.
     bool showsFolders(int count) {
         return waitFor(
             [&] {
                 if (evalObject(kSwipes).value(QStringLiteral("folders")).toInt() == count) return true;
-                shell->eval(QStringLiteral("Main.overview.showApps()"));
+                if (shell->eval(QStringLiteral("Main.overview.visible")) != QJsonValue(true)) {
+                    shell->eval(QStringLiteral("Main.overview.showApps()"));
+                }
                 return false;
             },
-            20'000);
+            60'000);
     }
 
     QStringList swipeStates() {
@@ -226,6 +235,8 @@ protected:
         return client->call(message, QDBus::Block, 5000);
     }
 
+    // Whether the extension installed is the build for the shell here.
+    bool fittingBuild = true;
     DesktopSession session;
     std::unique_ptr<LiveGlidra> glidra;
     std::unique_ptr<HeadlessGnomeShell> shell;
@@ -319,15 +330,13 @@ TEST_F(GnomeShellLiveTest, OnlyGlidraSwitchesTheSwipesOffAndTheyComeBackHoweverI
     // A logout ends the program: the swipes are back.
     const std::optional<int> status = glidra->stop();
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); }, 2000))
-        << swipeStates().join(u' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); })) << swipeStates().join(u' ').toStdString();
 
     // A crash too.
     ASSERT_TRUE(glidra->start(shell->desktopEnvironment()));
     ASSERT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("off")); }));
     glidra->kill();
-    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); }, 2000))
-        << swipeStates().join(u' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); })) << swipeStates().join(u' ').toStdString();
 }
 
 // The tray icons AppIndicator shows in the top bar, with what their
@@ -356,6 +365,32 @@ TEST_F(GnomeShellLiveTest, TheTrayIconAppearsWhenTheUserSwitchesOnAppIndicatorAf
     EXPECT_TRUE(waitFor(glidraIcon))
         << "the top bar's tray icons: "
         << QJsonDocument(shell->eval(kTrayIcons).value_or(QJsonValue()).toArray()).toJson().toStdString();
+    EXPECT_TRUE(glidra->isRunning());
+}
+
+// The build for GNOME 43 and 44 under GNOME 45 and later, or the other way
+// round, as a package built for one Debian and installed on the other has it.
+class GnomeShellUnfitExtensionTest : public GnomeShellLiveTest {
+protected:
+    void SetUp() override {
+        fittingBuild = false;
+        GnomeShellLiveTest::SetUp();
+    }
+};
+
+TEST_F(GnomeShellUnfitExtensionTest, TheProgramSaysTheShellFoundTheExtensionBuiltForAnotherGnome) {
+    ASSERT_TRUE(waitFor([&] { return shell->extensionState(kUuid) == 4; }))
+        << "the shell's state for the extension: " << shell->extensionState(kUuid).value_or(-1);
+    ASSERT_TRUE(glidra->writeSettings({}));
+    ASSERT_TRUE(glidra->start(shell->desktopEnvironment()));
+    const QString version = shellVersion();
+    EXPECT_TRUE(waitFor([&] {
+        return glidra->log().contains(
+            QStringLiteral("GNOME Shell %1 does not load the installed extension glidra@glidra.github.io")
+                .arg(version)
+                .toUtf8());
+    })) << "GNOME Shell "
+        << version.toStdString();
     EXPECT_TRUE(glidra->isRunning());
 }
 

@@ -10,6 +10,7 @@
 // machine's own udev (no mocked device), and the keyboards come to it from
 // the service alone, which runs with the mock.
 #include "support/DesktopSession.h"
+#include "support/ProgramForUser.h"
 #include "support/ServiceLoop.h"
 #include "support/SpawnedProcess.h"
 #include "support/UmockdevInput.h"
@@ -165,6 +166,7 @@ TEST_F(InputServiceLiveTest, TheInstalledProgramLearnsTheKeyboardsFromTheService
     }
 
     const pid_t pid = glidra.pid();
+    ASSERT_GT(pid, 0);
     ::kill(pid, SIGKILL);
     glidra.waitForExit(5'000);
     EXPECT_TRUE(serveUntil(
@@ -177,7 +179,7 @@ TEST_F(InputServiceLiveTest, TheInstalledProgramLearnsTheKeyboardsFromTheService
 // Each way a program of the user once passed for Glidra, or had a process
 // that was admitted do its bidding: refused, and told why.
 TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) {
-    const QByteArray probe = GLIDRA_INPUTD_PROBE;
+    const QByteArray probe = programForUser(GLIDRA_INPUTD_PROBE);
     const QByteArray socketPath = QFile::encodeName(socket);
     // A copy of the probe where an overlay puts it over the installed name.
     const QString upper = session.home() + QStringLiteral("/up");

@@ -7,6 +7,7 @@
 #include "live/LiveGlidra.h"
 #include "platform/linux/KWinScriptWindowBridge.h"
 #include "support/DesktopSession.h"
+#include "support/ProgramForUser.h"
 #include "support/ServiceLoop.h"
 #include "support/VirtualKWin.h"
 
@@ -41,9 +42,9 @@ protected:
         // Installed for the user, where KWin's settings list scripts.
         ASSERT_TRUE(session.copyFolder(QStringLiteral(GLIDRA_KWIN_SCRIPT_DIR),
                                        session.home() + QStringLiteral("/.local/share/kwin/scripts/glidra")));
-        ASSERT_TRUE(
-            session.writeFile(session.home() + QStringLiteral("/.local/share/applications/%1.desktop").arg(kWindowApp),
-                              "[Desktop Entry]\nType=Application\nName=Live Window\nExec=" GLIDRA_TEST_WINDOW "\n"));
+        ASSERT_TRUE(session.writeFile(
+            session.home() + QStringLiteral("/.local/share/applications/%1.desktop").arg(kWindowApp),
+            "[Desktop Entry]\nType=Application\nName=Live Window\nExec=" + programForUser(GLIDRA_TEST_WINDOW) + "\n"));
         client = session.connect(QStringLiteral("another-program"));
     }
 
@@ -106,8 +107,11 @@ protected:
     }
 
     // Starts the program, which opens its window here (there is no tray),
-    // and brings `window` back to the front.
+    // and brings `window` back to the front. A rule of the window's
+    // application finds it only once the program heard which window is in
+    // front, which comes later than that on a busy machine.
     bool startGlidra(const QString& window) {
+        const qsizetype heard = glidra->log().size();
         // Its first window takes a while on a busy machine.
         return glidra->start(kwin->desktopEnvironment()) &&
                waitFor(
@@ -116,7 +120,10 @@ protected:
                        return own && !own->isEmpty();
                    },
                    20'000) &&
-               bringToFront(window);
+               bringToFront(window) && waitFor([&] {
+                   return glidra->log().mid(heard).contains("KWin reports the focused window: " + kWindowApp.toUtf8() +
+                                                            '\n');
+               });
     }
 
     // The window rules move the window to the left half (a rule of its
@@ -126,7 +133,7 @@ protected:
     // focus change after that.
     void layOutAcrossARestart(const QString& window) {
         ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_tap"));
-        EXPECT_TRUE(waitFor([&] { return frameOf(window) == QRectF(0, 0, 640, 800); }, 2000))
+        EXPECT_TRUE(waitFor([&] { return frameOf(window) == QRectF(0, 0, 640, 800); }))
             << "the left half, as KWin has it: " << frameOf(window).width();
         ASSERT_TRUE(bringToFront(window));
         ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_tap"));
@@ -134,8 +141,11 @@ protected:
         glidra->kill();
         ASSERT_TRUE(startGlidra(window));
         ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_tap"));
-        EXPECT_TRUE(waitFor([&] { return frameOf(window) == QRectF(0, 0, 640, 800); }, 2000))
-            << "the left half again, within a second or two of the restart";
+        // Without the program's restart noticed, the script would ask again
+        // only at the next focus change or half a minute on: a busy machine
+        // may take a few seconds, never that long.
+        EXPECT_TRUE(waitFor([&] { return frameOf(window) == QRectF(0, 0, 640, 800); }, 10'000))
+            << "the left half again, within seconds of the restart";
     }
 
     QRectF frameOf(const QString& id) {
@@ -192,7 +202,7 @@ TEST_F(KWinLiveTest, TheProgramsOwnScriptCarriesOutWindowRulesAndTrustsOnlyKWin)
 
     // A logout ends the program, and its script goes with it.
     glidra->stop();
-    EXPECT_TRUE(waitFor([&] { return !kwin->isScriptLoaded(kOwnName); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !kwin->isScriptLoaded(kOwnName); }));
 }
 
 TEST_F(KWinLiveTest, AScriptTheUserSwitchedOnIsUsedAndAsksAgainAtOnceAfterARestart) {

@@ -84,7 +84,8 @@ bool LiveGlidra::start(const QList<QByteArray>& desktop) {
         {"LD_PRELOAD=" + preload_, "UMOCKDEV_DIR=" + QFile::encodeName(devices_->rootDirectory()),
          // When it listens, and what it recognised and ran, for the log
          // a failure shows.
-         "QT_LOGGING_RULES=glidra.recovery.debug=true\nglidra.recognition.debug=true\nglidra.actions.debug=true"};
+         "QT_LOGGING_RULES=glidra.recovery.debug=true\nglidra.recognition.debug=true\nglidra.actions.debug=true\n"
+         "glidra.services.debug=true"};
     const qsizetype started = program_.pid() > 0 ? program_.log().count("listening started") : 0;
     if (!session_.start(program_, GLIDRA_APPLICATION, {}, changes)) return false;
     return serveUntil(
@@ -97,6 +98,8 @@ bool LiveGlidra::start(const QList<QByteArray>& desktop) {
 }
 
 std::optional<int> LiveGlidra::kill() {
+    // A pid of 0 would signal the test's own process group.
+    if (program_.pid() <= 0) return std::nullopt;
     ::kill(program_.pid(), SIGKILL);
     return program_.waitForExit(5000);
 }

@@ -1,4 +1,5 @@
 #include "support/DesktopSession.h"
+#include "support/ProgramForUser.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -127,14 +128,15 @@ QList<QByteArray> DesktopSession::command(const QByteArray& program, const QList
 bool DesktopSession::start(SpawnedProcess& process, const QByteArray& program, const QList<QByteArray>& arguments,
                            const QList<QByteArray>& changes) {
     if (!asRoot_) return process.start(program, arguments, environment(changes));
-    return process.start("setpriv", command(program, arguments), environment(changes));
+    return process.start("setpriv", command(programForUser(program), arguments), environment(changes));
 }
 
 std::optional<QByteArray> DesktopSession::startAndReadLine(SpawnedProcess& process, const QByteArray& program,
                                                            const QList<QByteArray>& arguments,
                                                            const QList<QByteArray>& changes, int milliseconds) {
     if (!asRoot_) return process.startAndReadLine(program, arguments, environment(changes), milliseconds);
-    return process.startAndReadLine("setpriv", command(program, arguments), environment(changes), milliseconds);
+    return process.startAndReadLine("setpriv", command(programForUser(program), arguments), environment(changes),
+                                    milliseconds);
 }
 
 }  // namespace glidra::test

@@ -15,7 +15,7 @@ namespace glidra::test {
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 30000;
 
 bool writeFile(const QString& path, const QByteArray& content) {
     if (!QDir().mkpath(QFileInfo(path).path())) return false;
@@ -110,16 +110,24 @@ bool PrivatePulseAudio::startPulseAudio(const QString& root) {
 // The three processes of a PipeWire desktop, each configured by a drop-in of
 // the test's own beside the packaged configuration: the null devices are
 // PipeWire's own nodes, and the Pulse server listens at the test's socket.
+// A desktop's sound card takes a volume or a mute at any time; PipeWire 1.4
+// only keeps one for a suspended null device until it next runs, so these
+// never suspend (WirePlumber 0.5 suspends an idle node after five seconds)
+// and run from the start. The source is a virtual one, as PipeWire's own null
+// sources are, with a priority above the sink's monitor, which WirePlumber
+// 0.5 otherwise makes the default source.
 bool PrivatePulseAudio::startPipeWire(const QString& root) {
     const QString config = root + QStringLiteral("/config");
     const QString runtime = root + QStringLiteral("/run");
     const QByteArray devices = R"(context.objects = [
   { factory = adapter
     args = { factory.name = support.null-audio-sink node.name = glidra_out node.description = "Glidra output"
-             media.class = Audio/Sink audio.position = [ FL FR ] monitor.channel-volumes = true } }
+             media.class = Audio/Sink audio.position = [ FL FR ] monitor.channel-volumes = true
+             node.always-process = true session.suspend-timeout-seconds = 0 } }
   { factory = adapter
     args = { factory.name = support.null-audio-sink node.name = glidra_in node.description = "Glidra input"
-             media.class = Audio/Source audio.position = [ FL FR ] } }
+             media.class = Audio/Source/Virtual audio.position = [ FL FR ] priority.session = 2000
+             node.always-process = true session.suspend-timeout-seconds = 0 } }
 ]
 )";
     if (!QDir().mkpath(runtime) ||

@@ -42,12 +42,20 @@ VirtualKWin::VirtualKWin(DesktopSession& session, QSize output)
     }
     QFile::setPermissions(copy_.path(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    // Plasma says which major version it is to the programs of its session,
+    // KWin included.
+    const auto version = runToEnd(QFile::encodeName(copy), {"--version"});
+    const QByteArray major = version ? version->output.trimmed().split(' ').value(1).split('.').value(0) : QByteArray();
+    if (major.isEmpty()) {
+        failure_ = QStringLiteral("kwin_wayland --version says no version");
+        return;
+    }
     if (!session_.start(
             kwin_, QFile::encodeName(copy),
             {"--virtual", "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities", "--socket", waylandDisplay_,
              "--width", QByteArray::number(output.width()), "--height", QByteArray::number(output.height())},
-            {"XDG_CURRENT_DESKTOP=KDE", "XDG_SESSION_TYPE=wayland", "KDE_FULL_SESSION=true", "KDE_SESSION_VERSION=5",
-             "QT_QPA_PLATFORM=wayland"})) {
+            {"XDG_CURRENT_DESKTOP=KDE", "XDG_SESSION_TYPE=wayland", "KDE_FULL_SESSION=true",
+             "KDE_SESSION_VERSION=" + major, "QT_QPA_PLATFORM=wayland"})) {
         failure_ = QStringLiteral("kwin_wayland did not start");
         return;
     }

@@ -213,6 +213,8 @@ void KWinScriptWindowBridge::takeReport(const QString& window) {
     setConnected(true);
     if (described == focused_) return;
     focused_ = described;
+    qCDebug(lcServices).noquote() << "KWin reports the focused window:"
+                                  << (described ? described->resourceClass : QStringLiteral("none"));
     Q_EMIT focusedWindowChanged();
 }
 

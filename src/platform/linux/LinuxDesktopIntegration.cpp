@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/linux/CurrentDesktop.h"
 #include "platform/linux/DesktopWindowBridge.h"
+#include "platform/linux/GnomeShellExtensionState.h"
 #include "platform/linux/GnomeShellWindowBridge.h"
 #include "platform/linux/KWinScriptWindowBridge.h"
 
@@ -21,8 +22,17 @@ const QString kSwipesOff = QString::fromLatin1(LinuxDesktopIntegration::kSwipesO
 }  // namespace
 
 LinuxDesktopIntegration::LinuxDesktopIntegration(SystemGestureDesktop desktop, Companion companion,
-                                                 DesktopWindowBridge* bridge, UserDefaults& defaults, QObject* parent)
-    : DesktopIntegration(parent), desktop_(desktop), companion_(companion), bridge_(bridge), defaults_(defaults) {
+                                                 DesktopWindowBridge* bridge, UserDefaults& defaults,
+                                                 GnomeShellExtensionState* extensionState, QObject* parent)
+    : DesktopIntegration(parent),
+      desktop_(desktop),
+      companion_(companion),
+      bridge_(bridge),
+      extensionState_(extensionState),
+      defaults_(defaults) {
+    if (extensionState_) {
+        connect(extensionState_, &GnomeShellExtensionState::changed, this, &DesktopIntegration::changed);
+    }
     if (!bridge_) return;
     connect(bridge_, &DesktopWindowBridge::connectionChanged, this, &LinuxDesktopIntegration::bridgeChanged);
     connect(bridge_, &DesktopWindowBridge::swipesChanged, this, &LinuxDesktopIntegration::bridgeChanged);
@@ -75,7 +85,19 @@ std::unique_ptr<DesktopWindowBridge> LinuxDesktopIntegration::makeBridge(Compani
     return nullptr;
 }
 
+std::unique_ptr<GnomeShellExtensionState> LinuxDesktopIntegration::makeExtensionState(Companion companion,
+                                                                                      QDBusConnection sessionBus) {
+    if (companion != Companion::gnomeShellExtension) return nullptr;
+    return std::make_unique<GnomeShellExtensionState>(std::move(sessionBus));
+}
+
 bool LinuxDesktopIntegration::isCompanionConnected() const { return bridge_ && bridge_->isConnected(); }
+
+std::optional<DesktopIntegration::UnfitCompanion> LinuxDesktopIntegration::unfitCompanion() const {
+    if (!extensionState_ || !extensionState_->isOutOfDate()) return std::nullopt;
+    return UnfitCompanion{extensionState_->shellVersion(),
+                          GnomeShellExtensionState::fittingBuild(extensionState_->shellVersion())};
+}
 
 bool LinuxDesktopIntegration::systemSwipesOff() const { return defaults_.boolValue(kSwipesOff); }
 

@@ -13,6 +13,7 @@ class UserDefaults;
 namespace glidra::linux_platform {
 
 class DesktopWindowBridge;
+class GnomeShellExtensionState;
 
 // The running desktop (from XDG_CURRENT_DESKTOP and the session type), the
 // add-on the program ships for it, and the user's choice to have GNOME's
@@ -26,14 +27,17 @@ class LinuxDesktopIntegration final : public DesktopIntegration {
 public:
     static constexpr const char* kSwipesOffKey = "gnomeThreeFingerSwipesOff";
 
-    // `bridge` may be null; it and `defaults` outlive this object.
+    // `bridge` and `extensionState` may be null; they and `defaults` outlive
+    // this object.
     LinuxDesktopIntegration(SystemGestureDesktop desktop, Companion companion, DesktopWindowBridge* bridge,
-                            UserDefaults& defaults, QObject* parent = nullptr);
+                            UserDefaults& defaults, GnomeShellExtensionState* extensionState = nullptr,
+                            QObject* parent = nullptr);
     ~LinuxDesktopIntegration() override;
 
     SystemGestureDesktop gestureDesktop() const override { return desktop_; }
     Companion companion() const override { return companion_; }
     bool isCompanionConnected() const override;
+    std::optional<UnfitCompanion> unfitCompanion() const override;
     bool systemSwipesOff() const override;
     void setSystemSwipesOff(bool off) override;
     bool canSwitchOffSystemSwipes() const override;
@@ -44,6 +48,10 @@ public:
     static Companion companionOf(const QString& currentDesktop, bool waylandSession);
     // The add-on's client for `companion`, on `sessionBus`; null for none.
     static std::unique_ptr<DesktopWindowBridge> makeBridge(Companion companion, QDBusConnection sessionBus);
+    // What the shell says of the extension, for GNOME's companion; null for
+    // the others.
+    static std::unique_ptr<GnomeShellExtensionState> makeExtensionState(Companion companion,
+                                                                        QDBusConnection sessionBus);
 
 private:
     // Hands the choice to the extension whenever it does not hold it.
@@ -54,6 +62,7 @@ private:
     SystemGestureDesktop desktop_;
     Companion companion_;
     DesktopWindowBridge* bridge_;
+    GnomeShellExtensionState* extensionState_;
     // The swipes were given back for the program's end.
     bool restored_ = false;
     UserDefaults& defaults_;

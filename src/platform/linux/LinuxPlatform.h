@@ -11,6 +11,7 @@
 #include "platform/linux/EvdevMultitouchFramework.h"
 #include "platform/linux/EvdevPointerControl.h"
 #include "platform/linux/GSettingsDesktopPreferences.h"
+#include "platform/linux/GnomeShellExtensionState.h"
 #include "platform/linux/InputAccessTrust.h"
 #include "platform/linux/InputServiceClient.h"
 #include "platform/linux/JsonFileUserDefaults.h"
@@ -96,10 +97,12 @@ public:
     // The desktop's add-on for native Wayland windows, where there is one.
     std::unique_ptr<DesktopWindowBridge> windowBridge = LinuxDesktopIntegration::makeBridge(
         LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), options.sessionBus);
+    std::unique_ptr<GnomeShellExtensionState> extensionState = LinuxDesktopIntegration::makeExtensionState(
+        LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), options.sessionBus);
     LinuxDesktopIntegration desktopIntegration{
         LinuxDesktopIntegration::gestureDesktopOf(options.currentDesktop, options.waylandSession),
         LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), windowBridge.get(),
-        userDefaults};
+        userDefaults, extensionState.get()};
     LinuxWorkspace workspace{windowBridge.get()};
     // The workspace follows the active window; the controller and the
     // dispatcher ask it for the front application too.

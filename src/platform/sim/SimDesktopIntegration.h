@@ -13,6 +13,7 @@ public:
     SystemGestureDesktop gestureDesktop() const override { return desktop_; }
     Companion companion() const override { return companion_; }
     bool isCompanionConnected() const override { return connected_; }
+    std::optional<UnfitCompanion> unfitCompanion() const override { return unfit_; }
     bool systemSwipesOff() const override { return swipesOff_; }
     void setSystemSwipesOff(bool off) override {
         if (off == swipesOff_) return;
@@ -39,7 +40,13 @@ public:
         Q_EMIT changed();
     }
 
+    void setUnfitCompanion(std::optional<UnfitCompanion> unfit) {
+        unfit_ = std::move(unfit);
+        Q_EMIT changed();
+    }
+
 private:
+    std::optional<UnfitCompanion> unfit_;
     SystemGestureDesktop desktop_ = SystemGestureDesktop::withoutGestures;
     Companion companion_ = Companion::none;
     bool connected_ = false;

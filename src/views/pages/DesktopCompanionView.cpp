@@ -39,6 +39,21 @@ void DesktopCompanionView::sync() {
         return;
     }
     status_->setSymbol(QStringLiteral("exclamationmark.triangle"));
+    if (const auto unfit = desktop_.unfitCompanion()) {
+        // Installed, but for another GNOME: the shell never loads it, and
+        // switching it on in the Extensions application cannot help.
+        status_->setText(
+            unfit->desktopVersion.isEmpty()
+                ? tr("已安装的 Glidra GNOME Shell 扩展不适用于当前的 GNOME Shell 版本")
+                : tr("已安装的 Glidra GNOME Shell 扩展不适用于 GNOME Shell %1").arg(unfit->desktopVersion));
+        help_->setText(unfit->fittingBuild.isEmpty()
+                           ? tr("它是为另一版本的 GNOME 构建的，GNOME Shell 不会加载它。请安装为本系统构建的 Glidra，"
+                                "然后注销并重新登录。")
+                           : tr("它是为另一版本的 GNOME 构建的，GNOME Shell 不会加载它。请将 %1 复制到 "
+                                "~/.local/share/gnome-shell/extensions/，注销并重新登录，再在“扩展”应用中打开 Glidra。")
+                                 .arg(unfit->fittingBuild));
+        return;
+    }
     status_->setText(gnome ? tr("未检测到 Glidra 的 GNOME Shell 扩展") : tr("Glidra 的 KWin 脚本未运行"));
     help_->setText(gnome
                        ? tr("没有它，原生 Wayland 窗口在前台时无法识别应用，也无法调整布局；"

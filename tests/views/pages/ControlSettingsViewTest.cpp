@@ -135,6 +135,25 @@ TEST(ControlSettingsViewTest, SaysWhetherTheDesktopsAddOnAnswersAndHowToSwitchIt
     EXPECT_EQ(general.text(QStringLiteral("desktopCompanionHelp")),
               QStringLiteral("原生 Wayland 窗口也能识别为前台应用，并可调整布局、关闭和隐藏。"));
 
+    // GNOME Shell says the installed extension is built for another GNOME.
+    general.ui.desktop.setDesktop(SystemGestureDesktop::gnome, Companion::gnomeShellExtension, false);
+    general.ui.desktop.setUnfitCompanion(DesktopIntegration::UnfitCompanion{
+        QStringLiteral("48.7"), QStringLiteral("/usr/share/glidra/gnome-shell/45/glidra@glidra.github.io")});
+    EXPECT_EQ(general.text(QStringLiteral("desktopCompanionStatus")),
+              QStringLiteral("已安装的 Glidra GNOME Shell 扩展不适用于 GNOME Shell 48.7"));
+    EXPECT_EQ(general.text(QStringLiteral("desktopCompanionHelp")),
+              QStringLiteral("它是为另一版本的 GNOME 构建的，GNOME Shell 不会加载它。请将 "
+                             "/usr/share/glidra/gnome-shell/45/glidra@glidra.github.io 复制到 "
+                             "~/.local/share/gnome-shell/extensions/，注销并重新登录，再在“扩展”应用中打开 Glidra。"));
+    general.picture(QStringLiteral("general-page-gnome-extension-unfit"));
+    general.ui.desktop.setUnfitCompanion(DesktopIntegration::UnfitCompanion{});
+    EXPECT_EQ(general.text(QStringLiteral("desktopCompanionStatus")),
+              QStringLiteral("已安装的 Glidra GNOME Shell 扩展不适用于当前的 GNOME Shell 版本"));
+    EXPECT_EQ(general.text(QStringLiteral("desktopCompanionHelp")),
+              QStringLiteral("它是为另一版本的 GNOME 构建的，GNOME Shell 不会加载它。请安装为本系统构建的 Glidra，"
+                             "然后注销并重新登录。"));
+    general.ui.desktop.setUnfitCompanion(std::nullopt);
+
     general.ui.desktop.setDesktop(SystemGestureDesktop::plasmaWayland, Companion::kwinScript, false);
     EXPECT_EQ(general.text(QStringLiteral("desktopCompanionStatus")), QStringLiteral("Glidra 的 KWin 脚本未运行"));
     EXPECT_EQ(

@@ -9,6 +9,7 @@
 // A set-group-ID start loads no preloaded library: glidra here sees the
 // machine's own udev (no mocked device), and the keyboards come to it from
 // the service alone, which runs with the mock.
+#include "live/SetGroupIdGlidra.h"
 #include "support/DesktopSession.h"
 #include "support/ProgramForUser.h"
 #include "support/ServiceLoop.h"
@@ -21,26 +22,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
-#include <grp.h>
 #include <linux/input.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
 
 namespace glidra::test {
 namespace {
-
-// A group nobody is in, which no file of the machine's has: the test's own
-// client group.
-gid_t unusedGroup() {
-    gid_t gid = 47301;
-    while (::getgrgid(gid) != nullptr) ++gid;
-    return gid;
-}
 
 class InputServiceLiveTest : public ::testing::Test {
 protected:
@@ -62,10 +52,8 @@ protected:
         seat = session.runtime() + QStringLiteral("/seat0");
         ASSERT_TRUE(
             session.writeFile(seat, QStringLiteral("ACTIVE=c1\nACTIVE_UID=%1\n").arg(session.userId()).toUtf8()));
-        ASSERT_TRUE(installed.isValid());
-        ::chmod(QFile::encodeName(installed.path()).constData(), 0755);
-        program = QFile::encodeName(installed.filePath(QStringLiteral("glidra")));
-        ASSERT_TRUE(install());
+        ASSERT_TRUE(installed.failure().isEmpty()) << installed.failure().toStdString();
+        program = installed.program();
         ASSERT_TRUE(startService(service, socket));
     }
 
@@ -78,26 +66,12 @@ protected:
         if (service.pid() > 0 && service.isRunning()) service.stop();
     }
 
-    // Puts the build's glidra where the test's service admits it, owned by
-    // root and set-group-ID to the client group, as the package's
-    // postinst leaves /usr/bin/glidra. A new file each time: an upgrade.
-    bool install() {
-        const QString next = QString::fromUtf8(program) + QStringLiteral(".new");
-        QFile::remove(next);
-        return QFile::copy(QStringLiteral(GLIDRA_APPLICATION), next) &&
-               ::chown(QFile::encodeName(next).constData(), 0, clientGroup) == 0 &&
-               ::chmod(QFile::encodeName(next).constData(), 02755) == 0 &&
-               ::rename(QFile::encodeName(next).constData(), program.constData()) == 0;
-    }
+    bool install() { return installed.install(); }
 
     bool startService(SpawnedProcess& process, const QString& at) {
-        const QList<QByteArray> environment{"LD_PRELOAD=" + qgetenv("LD_PRELOAD"),
-                                            "UMOCKDEV_DIR=" + QFile::encodeName(devices->rootDirectory())};
-        return process.start(GLIDRA_INPUTD,
-                             {"--socket", QFile::encodeName(at), "--client", program, "--client-group",
-                              QByteArray::number(clientGroup), "--seat-file", QFile::encodeName(seat)},
-                             environment) &&
-               serveUntil([&] { return QFileInfo::exists(at); }, 10'000);
+        return installed.startService(
+            process, at, seat,
+            {"LD_PRELOAD=" + qgetenv("LD_PRELOAD"), "UMOCKDEV_DIR=" + QFile::encodeName(devices->rootDirectory())});
     }
 
     bool startGlidra(SpawnedProcess& process, const QByteArray& executable, const QList<QByteArray>& wrapper = {}) {
@@ -125,8 +99,7 @@ protected:
     QByteArray keyboard;
     QString socket;
     QString seat;
-    const gid_t clientGroup = unusedGroup();
-    QTemporaryDir installed;
+    SetGroupIdGlidra installed;
     QByteArray program;
     SpawnedProcess service;
     SpawnedProcess glidra;
@@ -187,7 +160,7 @@ TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) 
     ASSERT_TRUE(probeFile.open(QIODevice::ReadOnly));
     ASSERT_TRUE(session.writeFile(upper + QStringLiteral("/glidra"), probeFile.readAll(), true));
     ASSERT_TRUE(session.writeFile(session.home() + QStringLiteral("/work/.keep"), {}));
-    const QByteArray folder = QFile::encodeName(installed.path());
+    const QByteArray folder = QFile::encodeName(installed.folder());
     const QByteArray overlay = "mount -t overlay overlay -o lowerdir=" + folder +
                                ",upperdir=" + QFile::encodeName(upper) +
                                ",workdir=" + QFile::encodeName(session.home()) + "/work " + folder + " && exec " +

@@ -21,7 +21,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <linux/input.h>
 #include <signal.h>
@@ -131,12 +130,11 @@ TEST_F(InputServiceLiveTest, TheInstalledProgramLearnsTheKeyboardsFromTheService
     EXPECT_TRUE(groups.contains(QByteArray("\nGid:\t") + QByteArray::number(65534) + '\t' + QByteArray::number(65534) +
                                 '\t' + QByteArray::number(65534)))
         << "kept the client group: " << groups.toStdString();
-    if (!QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) {
-        SpawnedProcess tracer;
-        ASSERT_TRUE(session.start(tracer, "strace", {"-p", QByteArray::number(glidra.pid()), "-o", "/dev/null"}));
-        ASSERT_TRUE(tracer.waitForExit(10'000).has_value());
-        EXPECT_TRUE(tracer.log().contains("Operation not permitted")) << tracer.log().toStdString();
-    }
+    SpawnedProcess tracer;
+    ASSERT_TRUE(
+        session.start(tracer, programForUser(GLIDRA_INPUTD_PROBE), {"--attach", QByteArray::number(glidra.pid())}));
+    ASSERT_TRUE(tracer.waitForExit(10'000).has_value());
+    EXPECT_TRUE(tracer.log().contains("cannot attach: Operation not permitted")) << tracer.log().toStdString();
 
     const pid_t pid = glidra.pid();
     ASSERT_GT(pid, 0);
@@ -165,7 +163,6 @@ TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) 
                                ",upperdir=" + QFile::encodeName(upper) +
                                ",workdir=" + QFile::encodeName(session.home()) + "/work " + folder + " && exec " +
                                program + " " + socketPath + " 'keyboards watch'";
-    const bool traceable = !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty();
     struct Attack {
         const char* what;
         QByteArray program;
@@ -189,15 +186,11 @@ TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) 
          "unshare",
          {"-Urp", "--fork", "sh", "-c", "sleep 30 & exec " + probe + " " + socketPath + " --credentials $! touchpads"},
          "runs in a user namespace of its own"},
-        {"the real glidra under a tracer of the user's",
-         traceable ? QByteArray("strace") : QByteArray(),
-         {"-f", "-o", "/dev/null", program},
-         "connected with group 65534"},
+        {"the real glidra under a tracer of the user's", probe, {"--trace", program}, "connected with group 65534"},
         {"the real glidra under no_new_privs", "setpriv", {"--no-new-privs", program}, "connected with group 65534"},
     };
     for (const Attack& attack : attacks) {
         SCOPED_TRACE(attack.what);
-        if (attack.program.isEmpty()) continue;
         const qsizetype before = service.log().size();
         SpawnedProcess attacker;
         ASSERT_TRUE(session.start(attacker, attack.program, attack.arguments,

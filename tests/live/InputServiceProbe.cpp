@@ -3,6 +3,8 @@
 // go. Prints on standard error each answer it gets.
 //
 //   glidra_inputd_probe SOCKET [--credentials PID] [--hold-and-exec PROGRAM] REQUEST...
+//   glidra_inputd_probe --trace PROGRAM
+//   glidra_inputd_probe --attach PID
 //
 // Connects to SOCKET and sends each REQUEST, printing the lines that come
 // until the answer ("ok ..." or "error ...") or "(hung up)". With
@@ -11,10 +13,17 @@
 // With --hold-and-exec it first forks: the child keeps the connection and
 // sends the requests, the probe itself becomes PROGRAM (the real glidra), so
 // that the process that connected runs what the service admits.
+//
+// --trace starts PROGRAM under ptrace, as a debugger of the user's does, and
+// lets it run; --attach tries to attach to a running process and says
+// whether the kernel let it ("attached", or "cannot attach: <why>").
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -82,9 +91,39 @@ void printAnswer(int fd, std::string& pending) {
     }
 }
 
+// Runs `program` traced until it ends, passing its signals on.
+int trace(const char* program) {
+    const pid_t child = ::fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::execl(program, program, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (;;) {
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child) return 1;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) return 0;
+        const int signal = WIFSTOPPED(status) && WSTOPSIG(status) != SIGTRAP ? WSTOPSIG(status) : 0;
+        ::ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(long(signal)));
+    }
+}
+
+int attach(pid_t pid) {
+    if (::ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) {
+        std::fprintf(stderr, "cannot attach: %s\n", std::strerror(errno));
+        return 0;
+    }
+    std::fprintf(stderr, "attached\n");
+    ::ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--trace") == 0) return trace(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--attach") == 0) return attach(pid_t(std::atoi(argv[2])));
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s SOCKET [--credentials PID] [--hold-and-exec PROGRAM] REQUEST...\n", argv[0]);
         return 2;

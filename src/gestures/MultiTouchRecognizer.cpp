@@ -13,7 +13,7 @@ namespace {
 
 using Kind = GestureDescriptor::Kind;
 
-// A finger landing later than this after the first one starts a different
+// A finger landing later than this after the first one starts the next
 // gesture rather than joining the current one.
 constexpr double joinWindow = 0.18;
 // A centroid step this large between frames is a hand that left and came
@@ -101,6 +101,7 @@ void MultiTouchRecognizer::resetMotion() {
     peakCount = 0;
     maxTravel = 0;
     stillnessTravel = 0;
+    settledTravel = 0;
     release.clear();
     motionTime.reset();
     cancelled = false;
@@ -108,6 +109,7 @@ void MultiTouchRecognizer::resetMotion() {
 
 std::optional<GestureDescriptor> MultiTouchRecognizer::update(std::span<const TouchPoint> points,
                                                               std::optional<float> forceThreshold, double timestamp) {
+    restarted = false;
     const bool forcePressed = forcePress.hasTriggered;
     if (forceThreshold) {
         if (auto pressed = forcePress.update(points, timestamp, *forceThreshold)) {
@@ -139,6 +141,9 @@ std::optional<GestureDescriptor> MultiTouchRecognizer::update(std::span<const To
         !std::all_of(points.begin(), points.end(), [](const TouchPoint& p) { return p.isOnPad(); })) {
         // Judged at the lift; a palm or a glitch must not turn into a gesture.
         cancelled = true;
+        // Nor may the fingers that stay when a hand of five lifts some: they
+        // are no more than it, so they join nothing.
+        if (startTime) peakCount = std::max(peakCount, int(points.size()));
         return std::nullopt;
     }
 
@@ -152,33 +157,62 @@ std::optional<GestureDescriptor> MultiTouchRecognizer::update(std::span<const To
     return std::nullopt;
 }
 
+void MultiTouchRecognizer::begin(std::span<const TouchPoint> sorted, double timestamp) {
+    startTime = timestamp;
+    peakCount = int(sorted.size());
+    // Sized once for the longest path: a touch longer than the ones before
+    // must not allocate mid-gesture.
+    path.reserve(maxPathLength);
+    path.assign(1, centroid(sorted));
+    baseline.assign(sorted.begin(), sorted.end());
+    last.assign(sorted.begin(), sorted.end());
+    maxTravel = 0;
+    stillnessTravel = 0;
+    settledTravel = 0;
+    motionTime.reset();
+    landing.start(timestamp, sorted);
+    release.clear();
+    release.record(timestamp, sorted, 0);
+}
+
+float MultiTouchRecognizer::judgedStillness() const {
+    return landing.settledPlaces() ? settledTravel : stillnessTravel;
+}
+
 void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double timestamp) {
     const int count = int(sorted.size());
     if (!startTime) {
-        startTime = timestamp;
-        peakCount = count;
-        // Sized once for the longest path: a touch longer than the ones
-        // before must not allocate mid-gesture.
-        path.reserve(maxPathLength);
-        path.assign(1, centroid(sorted));
-        baseline.assign(sorted.begin(), sorted.end());
-        last.assign(sorted.begin(), sorted.end());
-        release.record(timestamp, sorted, stillnessTravel);
+        begin(sorted, timestamp);
         return;
     }
 
+    // A finger that joins too late, or after the hand already moved, or
+    // fingers that change, cannot belong to the gesture in progress: they
+    // start the next one, from the fingers now down, and the motion before
+    // yields nothing of its own (as a touch that ended in no gesture).
+    const auto restart = [&] {
+        begin(sorted, timestamp);
+        cancelled = false;
+        restarted = true;
+        lastTapTime = -std::numeric_limits<double>::infinity();
+    };
+
     if (count > peakCount) {
-        // Fingers of one gesture land together; a late join or one after the
-        // hand already moved is a different gesture.
-        if (timestamp - *startTime > joinWindow || stillnessTravel > travelThreshold(recognitionLevel)) {
-            cancelled = true;
+        // Fingers of one gesture land together.
+        if (timestamp - *startTime > joinWindow || judgedStillness() > travelThreshold(recognitionLevel)) {
+            restart();
+            return;
         }
         peakCount = count;
         path.assign(1, centroid(sorted));
         baseline.assign(sorted.begin(), sorted.end());
         last.assign(sorted.begin(), sorted.end());
+        // What the fingers down before did still counts; the new one settles
+        // from where it lands.
+        settledTravel = judgedStillness();
+        landing.start(timestamp, sorted);
         release.clear();
-        release.record(timestamp, sorted, stillnessTravel);
+        release.record(timestamp, sorted, judgedStillness());
         return;
     }
 
@@ -187,7 +221,7 @@ void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double time
     if (count < peakCount) return;
 
     if (!TouchPoint::sameIdentifiers(sorted, baseline)) {
-        cancelled = true;
+        restart();
         return;
     }
 
@@ -197,6 +231,12 @@ void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double time
     for (std::size_t i = 0; i < std::min(sorted.size(), baseline.size()); ++i) {
         maxTravel = std::max(maxTravel, TouchPoint::distance(sorted[i], baseline[i]));
         stillnessTravel = std::max(stillnessTravel, surface.stillnessDistance(baseline[i], sorted[i]));
+    }
+    landing.record(timestamp, sorted, surface);
+    if (const auto settled = landing.settledPlaces()) {
+        for (std::size_t i = 0; i < std::min(sorted.size(), settled->size()); ++i) {
+            settledTravel = std::max(settledTravel, surface.stillnessDistance((*settled)[i], sorted[i]));
+        }
     }
     if (!motionTime && maxTravel > travelThreshold(recognitionLevel)) motionTime = timestamp;
 
@@ -208,7 +248,7 @@ void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double time
         }
     }
     last.assign(sorted.begin(), sorted.end());
-    release.record(timestamp, sorted, stillnessTravel);
+    release.record(timestamp, sorted, judgedStillness());
 }
 
 std::optional<GestureDescriptor> MultiTouchRecognizer::lift(double timestamp) {

@@ -3,6 +3,7 @@
 #include "gestures/ForcePressRecognizer.h"
 #include "gestures/GestureDescriptor.h"
 #include "gestures/GestureRecognitionLevel.h"
+#include "gestures/LandingMotion.h"
 #include "gestures/ReleaseMotion.h"
 #include "gestures/TouchPoint.h"
 #include "gestures/TouchSurface.h"
@@ -46,13 +47,23 @@ struct MultiTouchRecognizer {
     // maxTravel as the tap's stillness judges it (TouchSurface): what a tap
     // and a finger joining it must stay below.
     float stillnessTravel = 0;
-    // The frames since the baseline with stillnessTravel, so that a tap is
-    // judged at the lift without the fingers rolling off the pad.
+    // The landing of the fingers since the baseline, and the stillness
+    // counted from where they settled once they have (LandingMotion): what
+    // counts instead of stillnessTravel when they rolled on.
+    LandingMotion landing;
+    float settledTravel = 0;
+    // The frames since the baseline with the stillness in force, so that a
+    // tap is judged at the lift without the fingers rolling off the pad.
     ReleaseMotion release;
     // When maxTravel first exceeded the level's travel threshold.
     std::optional<double> motionTime;
     // The session can no longer produce a gesture; takes effect at the lift.
     bool cancelled = false;
+    // The last update began the session again from the fingers then down (a
+    // finger joined too late or after the hand had moved, or the fingers
+    // changed): what came before yields nothing, and the owner's record of
+    // where the gesture began starts afresh too.
+    bool restarted = false;
 
     // Tap memory, kept across sessions for multi-tap counting and tap-swipe.
     double lastTapTime = -std::numeric_limits<double>::infinity();
@@ -79,6 +90,10 @@ struct MultiTouchRecognizer {
 private:
     std::optional<GestureDescriptor> lift(double timestamp);
     void track(std::span<const TouchPoint> sorted, double timestamp);
+    // A session from these fingers, as they are now.
+    void begin(std::span<const TouchPoint> sorted, double timestamp);
+    // The stillness in force: from where the fingers settled, once they have.
+    float judgedStillness() const;
     std::optional<GestureDescriptor> classify(double duration, float stillness) const;
     void resetMotion();
 };

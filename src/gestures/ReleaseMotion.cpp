@@ -4,15 +4,6 @@
 
 namespace glidra {
 
-namespace {
-
-const TouchPoint* find(std::span<const TouchPoint> contacts, qint32 id) {
-    const auto it = std::find_if(contacts.begin(), contacts.end(), [id](const TouchPoint& p) { return p.id == id; });
-    return it == contacts.end() ? nullptr : &*it;
-}
-
-}  // namespace
-
 void ReleaseMotion::record(double time, std::span<const TouchPoint> contacts, float stillness) {
     if (count_ == kCapacity) {
         first_ = (first_ + 1) % kCapacity;
@@ -44,28 +35,14 @@ float ReleaseMotion::judgedStillness(double end, const TouchSurface& surface) co
 }
 
 bool ReleaseMotion::leftTheSurface(std::size_t from, const TouchSurface& surface) const {
-    const Frame& begin = at(from);
-    const Frame& end = at(count_ - 1);
     for (std::size_t i = from; i < count_; ++i) {
         if (!at(i).complete) return false;
     }
-    for (const TouchPoint& finger : std::span(end.contacts.data(), end.count)) {
-        const TouchPoint* origin = find(std::span(begin.contacts.data(), begin.count), finger.id);
-        if (!origin) return false;
-        if (!(surface.millimetres(finger.x - origin->x, finger.y - origin->y) < kLargestRoll)) return false;
-        // A pad that reports no pressure says nothing either way.
-        bool reportsPressure = origin->pressure > 0;
-        float previous = origin->pressure;
-        for (std::size_t i = from + 1; i < count_; ++i) {
-            const TouchPoint* seen = find(std::span(at(i).contacts.data(), at(i).count), finger.id);
-            if (!seen) continue;
-            reportsPressure = reportsPressure || seen->pressure > 0;
-            if (seen->pressure > previous) return false;
-            previous = seen->pressure;
-        }
-        if (reportsPressure && !(previous < origin->pressure)) return false;
-    }
-    return true;
+    const auto frameAt = [this, from](std::size_t i) {
+        const Frame& frame = at(from + i);
+        return std::span<const TouchPoint>(frame.contacts.data(), frame.count);
+    };
+    return SurfaceRoll::rolled(count_ - from, frameAt, SurfaceRoll::Pressure::fading, surface);
 }
 
 }  // namespace glidra

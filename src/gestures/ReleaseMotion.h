@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gestures/SurfaceRoll.h"
 #include "gestures/TouchPoint.h"
 #include "gestures/TouchSurface.h"
 
@@ -14,10 +15,12 @@ namespace glidra {
 // pressed button comes up. A finger leaving the surface rolls or skids while
 // its pressure falls away; a finger that slides on purpose keeps pressing.
 // So the stillness of taps and clicks is judged at the end without the motion
-// of the last kWindow: when every finger moved less than kLargestRoll in it
-// and, on pads that report pressure, pressed less and less throughout it,
-// what counts is the stillness as it stood kWindow before the end. Motion
-// beyond the tolerance before that still counts in full.
+// of the last kWindow: when the fingers rolled off in it (SurfaceRoll: every
+// finger moved less than kLargestRoll and, on pads that report pressure,
+// pressed less and less throughout, a wobble of the sensor aside), what
+// counts is the stillness as it stood kWindow before the end. Motion beyond
+// the tolerance before that still counts in full. LandingMotion judges the
+// first kWindow of a touch the same way.
 //
 // A plain value kept by a recognizer: it records the frames of the touch with
 // the recognizer's own stillness measure (the largest distance so far, as the
@@ -26,7 +29,7 @@ namespace glidra {
 class ReleaseMotion {
 public:
     static constexpr double kWindow = 0.040;
-    static constexpr float kLargestRoll = 8.0f;  // millimetres
+    static constexpr float kLargestRoll = SurfaceRoll::kLargestRoll;
     static constexpr std::size_t kCapacity = 24;
     static constexpr std::size_t kMaxContacts = 5;
 

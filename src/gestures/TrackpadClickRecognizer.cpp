@@ -18,7 +18,12 @@ void TrackpadClickRecognizer::update(std::span<const TouchPoint> contacts, doubl
         for (const TouchPoint& p : contacts) {
             const auto origin =
                 std::find_if(origins.begin(), origins.end(), [&p](const TouchPoint& o) { return o.id == p.id; });
-            if (origin == origins.end() || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+            const bool placed = std::isfinite(p.x) && std::isfinite(p.y);
+            if (origin == origins.end() && placed && time - *downTime < lateContactWindow) {
+                // Reported after its button, but it pressed it: even when
+                // the button is already up again, a quick click.
+                origins.push_back(p);
+            } else if (origin == origins.end() || !placed) {
                 dragged = true;
             } else if (!released) {
                 strayed = std::max(strayed, surface.stillnessDistance(*origin, p));
@@ -50,7 +55,7 @@ std::optional<GestureDescriptor> TrackpadClickRecognizer::resolve(double release
     // comes up still clicked.
     const bool slid = pressedMotion.judgedStillness(releaseTime, surface) >= dragDistance;
 
-    if (!std::isfinite(releaseTime) || releaseTime < pressedAt || forcePressed || dragged || slid) {
+    if (!std::isfinite(releaseTime) || releaseTime < pressedAt || forcePressed || dragged || slid || origins.empty()) {
         return std::nullopt;
     }
     const auto kind = releaseTime - pressedAt >= longPressDuration ? GestureDescriptor::Kind::longPress

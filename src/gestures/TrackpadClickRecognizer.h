@@ -27,11 +27,13 @@ struct TrackpadClickRecognizer {
     double lastFrameTime = -std::numeric_limits<double>::infinity();
     // When the button went down; nullopt when no press is pending.
     std::optional<double> downTime;
-    // The contacts at the moment of the press.
+    // The contacts at the moment of the press, and those that the pad
+    // reported within lateContactWindow after its button.
     std::vector<TouchPoint> origins;
     // The press turned into a force click.
     bool forcePressed = false;
-    // A contact appeared while the press was held, or had no place.
+    // A contact appeared while the press was held (later than
+    // lateContactWindow), or had no place.
     bool dragged = false;
     // The button came up; the press waits to be resolved. The finger rolls
     // off the pad before it lifts, so moving now makes no drag (a contact
@@ -48,9 +50,11 @@ struct TrackpadClickRecognizer {
     // `padSurface` is the pad's size, which the drag distance is judged by.
     void update(std::span<const TouchPoint> contacts, double time, const TouchSurface& padSurface = {});
     // The button went down at `time`, with the contacts of the latest frame
-    // resting.
+    // resting (possibly none yet).
     void press(double time);
-    // Consumes the pending press at the button's release.
+    // Consumes the pending press at the button's release: a click or long
+    // press with its contacts, or nothing when it slid, was a force click or
+    // no contact came.
     std::optional<GestureDescriptor> resolve(double releaseTime);
 
     // A contact that slides this far while the button is down makes a drag,
@@ -58,6 +62,10 @@ struct TrackpadClickRecognizer {
     static constexpr float dragDistance = 0.04f;
     // Held this long or longer, a press is a long press.
     static constexpr double longPressDuration = 0.6;
+    // Some pads report the button a few frames before the contact of the
+    // finger that pressed it (28 to 30 ms have been seen): a contact that
+    // comes this soon after the press made it, with the ones at rest.
+    static constexpr double lateContactWindow = 0.1;
 };
 
 }  // namespace glidra

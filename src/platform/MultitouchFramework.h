@@ -9,7 +9,7 @@ namespace glidra {
 // The fields the program reads of one driver touch record.
 struct DriverTouch {
     std::int32_t identifier = 0;
-    std::int32_t state = 0;  // 3 and 4: touching; others: approaching, lifting, ...
+    std::int32_t state = 0;  // 3 and 4: a finger at work; others: approaching, lifting, resting, ...
     float x = 0;             // 0 at the left edge, 1 at the right edge
     float y = 0;             // 0 at the bottom edge, 1 at the top edge
     float pressure = 0;      // raw driver units

@@ -78,10 +78,12 @@ void TrackpadClickMonitor::handleMouseEvent(const InputEvent& event) {
     }
 }
 
-bool TrackpadClickMonitor::canClaim(const TrackpadClickRecognizer& recognizer, double now) const {
+bool TrackpadClickMonitor::canClaim(const TrackpadClickRecognizer& recognizer, double now,
+                                    bool beforeItsContact) const {
     if (recognizer.forcePressed || recognizer.downTime) return false;
     if (!std::isfinite(now) || !std::isfinite(recognizer.lastFrameTime)) return false;
     if (std::abs(now - recognizer.lastFrameTime) > kFrameRecency) return false;
+    if (beforeItsContact) return recognizer.points.empty();
     if (recognizer.points.empty() || recognizer.points.size() > 4) return false;
     return std::all_of(recognizer.points.begin(), recognizer.points.end(),
                        [](const TouchPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
@@ -107,15 +109,22 @@ void TrackpadClickMonitor::press(const InputEvent& event) {
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 
     const double now = now_();
-    for (const auto& [device, time] : order) {
-        const auto it = recognizers.find(device);
-        if (it == recognizers.end() || !canClaim(it->second, now)) continue;
-        TrackpadClickRecognizer& recognizer = it->second;
-        recognizer.hasClaimedContactSession = true;
-        recognizer.press(now);
-        pressedDevice_ = device;
-        pressedButton_ = event.mouseButton;
-        return;
+    // A pad with fingers at rest made it; failing one, a pad that has just
+    // sent a frame without contacts may have reported its button before the
+    // contact of the finger that pressed it. Then the press waits for that
+    // contact (the recognizer takes the ones that come soon enough), and
+    // meanwhile owns the pad's touch as any press does.
+    for (const bool beforeItsContact : {false, true}) {
+        for (const auto& [device, time] : order) {
+            const auto it = recognizers.find(device);
+            if (it == recognizers.end() || !canClaim(it->second, now, beforeItsContact)) continue;
+            TrackpadClickRecognizer& recognizer = it->second;
+            recognizer.hasClaimedContactSession = true;
+            recognizer.press(now);
+            pressedDevice_ = device;
+            pressedButton_ = event.mouseButton;
+            return;
+        }
     }
 }
 
@@ -127,11 +136,18 @@ void TrackpadClickMonitor::release(const InputEvent& event) {
     // The button and the contact frames come in one ordered stream, so the
     // frames of the press are in: from here the finger is leaving the pad,
     // and sliding as it rolls off is no drag. A finger landing still counts.
-    if (const auto it = recognizers.find(device); it != recognizers.end()) it->second.released = true;
+    double delay = kReleaseDelay;
+    if (const auto it = recognizers.find(device); it != recognizers.end()) {
+        it->second.released = true;
+        // A contact that the pad reports after its button may still come.
+        if (it->second.downTime) {
+            delay = std::max(delay, *it->second.downTime + TrackpadClickRecognizer::lateContactWindow - releaseTime);
+        }
+    }
     pendingRelease_.cancel();
     // Cancelled by the destructor, so the callback never outlives the monitor.
-    pendingRelease_ = services_.scheduler.after(kReleaseDelay, nullptr,
-                                                [this, device, releaseTime] { resolveRelease(device, releaseTime); });
+    pendingRelease_ =
+        services_.scheduler.after(delay, nullptr, [this, device, releaseTime] { resolveRelease(device, releaseTime); });
 }
 
 void TrackpadClickMonitor::resolveRelease(DeviceId device, double releaseTime) {

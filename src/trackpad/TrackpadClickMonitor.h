@@ -69,14 +69,17 @@ public:
     // produce it.
     static constexpr double kFrameRecency = 0.15;
     // The contact frames that come with the release are taken in before the
-    // press is resolved.
+    // press is resolved; and the press waits for the contacts that a pad may
+    // report after its button (TrackpadClickRecognizer::lateContactWindow).
     static constexpr double kReleaseDelay = 0.045;
 
 private:
     void press(const InputEvent& event);
     void release(const InputEvent& event);
     void resolveRelease(DeviceId device, double releaseTime);
-    bool canClaim(const TrackpadClickRecognizer& recognizer, double now) const;
+    // Whether the device can have made a press at `now`: with 1 to 4
+    // contacts at rest, or, `beforeItsContact`, with none yet.
+    bool canClaim(const TrackpadClickRecognizer& recognizer, double now, bool beforeItsContact) const;
 
     Services services_;
     std::function<double()> now_;

@@ -184,12 +184,22 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
 
     std::optional<GestureDescriptor> result;
     bool forcePressed = false;
+    bool restarted = false;
     {
         MultiTouchRecognizer& recognizer = devices_.recognizers[device];
         recognizer.recognitionLevel = settings_.recognitionLevel();
         recognizer.surface = surface;
         result = recognizer.update(contacts, forcePressThreshold(device, n, context), timestamp);
         forcePressed = recognizer.forcePress.hasTriggered;
+        restarted = recognizer.restarted;
+    }
+    if (restarted) {
+        // The gesture begins again from the fingers now down (one joined too
+        // late to be part of the last): so does where it began.
+        if (const auto it = devices_.contexts.find(device); it != devices_.contexts.end()) {
+            it->second.startPoints.assign(contacts.begin(), contacts.end());
+            frameContext_.startPoints.assign(contacts.begin(), contacts.end());
+        }
     }
 
     TrackpadClickMonitor& clicks = clickMonitor();

@@ -203,8 +203,12 @@ TEST_F(StartUpSignalTest, ASignalRightAfterTheFirstLineWaitsForTheHandlerAndEnds
             if (hasSignal(caught, SIGTERM) && blocked && !hasSignal(blocked, SIGTERM)) return true;
             // The program holds the session's signals back from its first
             // line, and the handler is not there yet: the signal comes in
-            // between.
-            if (!hasSignal(blocked, SIGTERM)) return false;
+            // between. A library's start-up code (GnuTLS's on Debian 13)
+            // blocks every signal for a moment before the first line and
+            // then unblocks them again: that is no holding back, and a
+            // signal sent then ends the program as it would any, so the
+            // signals held must be the session's alone.
+            if (!hasSignal(blocked, SIGTERM) || hasSignal(blocked, SIGUSR1)) return false;
             held = true;
             beforeHandler = !hasSignal(caught, SIGTERM);
             return true;

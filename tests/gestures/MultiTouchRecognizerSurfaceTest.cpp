@@ -85,8 +85,21 @@ TEST(MultiTouchRecognizerSurfaceTest, OnAPadOfKnownSizeAFingerJoinsATapThatSettl
                               .lift(2)
                               .at(0.065)
                               .up(0.08);
-    EXPECT_EQ(gist(recogniseOn(laptopPad, sequence)), "tap 2");
-    EXPECT_EQ(gist(recogniseOn(std::nullopt, sequence)), "none");
+    MultiTouchRecognizer onLaptop;
+    onLaptop.surface = TouchSurface::of(laptopPad);
+    EXPECT_EQ(gist(run(onLaptop, sequence)), "tap 2");
+    // On a pad that does not say its size the first finger's settle is
+    // beyond the tolerance, so the second one starts the tap afresh.
+    MultiTouchRecognizer onUnknown;
+    bool restarted = false;
+    std::string seen = "none";
+    for (const Frame& frame : sequence.build()) {
+        if (const auto gesture = onUnknown.update(frame.points, std::nullopt, frame.time))
+            seen = gist(test::describe(gesture));
+        restarted = restarted || onUnknown.restarted;
+    }
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(seen, "tap 2");
 }
 
 TEST(MultiTouchRecognizerSurfaceTest, OnAPadOfKnownSizeDirectionsAreTheAnglesTheHandMade) {

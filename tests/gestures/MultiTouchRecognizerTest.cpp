@@ -425,11 +425,9 @@ TEST(MultiTouchRecognizerTest, SwipeSoonAfterTapNearItIsTapSwipe) {
     }
 }
 
-TEST(MultiTouchRecognizerTest, FingersJoinOnlyEarlyAndBeforeMoving) {
+TEST(MultiTouchRecognizerTest, FingersJoinEarlyAndBeforeMovingElseTheyStartTheNextGesture) {
     EXPECT_EQ(recognise(frames().touch(1, 0.4f, 0.5f).at(0).hold(0.1).touch(2, 0.6f, 0.5f).at(0.1).hold(0.25).up(0.25)),
               "tap 2 downLeft 1");
-    EXPECT_EQ(recognise(frames().touch(1, 0.4f, 0.5f).at(0).hold(0.2).touch(2, 0.6f, 0.5f).at(0.2).hold(0.25).up(0.25)),
-              "none");
     // Durations run from the first finger, not from the join: 0.65 s in all
     // is a long press, 0.5 s from the join would be nothing.
     EXPECT_EQ(
@@ -451,18 +449,92 @@ TEST(MultiTouchRecognizerTest, FingersJoinOnlyEarlyAndBeforeMoving) {
                             .over(0.45, 8)
                             .up(0.46)),
               "none");
-    // The first finger already travelled past the threshold.
+
+    // A finger that lands later than 0.18 s, or after the first one moved,
+    // starts the next gesture with the fingers now down, timed from the
+    // join; what the first finger did alone before it yields nothing.
+    struct Case {
+        const char* what;
+        std::vector<Frame> sequence;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0.2 s later, both lifting 50 ms after",
+         frames().touch(1, 0.4f, 0.5f).at(0).hold(0.2).touch(2, 0.6f, 0.5f).at(0.2).hold(0.25).up(0.25),
+         "tap 2 downLeft 1"},
+        {"0.5 s later after a rest, then sliding: no hold-swipe",
+         frames()
+             .touch(1, 0.4f, 0.3f)
+             .at(0)
+             .hold(0.5)
+             .touch(2, 0.55f, 0.3f)
+             .at(0.5)
+             .moveBy(1, 0, 0.2f)
+             .moveBy(2, 0, 0.2f)
+             .over(0.7, 5)
+             .up(0.7),
+         "swipe 2 up 1"},
+        {"0.4 s later after the first finger slid right alone",
+         frames()
+             .touch(1, 0.2f, 0.3f)
+             .at(0)
+             .moveTo(1, 0.35f, 0.3f)
+             .over(0.3, 6)
+             .hold(0.4)
+             .touch(2, 0.5f, 0.3f)
+             .at(0.4)
+             .moveBy(1, 0, 0.2f)
+             .moveBy(2, 0, 0.2f)
+             .over(0.6, 5)
+             .up(0.6),
+         "swipe 2 up 1"},
+        {"within the window, but after the first finger travelled past the threshold",
+         frames()
+             .touch(1, 0.4f, 0.5f)
+             .at(0)
+             .moveTo(1, 0.43f, 0.5f)
+             .over(0.05, 2)
+             .touch(2, 0.6f, 0.5f)
+             .at(0.06)
+             .moveBy(1, 0.2f, 0)
+             .moveBy(2, 0.2f, 0)
+             .over(0.2, 5)
+             .up(0.2),
+         "swipe 2 right 1"},
+        {"a finger swapped for another in one frame",
+         frames()
+             .touch(1, 0.3f, 0.5f)
+             .touch(2, 0.3f, 0.6f)
+             .at(0)
+             .moveBy(1, 0.1f, 0)
+             .moveBy(2, 0.1f, 0)
+             .over(0.1, 4)
+             .lift(2)
+             .touch(7, 0.4f, 0.3f)
+             .at(0.12)
+             .hold(0.2)
+             .up(0.2),
+         "tap 2 downLeft 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(recognise(c.sequence), c.expected);
+    }
+
+    // A hand of five that lifts one is no later finger joining.
     EXPECT_EQ(recognise(frames()
-                            .touch(1, 0.4f, 0.5f)
+                            .touch(1, 0.3f, 0.5f)
+                            .touch(2, 0.4f, 0.5f)
                             .at(0)
-                            .moveTo(1, 0.43f, 0.5f)
-                            .over(0.05, 2)
-                            .touch(2, 0.6f, 0.5f)
-                            .at(0.06)
-                            .moveBy(1, 0.2f, 0)
-                            .moveBy(2, 0.2f, 0)
-                            .over(0.2, 5)
-                            .up(0.2)),
+                            .hold(0.2)
+                            .touch(3, 0.5f, 0.5f)
+                            .touch(4, 0.6f, 0.5f)
+                            .touch(5, 0.7f, 0.5f)
+                            .at(0.25)
+                            .lift(5)
+                            .at(0.3)
+                            .hold(0.4)
+                            .up(0.4)),
               "none");
 }
 
@@ -507,7 +579,6 @@ TEST(MultiTouchRecognizerTest, BadInputCancelsTheSession) {
         {"a non-finite coordinate", swipeWith([](FrameBuilder& f) { f.moveTo(2, nan, 0.6f).at(0.06); })},
         {"a non-finite timestamp",
          swipeWith([](FrameBuilder& f) { f.at(std::numeric_limits<double>::infinity()).at(0.06); })},
-        {"a finger swapped for another", swipeWith([](FrameBuilder& f) { f.lift(2).touch(7, 0.35f, 0.6f).at(0.06); })},
         {"a jump of the hand",
          frames().touch(1, 0.2f, 0.5f).at(0).at(0.05).moveTo(1, 0.41f, 0.5f).at(0.1).hold(0.2).up(0.2)},
     };

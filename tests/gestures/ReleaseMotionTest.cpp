@@ -48,6 +48,12 @@ TEST(ReleaseMotionTest, OnlyAFingerLeavingTheSurfaceInTheLastFortyMillisecondsIs
         {"a roll of 4 mm, pressing less and less", then({{0.09, 0.52f, 30}, {0.10, 0.54f, 20}}), 0.12, 0},
         {"the same roll pressing as hard", then({{0.09, 0.52f, 40}, {0.10, 0.54f, 40}}), 0.12, 4},
         {"the same roll pressing harder for a moment", then({{0.09, 0.52f, 45}, {0.10, 0.54f, 20}}), 0.12, 4},
+        // The sensor's last digit wobbles: a rise of one unit of a 0-255 axis
+        // (0.39 raw) keeps the trend; one of three units (1.18) breaks it.
+        {"the same roll with a wobble of one unit",
+         then({{0.09, 0.52f, 30}, {0.095, 0.53f, 30.39f}, {0.10, 0.54f, 20}}), 0.12, 0},
+        {"the same roll pressing three units harder for a moment",
+         then({{0.09, 0.52f, 30}, {0.095, 0.53f, 31.18f}, {0.10, 0.54f, 20}}), 0.12, 4},
         {"a roll of 8.1 mm", then({{0.09, 0.54f, 30}, {0.10, 0.581f, 20}}), 0.12, 8.1f},
         {"a roll of 7.9 mm", then({{0.09, 0.54f, 30}, {0.10, 0.579f, 20}}), 0.12, 0},
         // The frame 40 ms before the end stands for where the finger was then.

@@ -46,7 +46,12 @@ TEST(TrackpadClickRecognizerTest, ResolvesThePressAtRelease) {
         {"a finger rolls a little", 0.2, [](FrameBuilder& f) { f.moveTo(1, 0.039f, 0.5f).at(0.1); }, "click 2 right 1"},
         {"a finger slides 0.05", 0.2, [](FrameBuilder& f) { f.moveTo(1, 0.05f, 0.5f).at(0.1); }, "none"},
         {"a finger slides exactly 0.04", 0.2, [](FrameBuilder& f) { f.moveTo(1, 0.04f, 0.5f).at(0.1); }, "none"},
-        {"a third finger lands", 0.2, [](FrameBuilder& f) { f.touch(3, 0.8f, 0.5f).at(0.1); }, "none"},
+        // Some pads report the button before the contact of the finger that
+        // pressed it; one that lands later than that drags.
+        {"a third finger's contact 30 ms after the button", 0.2,
+         [](FrameBuilder& f) { f.touch(3, 0.8f, 0.5f).at(0.03).at(0.1); }, "click 3 right 1"},
+        {"a third finger lands 0.1 s after the button", 0.2, [](FrameBuilder& f) { f.touch(3, 0.8f, 0.5f).at(0.1); },
+         "none"},
         {"a finger lifts", 0.2, [](FrameBuilder& f) { f.lift(2).at(0.1); }, "click 2 right 1"},
         {"a contact turns invalid", 0.2, [nan](FrameBuilder& f) { f.moveTo(2, float(nan), 0.5f).at(0.1); }, "none"},
         {"released before it was pressed", -0.1, still, "none"},
@@ -100,13 +105,28 @@ TEST(TrackpadClickRecognizerTest, NewContactSessionClearsThePreviousPress) {
 
 TEST(TrackpadClickRecognizerTest, FingersLandingWhileThePressIsPendingDoNotReset) {
     // The button went down with no contact reported; the finger that then
-    // lands belongs to the press, which it turns into a drag.
-    TrackpadClickRecognizer recognizer;
-    pressButton(recognizer, 1.0);
-    feed(recognizer, frames().touch(1, 0.5f, 0.5f).at(1.1));
-    EXPECT_TRUE(recognizer.hasClaimedContactSession);
-    EXPECT_TRUE(recognizer.dragged);
-    EXPECT_EQ(recognizer.resolve(1.2), std::nullopt);
+    // lands belongs to the press: it pressed it when it comes within 0.1 s,
+    // also after a quick release, and drags when it comes later.
+    struct Case {
+        const char* what;
+        double landing;
+        double release;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"its contact 30 ms late", 1.03, 1.2, "click 1 right 1"},
+        {"a quick click, its contact 29 ms late", 1.029, 1.06, "click 1 right 1"},
+        {"a finger 0.1 s later", 1.1, 1.2, "none"},
+        {"no contact at all", 5.0, 1.2, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrackpadClickRecognizer recognizer;
+        pressButton(recognizer, 1.0);
+        if (c.landing < c.release + 0.1) feed(recognizer, frames().touch(1, 0.5f, 0.5f).at(c.landing));
+        EXPECT_TRUE(recognizer.hasClaimedContactSession);
+        EXPECT_EQ(describe(recognizer.resolve(c.release)), c.expected);
+    }
 }
 
 TEST(TrackpadClickRecognizerTest, AfterTheReleaseOnlyMovingIsNoDrag) {

@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingBuilder.h"
 #include "support/UmockdevInput.h"
+#include "tools/SyntheticPads.h"
 
 #include "LiveEngine.h"
 
@@ -133,6 +134,73 @@ TEST(EvdevSlotTableTest, AFingerThatLandsWhereItsSlotWasLeftIsPlacedFromWhatTheK
                        std::to_string(gesture.tapCount));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"tap 2 x1", "tap 2 x1"}));
+}
+
+TEST(EvdevRestingThumbTest, AHandAsItRestsAndLandsOnAMockedTouchpadIsRecognisedAsTheReplayToolRecognisesIt) {
+    if (!UmockdevInput::available()) GTEST_SKIP() << "umockdev's preload library is not loaded";
+    // On the Chromebook Pixel's pad, frames every 10 ms: a thumb rests near
+    // the bottom edge while a finger lands above it and clicks, then while
+    // two fingers land 0.5 s after the first and scroll up; then, with the
+    // thumb gone, the button is reported 30 ms before the contact of the
+    // finger that pressed it.
+    using replay::synthetic::fingertip;
+    using replay::synthetic::thumb;
+    const SyntheticPad size = replay::synthetic::kPixelWithSizes;
+    RecordingBuilder session(size);
+    replay::synthetic::Hand hand(session, size);
+    const replay::synthetic::Millimetres thumbAt{35, 8};
+    int i = 0;
+    for (; i < 50; ++i) hand.frame(0.01 * i, {thumb(1, thumbAt, i)});
+    for (int k = 0; k < 40; ++k, ++i) {
+        if (k == 20) hand.button(true);
+        if (k == 32) hand.button(false);
+        hand.frame(0.01 * i, {thumb(1, thumbAt, i), fingertip(1, 2, {55, 38}, k)});
+    }
+    for (int k = 0; k < 30; ++k, ++i) hand.frame(0.01 * i, {thumb(1, thumbAt, i)});
+    for (int k = 0; k < 50; ++k, ++i) hand.frame(0.01 * i, {thumb(1, thumbAt, i), fingertip(1, 3, {50, 22}, k)});
+    for (int k = 0; k <= 25; ++k, ++i) {
+        const float y = 22 + 28 * float(k) / 25;
+        hand.frame(0.01 * i, {thumb(1, thumbAt, i), fingertip(1, 3, {50, y}, 50 + k), fingertip(2, 4, {68, y}, k)});
+    }
+    hand.frame(0.01 * i++, {});
+    for (int k = 0; k < 30; ++k, ++i) hand.frame(0.01 * i, {});
+    hand.button(true);
+    hand.frame(0.01 * i++, {});
+    hand.frame(0.01 * i++, {});
+    hand.frame(0.01 * i++, {});
+    for (int k = 0; k < 10; ++k, ++i) {
+        if (k == 8) hand.button(false);
+        hand.frame(0.01 * i, {fingertip(0, 5, {50, 30}, k)});
+    }
+    hand.frame(0.01 * i, {});
+
+    evdev::DeviceDescription pad = session.recording().device;
+    auto& keys = pad.eventBits[evdev::kEvKey];
+    keys.assign(KEY_MAX / 8 + 1, 0);
+    for (const unsigned code : {BTN_LEFT, BTN_TOUCH, BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP}) {
+        keys[code / 8] |= std::uint8_t(1u << (code % 8));
+    }
+    evdev::Recording recording = session.recording();
+    recording.device = pad;
+    const auto expected = descriptors(replay::replay(recording, {}).gestures);
+    std::vector<std::string> seen;
+    for (const auto& gesture : expected) {
+        seen.push_back(std::string(enumRow(gesture.kind).raw) + " " + std::to_string(gesture.fingers));
+    }
+    ASSERT_EQ(seen, (std::vector<std::string>{"click 1", "swipe 2", "click 1"}));
+
+    UmockdevInput devices;
+    const QByteArray node = devices.addDevice(pad, kTouchpad);
+    ASSERT_FALSE(node.isEmpty());
+    LiveEngine engine;
+    engine.controller.toggleEnabled();
+    engine.controller.setPracticeMode(true);
+    ASSERT_TRUE(engine.controller.isListening());
+    ASSERT_TRUE(devices.replay(node, recording.events));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.gestures.size() >= expected.size(); }, 10'000))
+        << engine.gestures.size() << " of " << expected.size() << " gestures";
+    QTest::qWait(600);
+    EXPECT_EQ(engine.gestures, expected);
 }
 
 TEST(EvdevReaddedTouchpadTest, TheFirstTapOnATouchpadRemovedAndAddedAgainCounts) {

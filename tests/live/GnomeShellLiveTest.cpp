@@ -173,6 +173,32 @@ protected:
         return !owner.isEmpty() && known && known->toString() == owner;
     }
 
+    // The calculator has the focus, and the program heard so last: the
+    // program's notices are windows of their own, which take the focus when
+    // they show on a Wayland desktop, and on a busy machine the next gesture
+    // may come before the focus went back. The user then clicks the window,
+    // and the focus stays there a moment.
+    bool calculatorInFront() {
+        const QByteArray mark = "GNOME Shell reports the focused window: ";
+        const auto heardLast = [&](qsizetype from) {
+            const QByteArray log = glidra->log();
+            const qsizetype at = log.lastIndexOf(mark);
+            return at >= from && log.mid(at + mark.size()).startsWith("org.gnome.Calculator\n");
+        };
+        qsizetype from = 0;
+        return waitFor([&] {
+            if (evalObject(kFocused).value(QStringLiteral("app")).toString() != kCalculator) {
+                // The report of this click comes after every earlier one.
+                from = glidra->log().size();
+                shell->eval(kActivateCalculator);
+                return false;
+            }
+            if (!heardLast(from)) return false;
+            serveUntil([] { return false; }, 300);
+            return evalObject(kFocused).value(QStringLiteral("app")).toString() == kCalculator && heardLast(from);
+        });
+    }
+
     bool startCalculator() {
         QList<QByteArray> environment = shell->desktopEnvironment();
         environment.append("GTK_A11Y=none");
@@ -263,6 +289,7 @@ TEST_F(GnomeShellLiveTest, WindowRulesLayOutMinimiseAndCloseTheFocusedNativeWind
 
     const QJsonObject before = evalObject(kCalculatorWindow);
     ASSERT_GT(before.value(QStringLiteral("width")).toInt(), 0);
+    ASSERT_TRUE(calculatorInFront());
     ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_tap"));
     EXPECT_TRUE(waitFor([&] {
         const QJsonObject now = evalObject(kCalculatorWindow);
@@ -270,17 +297,18 @@ TEST_F(GnomeShellLiveTest, WindowRulesLayOutMinimiseAndCloseTheFocusedNativeWind
     })) << "the left half: "
         << QJsonDocument(evalObject(kCalculatorWindow)).toJson().toStdString();
 
+    ASSERT_TRUE(calculatorInFront());
     ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_tap"));
     EXPECT_TRUE(waitFor([&] { return evalObject(kCalculatorWindow).value(QStringLiteral("width")).toInt() == 1366; }))
         << "the whole screen: " << QJsonDocument(evalObject(kCalculatorWindow)).toJson().toStdString();
 
+    ASSERT_TRUE(calculatorInFront());
     ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_press"));
     EXPECT_TRUE(waitFor([&] { return evalObject(kCalculatorWindow).value(QStringLiteral("minimized")).toBool(); }))
         << "minimised";
 
     // The user brings it back, and closes it with the gesture.
-    shell->eval(kActivateCalculator);
-    ASSERT_TRUE(waitFor([&] { return evalObject(kFocused).value(QStringLiteral("app")).toString() == kCalculator; }));
+    ASSERT_TRUE(calculatorInFront());
     ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_press"));
     EXPECT_TRUE(waitFor([&] { return !calculator.isRunning(); })) << "GNOME Calculator was closed";
     EXPECT_TRUE(glidra->isRunning());

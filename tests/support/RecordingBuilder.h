@@ -37,6 +37,9 @@ struct SyntheticPad {
     std::int32_t yUnitsPerMillimetre = 0;
     // The range of ABS_MT_PRESSURE, 0 to this; none when 0.
     std::int32_t maximumPressure = 0;
+    // The range of ABS_MT_TOUCH_MAJOR, 0 to this (without a resolution); none
+    // when 0.
+    std::int32_t maximumTouchMajor = 0;
 };
 
 class RecordingBuilder {
@@ -55,6 +58,9 @@ public:
             0, yUnits_, 0, 0, pad.yUnitsPerMillimetre > 0 ? pad.yUnitsPerMillimetre : pad.unitsPerMillimetre};
         d.axes[evdev::kAbsMtTrackingId] = evdev::AxisRange{0, 65535, 0, 0, 0};
         if (pad.maximumPressure > 0) d.axes[evdev::kAbsMtPressure] = evdev::AxisRange{0, pad.maximumPressure, 0, 0, 0};
+        if (pad.maximumTouchMajor > 0) {
+            d.axes[evdev::kAbsMtTouchMajor] = evdev::AxisRange{0, pad.maximumTouchMajor, 0, 0, 0};
+        }
         recording_.hasDeviceHeader = true;
     }
 
@@ -89,6 +95,13 @@ public:
     RecordingBuilder& press(int slot, std::int32_t value) {
         select(slot);
         send(slots_[std::size_t(slot)].pressure, value, evdev::kAbsMtPressure);
+        return *this;
+    }
+
+    // The contact of `slot` is `value` long (of ABS_MT_TOUCH_MAJOR).
+    RecordingBuilder& size(int slot, std::int32_t value) {
+        select(slot);
+        send(slots_[std::size_t(slot)].touchMajor, value, evdev::kAbsMtTouchMajor);
         return *this;
     }
 
@@ -140,6 +153,7 @@ private:
         std::optional<std::int32_t> x;
         std::optional<std::int32_t> y;
         std::optional<std::int32_t> pressure;
+        std::optional<std::int32_t> touchMajor;
     };
 
     static std::int32_t units(float millimetres, std::int32_t resolution) {

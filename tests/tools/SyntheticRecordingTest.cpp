@@ -2,6 +2,7 @@
 #include "replay/Replay.h"
 #include "settings/ConfigurationArchive.h"
 #include "support/RecordingBuilder.h"
+#include "tools/SyntheticPads.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,16 @@
 namespace glidra::replay {
 namespace {
 
-using test::RecordingBuilder;
-
-// Every gesture the engine reports for a recording, joined by "; ", or
-// "none": the kind and fingers, the direction of the kinds that have one, and
-// the count of a tap other than 1. In practice mode, unless `options` say.
-std::string replayed(const RecordingBuilder& pad, const ReplayOptions& options = {}) {
-    std::string seen;
-    for (const ReplayedGesture& r : replay(pad.recording(), options).gestures) {
-        std::string gesture = std::string(enumRow(r.gesture.kind).raw) + " " + std::to_string(r.gesture.fingers);
-        if (usesDirection(r.gesture.kind)) gesture += std::string(" ") + enumRow(r.gesture.direction).raw;
-        if (r.gesture.kind == GestureDescriptor::Kind::tap && r.gesture.tapCount != 1) {
-            gesture += " x" + std::to_string(r.gesture.tapCount);
-        }
-        seen += (seen.empty() ? "" : "; ") + gesture;
-    }
-    return seen.empty() ? "none" : seen;
-}
+using synthetic::heldAt;
+using synthetic::kChromebookPixel;
+using synthetic::kLenovo;
+using synthetic::kSamsung;
+using synthetic::Millimetres;
+using synthetic::placeAt;
+using synthetic::RecordingBuilder;
+using synthetic::repeated;
+using synthetic::replayed;
+using synthetic::ruleFor;
 
 TEST(SyntheticRecordingTest, EventsLostInTheMiddleOfASwipeEndItWithoutAGesture) {
     // One finger slides 0.4 to the right in 20 frames; the kernel may drop
@@ -183,24 +177,6 @@ std::string padName(const test::SyntheticPad& pad) {
            std::to_string(pad.slots) + " slots";
 }
 
-// `times` copies of `one`, joined as replayed() joins them.
-std::string repeated(const std::string& one, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) all += (i == 0 ? "" : "; ") + one;
-    return all;
-}
-
-// A finger's place in millimetres from the pad's left and bottom edges.
-struct Millimetres {
-    float x = 0;
-    float y = 0;
-};
-
-// Places the finger of `slot` at `at` millimetres.
-void placeAt(RecordingBuilder& recording, const test::SyntheticPad& pad, int slot, std::int32_t id, Millimetres at) {
-    recording.place(slot, id, at.x / pad.width, at.y / pad.height);
-}
-
 // A tenth of a turn further for each gesture of a series, so that the drifts
 // go every way.
 Millimetres drifted(Millimetres from, float millimetres, int k) {
@@ -349,23 +325,6 @@ TEST(SyntheticRecordingTest, AThreeFingerSwipeGoesWhereTheHandWentInMillimetres)
 
 // --- fingers and pads as they really behave -------------------------------------
 
-// Pads of recordings that other people made, with the sizes and resolutions
-// they report; pressure on a 0-255 axis.
-const test::SyntheticPad kChromebookPixel{
-    .slots = 5, .width = 102.0f, .height = 68.0f, .unitsPerMillimetre = 20, .maximumPressure = 255};
-const test::SyntheticPad kSamsung{.slots = 2,
-                                  .width = 107.0f,
-                                  .height = 68.0f,
-                                  .unitsPerMillimetre = 12,
-                                  .yUnitsPerMillimetre = 10,
-                                  .maximumPressure = 255};
-const test::SyntheticPad kLenovo{
-    .slots = 5, .width = 101.0f, .height = 66.0f, .unitsPerMillimetre = 40, .maximumPressure = 255};
-
-void heldAt(RecordingBuilder& recording, const test::SyntheticPad& pad, int slot, Millimetres at) {
-    recording.held(slot, at.x / pad.width, at.y / pad.height);
-}
-
 TEST(SyntheticRecordingTest, AFingerWhoseSlotRepeatsAValueItLeftIsJudgedFromWhereThePadPlacesIt) {
     // A recording begins with slot 1 where the finger of an earlier touch
     // lifted, so the first finger in it sends only the axis that differs; the
@@ -503,15 +462,6 @@ TEST(SyntheticRecordingTest, AFingerThatRollsAsItLiftsStillTappedOrClicked) {
         recording.lift(0).fingers(0).report(c.interval * double(c.frames.size()));
         EXPECT_EQ(replayed(recording), c.expected);
     }
-}
-
-// A rule that binds `gesture` to an action that the simulated system carries
-// out at once.
-GestureRule ruleFor(GestureDescriptor gesture, GestureAction action) {
-    GestureRule rule;
-    rule.gesture = gesture;
-    rule.action = action;
-    return rule;
 }
 
 TEST(SyntheticRecordingTest, ABrushOfTheFingerIsNoTouch) {

@@ -110,6 +110,29 @@ TEST_F(GestureHandlingTest, TheMostSpecificMatchingRuleWinsAndTheEarlierOneOnATi
     }
 }
 
+TEST_F(GestureHandlingTest, AGestureThatALateFingerStartsAgainBeganWhereTheFingersThenWere) {
+    // A two-finger swipe up bound in the middle band of the pad. One finger
+    // lands low and slides up alone; 0.35 s later a second one lands beside
+    // it and both swipe: the swipe began at the two, in the band, not where
+    // the first finger landed below it.
+    auto rule = swipeRule(2, Direction::up, GestureAction::copy);
+    rule.region = GestureRegion::custom;
+    rule.customRegion = NormalizedRegionRect{0.2f, 0.4f, 0.6f, 0.6f};
+    setRules({rule});
+    play(test::frames()
+             .touch(1, 0.3f, 0.15f)
+             .at(1.0)
+             .moveTo(1, 0.3f, 0.45f)
+             .over(1.25, 5)
+             .touch(2, 0.45f, 0.45f)
+             .at(1.35)
+             .moveBy(1, 0, 0.2f)
+             .moveBy(2, 0, 0.2f)
+             .over(1.55, 8)
+             .up(1.56));
+    EXPECT_EQ(ranActions(), std::vector{GestureAction::copy});
+}
+
 TEST_F(GestureHandlingTest, RequiredModifiersMustEqualTheHeldOnesExactly) {
     auto plain = tapRule(1, 1, GestureAction::copy);
     auto withShift = tapRule(1, 1, GestureAction::paste);

@@ -185,6 +185,35 @@ TEST_F(TrackpadClickMonitorTest, ATrackpadWhoseLastFrameIsOlderThanAFewFramesDid
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(TrackpadClickMonitorTest, APressReportedBeforeItsContactWaitsForIt) {
+    // The pad's frame of the press has no contact yet; the finger's comes 30
+    // ms later. A quick release waits until the contact could have come.
+    frameAt(1.00, kPadA, {}, contextOf("com.example.editor"));
+    buttonAt(1.00, Type::leftMouseDown);
+    EXPECT_EQ(monitor.pressedDevice(), kPadA);
+    EXPECT_TRUE(monitor.isPressed(kPadA));
+    buttonAt(1.02, Type::leftMouseUp);
+    frameAt(1.03, kPadA, fingers(1), contextOf("com.example.editor"));
+    time.advanceTo(1.099);
+    EXPECT_TRUE(clicks.empty()) << "resolved before a late contact could have come";
+    time.advanceTo(1.10);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].gesture, (GestureDescriptor{Kind::click, 1, GestureDescriptor::Direction::right, 1}));
+
+    // No contact comes at all: no click.
+    frameAt(2.00, kPadA, {});
+    buttonAt(2.00, Type::leftMouseDown);
+    buttonAt(2.05, Type::leftMouseUp);
+    time.advanceBy(0.2);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_FALSE(monitor.pressedDevice());
+
+    // A pad whose last frame is old did not press.
+    frameAt(3.00, kPadA, {});
+    buttonAt(3.16, Type::leftMouseDown);
+    EXPECT_FALSE(monitor.pressedDevice());
+}
+
 TEST_F(TrackpadClickMonitorTest, AMouseClickBreaksTheClickSequenceButIsNoGesture) {
     frameAt(1.00, kPadA, fingers(1));
     buttonAt(1.05, Type::leftMouseDown, false);

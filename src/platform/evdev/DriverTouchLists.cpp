@@ -6,9 +6,17 @@ namespace glidra::evdev {
 
 namespace {
 
-// The driver's touch states.
+// The driver's touch states. A thumb or palm at rest is on the surface but
+// no finger at work: it gets a state of its own, which, like every state but
+// touching, the bridge leaves out.
 constexpr std::int32_t kApproaching = 1;
 constexpr std::int32_t kTouching = 4;
+constexpr std::int32_t kResting = 6;
+
+std::int32_t stateOf(const Frame::Contact& contact) {
+    if (!contact.touching) return kApproaching;
+    return contact.resting ? kResting : kTouching;
+}
 
 }  // namespace
 
@@ -20,8 +28,7 @@ DriverTouchLists::DriverTouchLists() {
 std::span<const std::span<const DriverTouch>> DriverTouchLists::fill(const Frame& frame) {
     touches_.clear();
     for (const auto& contact : frame.contacts) {
-        touches_.push_back(DriverTouch{contact.id, contact.touching ? kTouching : kApproaching, contact.x, contact.y,
-                                       contact.pressure});
+        touches_.push_back(DriverTouch{contact.id, stateOf(contact), contact.x, contact.y, contact.pressure});
     }
     std::size_t count = 0;
     if (frame.interrupted) lists_[count++] = cancel_;

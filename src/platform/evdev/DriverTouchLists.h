@@ -15,7 +15,8 @@ namespace glidra::evdev {
 // recording behaves as the pad would.
 //
 // Normally that is one list, the frame's contacts (a hovering contact is
-// reported as approaching, not touching). After lost events
+// reported as approaching, a resting thumb or palm as resting: neither as
+// touching). After lost events
 // (Frame::interrupted) a list holding one contact without a position comes
 // first: it cancels whatever every recognizer and tracker of the device had
 // in progress, so that the empty frame after it (the contacts are withheld)

@@ -24,11 +24,14 @@ struct Frame {
         // a brush (see FrameAssembler).
         bool touching = false;
         // No slot stands behind it, or none that has placed it: the pad
-        // counted more fingers than it has slots, and this one sits at the
-        // centroid of the placed contacts.
+        // counted more fingers than it has slots, or than it has placed, and
+        // this one sits at the centroid of the placed contacts.
         bool synthesized = false;
         // False when the position is that stand-in.
         bool positionKnown = true;
+        // A thumb or palm at rest (see RestingContacts): on the surface but
+        // no finger at work, so in no finger count, click or motion.
+        bool resting = false;
 
         friend bool operator==(const Contact&, const Contact&) = default;
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace glidra::evdev {
 
@@ -60,7 +61,8 @@ constexpr double kTimeTolerance = 1e-6;
 
 }  // namespace
 
-FrameAssembler::FrameAssembler(const DeviceDescription& device, Options options) : options_(options) {
+FrameAssembler::FrameAssembler(const DeviceDescription& device, Options options)
+    : options_(options), resting_(device, device.slotCount()) {
     const auto x = device.axis(kAbsMtPositionX);
     const auto y = device.axis(kAbsMtPositionY);
     hasPositions_ = x && y;
@@ -73,6 +75,7 @@ FrameAssembler::FrameAssembler(const DeviceDescription& device, Options options)
     pressurePad_ = device.isPressurePad();
     semiMultitouch_ = device.isSemiMultitouch();
     slots_.resize(static_cast<std::size_t>(device.slotCount()));
+    restingScratch_.resize(slots_.size());
     reusesDepartedIds_ = slotCount() <= 2;
 }
 
@@ -98,6 +101,7 @@ void FrameAssembler::reset() {
     nextPeak_ = 0;
     brushThreshold_.reset();
     lastFrameTime_.reset();
+    resting_.reset();
 }
 
 void FrameAssembler::seed(const DeviceState& state) {
@@ -211,6 +215,10 @@ void FrameAssembler::absolute(std::uint16_t code, std::int32_t value) {
         case kAbsMtDistance:
             slot.distance = value;
             break;
+        case kAbsMtTouchMajor:
+            slot.touchMajor = value;
+            slot.hasTouchMajor = true;
+            break;
         default:
             break;
     }
@@ -244,6 +252,7 @@ void FrameAssembler::finish(double time, Frame& frame) {
     frame.interrupted = dropped_;
     dropped_ = false;
     judgeBrushes(time);
+    judgeResting();
     if (withholding_) {
         // With neither BTN_TOUCH nor a tool key down nothing is near the pad:
         // a slot still tracked lost its release in the gap.
@@ -312,12 +321,32 @@ void FrameAssembler::judgeBrushes(double time) {
         } else {
             slot.peakPressure = std::max(slot.peakPressure, pressure);
         }
-        if (!slot.deliberate &&
-            (!threshold || pressure >= *threshold || time - slot.landedAt + lookAhead >= kBrushTime - kTimeTolerance)) {
+        // A finger that already stood in for itself counted as touching.
+        const bool stoodIn = slot.standInFor == slot.trackingId;
+        if (!slot.deliberate && (stoodIn || !threshold || pressure >= *threshold ||
+                                 time - slot.landedAt + lookAhead >= kBrushTime - kTimeTolerance)) {
             slot.deliberate = true;
-            slot.landsNow = time > slot.landedAt;
+            slot.landsNow = time > slot.landedAt && !stoodIn;
         }
     }
+}
+
+void FrameAssembler::judgeResting() {
+    if (!resting_.judges()) return;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        RestingContacts::Contact& c = restingScratch_[i];
+        c.trackingId = slot.trackingId;
+        c.touching = reachesSurface(slot) && slot.deliberate;
+        c.landedAt = slot.landedAt;
+        c.landedX = slot.landedX;
+        c.landedY = slot.landedY;
+        c.x = xRange_.fraction(slot.x);
+        c.y = 1.0f - yRange_.fraction(slot.y);
+        c.pressure = slot.hasPressure ? std::optional(slot.pressure) : std::nullopt;
+        c.touchMajor = slot.hasTouchMajor ? std::optional(slot.touchMajor) : std::nullopt;
+    }
+    resting_.judge(restingScratch_, buttons_.left || buttons_.right || buttons_.middle);
 }
 
 bool FrameAssembler::anyContactTouching() {
@@ -359,6 +388,28 @@ void FrameAssembler::contacts(std::vector<Frame::Contact>& out) {
     }
 }
 
+void FrameAssembler::deliverSlot(Slot& slot) {
+    if (slot.deliveredFor == slot.trackingId) return;
+    slot.deliveredFor = slot.trackingId;
+    slot.deliveredId = takeLast(departedSlotIds_).value_or(slot.trackingId);
+    slot.standInFor = -1;
+    slot.offsetKnown = false;
+}
+
+std::pair<float, float> FrameAssembler::deliveredPlace(Slot& slot) {
+    float x = slot.landsNow ? slot.landedX : xRange_.fraction(slot.x);
+    float y = slot.landsNow ? slot.landedY : 1.0f - yRange_.fraction(slot.y);
+    if (slot.standInFor != slot.trackingId) return {x, y};
+    if (!slot.offsetKnown) {
+        slot.offsetKnown = true;
+        slot.offsetX = x - slot.standInX;
+        slot.offsetY = y - slot.standInY;
+    }
+    x = std::clamp(x - slot.offsetX, 0.0f, 1.0f);
+    y = std::clamp(y - slot.offsetY, 0.0f, 1.0f);
+    return {x, y};
+}
+
 void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
     out.clear();
     if (!hasPositions_) return;
@@ -374,30 +425,42 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
 
     const bool touching = !touchKeyDecides() || touchKey_;
     int tracked = 0;
+    int unplaced = 0;
+    // Only the contacts the pad placed, which are all of them but the ones
+    // held back; and of those, the fingers at work.
+    int located = 0;
+    int atWork = 0;
     double sumX = 0;
     double sumY = 0;
-    // Only the contacts the pad placed, which are all of them but the ones
-    // held back.
-    int located = 0;
+    double workX = 0;
+    double workY = 0;
+    double workPressure = 0;
     bool undecided = false;
-    for (Slot& slot : slots_) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
         if (slot.trackingId < 0) continue;
         ++tracked;
-        if (!slot.hasX || !slot.hasY) continue;
-        if (slot.deliveredFor != slot.trackingId) {
-            slot.deliveredFor = slot.trackingId;
-            slot.deliveredId = takeLast(departedSlotIds_).value_or(slot.trackingId);
+        if (!slot.hasX || !slot.hasY) {
+            ++unplaced;
+            continue;
         }
+        deliverSlot(slot);
         Frame::Contact c;
         c.id = slot.deliveredId;
         c.pressure = pressureOf(slot);
         c.touching = reachesSurface(slot) && slot.deliberate;
+        c.resting = c.touching && resting_.resting(i);
         undecided = undecided || (reachesSurface(slot) && !slot.deliberate);
-        c.x = slot.landsNow ? slot.landedX : xRange_.fraction(slot.x);
-        c.y = slot.landsNow ? slot.landedY : 1.0f - yRange_.fraction(slot.y);
+        std::tie(c.x, c.y) = deliveredPlace(slot);
         sumX += c.x;
         sumY += c.y;
         ++located;
+        if (!c.resting) {
+            workX += c.x;
+            workY += c.y;
+            workPressure += c.pressure;
+            ++atWork;
+        }
         out.push_back(c);
     }
     if (located == 0) {
@@ -405,19 +468,48 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
         syntheticIds_.clear();
         return;
     }
-    const auto cx = static_cast<float>(sumX / located);
-    const auto cy = static_cast<float>(sumY / located);
+    // Made-up fingers stand with the fingers at work, not with a resting thumb.
+    const int around = atWork > 0 ? atWork : located;
+    const auto cx = static_cast<float>((atWork > 0 ? workX : sumX) / around);
+    const auto cy = static_cast<float>((atWork > 0 ? workY : sumY) / around);
+    double pressureSum = workPressure;
+    if (atWork == 0) {
+        for (const auto& c : out) pressureSum += c.pressure;
+    }
+    const auto pressure = static_cast<float>(pressureSum / around);
     if (semiMultitouch_ && out.size() == 2) levelCorners(out[0], out[1]);
 
     // Counted beyond its slots, the pad has lost track of where its fingers
-    // are: a finger it names but has not placed is one of the missing ones.
-    const int missing = tracked >= slotCount() && fingerCount() > tracked ? fingerCount() - located : 0;
-    while (static_cast<int>(syntheticIds_.size()) > std::max(missing, 0)) {
+    // are; counted beyond what it placed, it names a finger it has not placed.
+    const int fingers = fingerCount();
+    const int beyondSlots = tracked >= slotCount() && fingers > tracked ? fingers - tracked : 0;
+    int standIns = 0;
+    int synthesized = beyondSlots;
+    if (semiMultitouch_) {
+        if (beyondSlots > 0) synthesized = fingers - located;
+    } else if (unplaced > 0 && fingers > located) {
+        standIns = std::min(unplaced, fingers - located - beyondSlots);
+    }
+    // They touch as the tracked fingers do: not while one of those may still
+    // be a brush.
+    const bool standInsTouch = touching && !undecided;
+    for (Slot& slot : slots_) {
+        if (standIns <= 0) break;
+        if (slot.trackingId < 0 || (slot.hasX && slot.hasY)) continue;
+        deliverSlot(slot);
+        slot.standInFor = slot.trackingId;
+        slot.standInX = cx;
+        slot.standInY = cy;
+        out.push_back(Frame::Contact{slot.deliveredId, cx, cy, pressure, standInsTouch, true, false, false});
+        --standIns;
+    }
+
+    while (static_cast<int>(syntheticIds_.size()) > std::max(synthesized, 0)) {
         depart(departedSyntheticIds_, syntheticIds_.back());
         syntheticIds_.pop_back();
     }
-    if (missing <= 0) return;
-    while (static_cast<int>(syntheticIds_.size()) < missing) {
+    if (synthesized <= 0) return;
+    while (static_cast<int>(syntheticIds_.size()) < synthesized) {
         if (const auto returning = takeLast(departedSyntheticIds_)) {
             syntheticIds_.push_back(*returning);
             continue;
@@ -425,13 +517,8 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
         syntheticIds_.push_back(Frame::kSyntheticIdBase + nextSynthetic_);
         nextSynthetic_ = (nextSynthetic_ + 1) % Frame::kSyntheticIdBase;
     }
-    double pressureSum = 0;
-    for (const auto& c : out) pressureSum += c.pressure;
-    const auto pressure = static_cast<float>(pressureSum / static_cast<double>(out.size()));
-    // They touch as the tracked fingers do: not while one of those may still
-    // be a brush.
     for (const std::int32_t id : syntheticIds_) {
-        out.push_back(Frame::Contact{id, cx, cy, pressure, touching && !undecided, true, false});
+        out.push_back(Frame::Contact{id, cx, cy, pressure, standInsTouch, true, false, false});
     }
 }
 

@@ -5,10 +5,12 @@
 #include "platform/evdev/EvdevEvent.h"
 #include "platform/evdev/Frame.h"
 #include "platform/evdev/Recording.h"
+#include "platform/evdev/RestingContacts.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace glidra::evdev {
@@ -63,6 +65,19 @@ namespace glidra::evdev {
 // their touch state, and have ids of Frame::kSyntheticIdBase and above. An id
 // stays with its synthesized finger until the count drops (the last one added
 // goes first).
+//
+// Fingers named but not placed. When the count is higher than the contacts
+// placed and a tracked slot lacks an axis, that slot's finger stands in at the
+// centroid the same way, under its own id, so that a tap with it counts it
+// (a recording that begins in mid-touch may never send the axis that did not
+// change). Once the pad places it, it keeps its id and moves as the pad says
+// from where it stood in: its true place, taken at once, would read as a
+// jump. On semi-multitouch pads such a slot counts among the synthesized
+// fingers instead, for the corners of a box have no place of their own.
+//
+// Resting thumbs and palms (RestingContacts) are delivered touching and
+// resting: on the surface, but no finger at work. Synthesized fingers sit at
+// the centroid of the fingers at work.
 //
 // Ids. A contact's id is its tracking id, except on pads of one or two slots,
 // which lose a finger for a frame or two in mid-touch and find it again (the
@@ -181,6 +196,18 @@ private:
         bool hasX = false;
         bool hasY = false;
         bool hasPressure = false;
+        // Not part of what a live node is seeded with: known once reported.
+        std::int32_t touchMajor = 0;
+        bool hasTouchMajor = false;
+        // The finger a stand-in was delivered for before the pad placed it,
+        // where it stood last, and once placed how far its true place lies
+        // from there.
+        std::int32_t standInFor = -1;
+        float standInX = 0;
+        float standInY = 0;
+        bool offsetKnown = false;
+        float offsetX = 0;
+        float offsetY = 0;
         // The brush rule, for the current stretch of this finger on the
         // surface: whose it is, when it landed and where, the highest
         // pressure it reached, whether it is deliberate, and whether it
@@ -198,6 +225,7 @@ private:
     void absolute(std::uint16_t code, std::int32_t value);
     void finish(double time, Frame& frame);
     void judgeBrushes(double time);
+    void judgeResting();
     void endStretch(Slot& slot);
     // The median peak of the remembered contacts, halved, once enough are:
     // worked out when a peak is remembered, not for every frame.
@@ -211,6 +239,11 @@ private:
     void contacts(std::vector<Frame::Contact>& out);
     void placedContacts(std::vector<Frame::Contact>& out);
     static void levelCorners(Frame::Contact& a, Frame::Contact& b);
+    // The slot's finger now delivers under slot.deliveredId.
+    void deliverSlot(Slot& slot);
+    // Where the slot's finger is delivered: where the pad places it, or
+    // where it landed, shifted by what it stood in for.
+    std::pair<float, float> deliveredPlace(Slot& slot);
     void depart(std::vector<std::int32_t>& departed, std::int32_t id) const;
     static std::optional<std::int32_t> takeLast(std::vector<std::int32_t>& ids);
 
@@ -250,6 +283,9 @@ private:
     std::optional<double> lastFrameTime_;
     // anyContactTouching()'s contacts, kept for their storage.
     std::vector<Frame::Contact> scratch_;
+    RestingContacts resting_;
+    // What judgeResting() hands it, one per slot, kept for its storage.
+    std::vector<RestingContacts::Contact> restingScratch_;
 };
 
 }  // namespace glidra::evdev

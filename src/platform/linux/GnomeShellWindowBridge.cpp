@@ -186,6 +186,7 @@ QCoro::Task<void> GnomeShellWindowBridge::ask() {
     }
     const QVariantMap state = mapFrom(reply->constFirst());
     focused_ = windowFrom(mapFrom(state.value(QStringLiteral("focused-window"))));
+    logFocus();
     takeState(state);
     setConnected(true);
     Q_EMIT focusedWindowChanged();
@@ -219,7 +220,13 @@ void GnomeShellWindowBridge::focusedWindowReported(const QVariantMap& report) {
     auto window = windowFrom(report);
     if (window == focused_) return;
     focused_ = std::move(window);
+    logFocus();
     Q_EMIT focusedWindowChanged();
+}
+
+void GnomeShellWindowBridge::logFocus() const {
+    qCDebug(lcServices).noquote() << "GNOME Shell reports the focused window:"
+                                  << (focused_ ? focused_->resourceClass : QStringLiteral("none"));
 }
 
 void GnomeShellWindowBridge::stateReported(const QVariantMap& state) {

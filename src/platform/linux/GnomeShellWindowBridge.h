@@ -80,6 +80,8 @@ private:
     void ownersChanged();
     void takeState(const QVariantMap& state);
     void setConnected(bool connected);
+    // Which application has the focus now, for a debug log.
+    void logFocus() const;
     // The extension's answer to `method`; nothing while it is not believed
     // or when the call failed.
     QCoro::Task<std::optional<QList<QVariant>>> call(QString method, QList<QVariant> arguments);

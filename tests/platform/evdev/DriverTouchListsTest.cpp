@@ -20,8 +20,12 @@ Frame frameWith(std::vector<Frame::Contact> contacts, bool interrupted) {
 TEST(DriverTouchListsTest, AKeptStoreGivesEachFrameItsOwnLists) {
     const Frame::Contact touching{7, 0.25f, 0.5f, 40, true};
     const Frame::Contact hovering{8, 0.75f, 0.5f, 5, false};
+    Frame::Contact resting{9, 0.4f, 0.05f, 70, true};
+    resting.resting = true;
     const std::vector<Frame> frames = {
         frameWith({touching, hovering}, false),
+        frameWith({resting, touching}, false),
+        frameWith({resting}, false),
         frameWith({}, true),
         frameWith({}, false),
         frameWith({touching}, true),
@@ -42,7 +46,13 @@ TEST(DriverTouchListsTest, AKeptStoreGivesEachFrameItsOwnLists) {
         for (std::size_t c = 0; c < touches.size(); ++c) {
             const Frame::Contact& contact = frames[i].contacts[c];
             EXPECT_EQ(touches[c].identifier, contact.id);
-            EXPECT_EQ(touches[c].state, contact.touching ? 4 : 1);
+            // A thumb or palm at rest is on the surface, and in a state that
+            // the bridge leaves out as it does a hovering finger.
+            const bool atWork = touches[c].state == 3 || touches[c].state == 4;
+            EXPECT_EQ(atWork, contact.touching && !contact.resting);
+            if (!contact.touching) {
+                EXPECT_EQ(touches[c].state, 1);
+            }
             EXPECT_EQ(touches[c].x, contact.x);
             EXPECT_EQ(touches[c].pressure, contact.pressure);
         }

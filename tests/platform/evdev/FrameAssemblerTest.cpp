@@ -251,6 +251,115 @@ TEST(FrameAssemblerTest, FingersBeyondTheSlotsAreSynthesizedAtTheCentroid) {
     EXPECT_EQ(roomy.id(1).at(600, 250).key(kBtnTouch, 1).key(kBtnToolQuinttap, 1).report(0.0).contacts.size(), 1u);
 }
 
+TEST(FrameAssemblerTest, AFingerTheCountNamesButThePadHasNotPlacedStandsInUnderItsOwnId) {
+    // Five slots, two fingers counted; slot 1's x is what the slot held
+    // before the reader started, so only its y comes.
+    Script s(pad(5));
+    s.id(1).at(300, 250).slot(1).id(2).abs(kAbsMtPositionY, 100).key(kBtnTouch, 1).key(kBtnToolDoubletap, 1);
+    const Frame named = s.report(0.00);
+    ASSERT_EQ(ids(named), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_FALSE(named.contacts[1].positionKnown);
+    EXPECT_TRUE(named.contacts[1].touching);
+    EXPECT_FLOAT_EQ(named.contacts[1].x, 0.2f) << "at the centroid of the placed one";
+
+    // The first finger moves; the stand-in goes with the centroid.
+    const Frame moved = s.slot(0).abs(kAbsMtPositionX, 400).report(0.01);
+    EXPECT_FLOAT_EQ(moved.contacts[1].x, 0.3f);
+    // Its x comes: the same id, no jump to (1.0, 0.8), and from there it
+    // moves as the pad says.
+    const Frame placed = s.slot(1).abs(kAbsMtPositionX, 1100).report(0.02);
+    ASSERT_EQ(ids(placed), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_TRUE(placed.contacts[1].positionKnown);
+    EXPECT_FLOAT_EQ(placed.contacts[1].x, 0.3f);
+    EXPECT_FLOAT_EQ(placed.contacts[1].y, 0.5f);
+    const Frame onwards = s.abs(kAbsMtPositionX, 1000).abs(kAbsMtPositionY, 150).report(0.03);
+    EXPECT_NEAR(onwards.contacts[1].x, 0.2f, 1e-6);
+    EXPECT_NEAR(onwards.contacts[1].y, 0.4f, 1e-6);
+
+    // Without a count above what is placed, nothing stands in.
+    Script uncounted(pad(5));
+    uncounted.id(1).at(300, 250).slot(1).id(2).abs(kAbsMtPositionY, 100).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+    EXPECT_EQ(ids(uncounted.report(0.0)), (std::vector<std::int32_t>{1}));
+}
+
+// A pad of 100 x 65 mm (x 100...1100, y 0...500 counted downwards; it says
+// no size): a thumb rests in slot 0 near the bottom edge, pressing 200 of
+// 255, and `later` after it a fingertip lands in slot 1 at the centre,
+// pressing 60. Returns the frame with both.
+Frame thumbThenFinger(Script& s, double later, std::int32_t thumbPressure = 200, std::int32_t thumbY = 480) {
+    s.id(1).at(600, thumbY).abs(kAbsMtPressure, thumbPressure).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+    for (double t = 0; t < later - 1e-9; t += 0.05) s.report(t);
+    return s.slot(1)
+        .id(2)
+        .at(500, 250)
+        .abs(kAbsMtPressure, 60)
+        .key(kBtnToolFinger, 0)
+        .key(kBtnToolDoubletap, 1)
+        .report(later);
+}
+
+std::vector<bool> restingOf(const Frame& f) {
+    std::vector<bool> out;
+    for (const auto& c : f.contacts) out.push_back(c.resting);
+    return out;
+}
+
+TEST(FrameAssemblerTest, AThumbOrPalmAtRestIsNoFingerAtWorkUntilItMovesWithPurpose) {
+    Script s(pad());
+    const Frame landed = thumbThenFinger(s, 0.5);
+    EXPECT_EQ(restingOf(landed), (std::vector<bool>{true, false}));
+    EXPECT_EQ(landed.touchingCount(), 2) << "a resting thumb still touches";
+    // It stays resting once the finger has gone, and while it moves 5 mm...
+    EXPECT_EQ(restingOf(s.id(-1).key(kBtnToolDoubletap, 0).key(kBtnToolFinger, 1).report(0.55)),
+              (std::vector<bool>{true}));
+    EXPECT_EQ(restingOf(s.slot(0).abs(kAbsMtPositionX, 650).report(0.6)), (std::vector<bool>{true}));
+    // ...and is a finger again once it has moved 7 mm, for as long as it stays.
+    EXPECT_EQ(restingOf(s.abs(kAbsMtPositionX, 680).report(0.65)), (std::vector<bool>{false}));
+    EXPECT_EQ(restingOf(s.abs(kAbsMtPositionX, 600).report(0.7)), (std::vector<bool>{false}));
+
+    struct Case {
+        const char* what;
+        DeviceDescription device;
+        double later;
+        std::int32_t pressure;
+        std::int32_t y;
+        std::vector<bool> expected;
+    };
+    DeviceDescription withoutPressure = pad();
+    withoutPressure.axes.erase(kAbsMtPressure);
+    DeviceDescription withSizes = withoutPressure;
+    withSizes.axes[kAbsMtTouchMajor] = AxisRange{0, 255, 0, 0, 0};
+    const Case cases[] = {
+        {"a finger landing only 0.2 s after it", pad(), 0.2, 200, 480, {false, false}},
+        {"no firmer than half the range", pad(), 0.5, 120, 480, {false, false}},
+        {"above the bottom quarter", pad(), 0.5, 200, 360, {false, false}},
+        {"a palm, anywhere", pad(), 0.5, 250, 100, {true, false}},
+        {"on a pressure pad, where pressure is force", pad(2, true), 0.5, 250, 480, {false, false}},
+        // With no pressure the size says it (slot 0's major is 200 of 255).
+        {"on a pad that reports size", withSizes, 0.5, 0, 480, {true, false}},
+        {"on a pad that reports neither", withoutPressure, 0.5, 0, 480, {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script one(c.device);
+        if (c.device.axes.contains(kAbsMtTouchMajor)) one.abs(kAbsMtTouchMajor, 200);
+        EXPECT_EQ(restingOf(thumbThenFinger(one, c.later, c.pressure, c.y)), c.expected);
+    }
+
+    // Firm only while the button is held: pressing makes every finger firmer.
+    Script pressing(pad());
+    pressing.key(kBtnLeft, 1);
+    EXPECT_EQ(restingOf(thumbThenFinger(pressing, 0.5)), (std::vector<bool>{false, false}));
+
+    // Landing with the finger, it rests once the finger has moved 10 mm and
+    // it has not; the fingers at work are placed without it.
+    Script withHand(pad(2));
+    thumbThenFinger(withHand, 0.1);
+    withHand.abs(kAbsMtPositionY, 200).report(0.15);
+    const Frame moved = withHand.abs(kAbsMtPositionY, 170).report(0.2);
+    EXPECT_EQ(restingOf(moved), (std::vector<bool>{true, false}));
+}
+
 TEST(FrameAssemblerTest, OnPadsOfTwoSlotsAFingerThatComesBackInTheSameTouchKeepsItsId) {
     // Old pads lose a finger for a frame or two in mid-touch, from the count
     // or from a slot, and find it again (3, 2, 3 or 2, 1, 2 fingers).

@@ -47,7 +47,9 @@ public:
         EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         EXPECT_EQ(::listen(listen_, 4), 0);
         inputd::PeerFacts facts = inputd::PeerPolicy::systemFacts();
-        facts.seat = [] { return inputd::SeatState{::getuid(), {}}; };
+        // Looked at every round, as the test switches the seat.
+        facts.seatFile.clear();
+        facts.seat = [this] { return inputd::SeatState{userAtSeat_ ? ::getuid() : ::getuid() + 1, {}}; };
         // This process, connecting with its own group: admitted as the
         // installed program, or connecting without the client group.
         const std::string self = "/proc/" + std::to_string(::getpid()) + "/exe";
@@ -66,9 +68,13 @@ public:
         ::close(listen_);
     }
 
+    // Another user takes the seat, or this one comes back.
+    void setUserAtSeat(bool here) { userAtSeat_ = here; }
+
 private:
     int listen_ = -1;
     std::unique_ptr<inputd::InputServer> server_;
+    std::atomic<bool> userAtSeat_{true};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -221,6 +227,34 @@ TEST_F(InputServiceClientTest, KeyboardsAndPointersComeAsTheServiceTellsThem) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !hub.serves(InputDeviceClass::keyboard); }, 5'000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return hub.openNodes(InputDeviceClass::keyboard).size() == 1; }, 5'000));
     EXPECT_EQ(state.combinedFlags(), 0u) << "what the service said is held is not held any more";
+}
+
+// Another user at the seat: the service suspends the program, which holds
+// nothing of the keyboards meanwhile; back at the seat, the program asks for
+// what it held again, without a new connection (which it could not make).
+TEST_F(InputServiceClientTest, AfterAnotherUserHadTheSeatTheProgramIsServedAgain) {
+    const QByteArray keyboard = devices->addDevice(UmockdevInput::keyboard("Mock Keyboard"), kKeyboard);
+    ServiceThread service(path, std::vector<inputd::InputNode>{{keyboard.toStdString(), inputd::InputNode::keyboard}},
+                          true);
+    const auto client = InputServiceClient::connect(path);
+    ASSERT_NE(client, nullptr);
+    EvdevInputHub::Options options;
+    options.service = client.get();
+    EvdevInputHub hub(options);
+    const EvdevKeyboardState state(hub);
+    const QByteArray served = EvdevInputHub::servedDevnode(InputDeviceClass::keyboard);
+    int holder = 0;
+    ASSERT_TRUE(hub.holdGrab(served, &holder));
+    ASSERT_TRUE(hub.isGrabbedNow(served));
+
+    service.setUserAtSeat(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hub.isGrabbedNow(served); }, 5'000)) << "still held for another user";
+    EXPECT_TRUE(client->connected());
+
+    service.setUserAtSeat(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hub.isGrabbedNow(served); }, 5'000)) << "the grab was not asked again";
+    EXPECT_TRUE(hub.serves(InputDeviceClass::keyboard));
+    hub.releaseGrabs(&holder);
 }
 
 // The service's own executable, admitting by the kernel's word (SO_PEERCRED,

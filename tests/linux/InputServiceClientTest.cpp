@@ -88,6 +88,13 @@ protected:
         path = folder.filePath(QStringLiteral("inputd.sock")).toStdString();
     }
 
+    // The reader, its touchpads and summaries through `client`.
+    static std::unique_ptr<EvdevInputHub> hubServedBy(InputServiceClient* client) {
+        EvdevInputHub::Options options;
+        options.service = client;
+        return std::make_unique<EvdevInputHub>(options);
+    }
+
     std::unique_ptr<UmockdevInput> devices;
     QTemporaryDir folder;
     std::string path;
@@ -116,9 +123,8 @@ TEST_F(InputServiceClientTest, TheReaderTakesItsTouchpadsFromTheService) {
         const ServiceThread service(path, nodes, true);
         const auto client = InputServiceClient::connect(path);
         ASSERT_NE(client, nullptr);
-        EvdevInputHub::Options options;
-        options.service = client.get();
-        EvdevInputHub hub(options);
+        const auto reader = hubServedBy(client.get());
+        EvdevInputHub& hub = *reader;
         std::atomic<int> frames{0};
         hub.setFrameSink([&](void*, const evdev::Frame&) { ++frames; });
         const auto lease = hub.acquire(unsigned(InputDeviceClass::touchpad));
@@ -160,9 +166,8 @@ TEST_F(InputServiceClientTest, AServiceThatGoesIsGivenUp) {
     service.reset();
     EXPECT_EQ(client->openTouchpad(pad), -EPIPE);
     EXPECT_FALSE(client->connected());
-    EvdevInputHub::Options options;
-    options.service = client.get();
-    EvdevInputHub hub(options);
+    const auto reader = hubServedBy(client.get());
+    EvdevInputHub& hub = *reader;
     const auto lease = hub.acquire(unsigned(InputDeviceClass::touchpad));
     EXPECT_EQ(hub.openNodes(InputDeviceClass::touchpad).size(), 1u);
     EXPECT_FALSE(
@@ -182,9 +187,8 @@ TEST_F(InputServiceClientTest, KeyboardsAndPointersComeAsTheServiceTellsThem) {
         true);
     const auto client = InputServiceClient::connect(path);
     ASSERT_NE(client, nullptr);
-    EvdevInputHub::Options options;
-    options.service = client.get();
-    EvdevInputHub hub(options);
+    const auto reader = hubServedBy(client.get());
+    EvdevInputHub& hub = *reader;
     std::vector<ObservedInput> seen;
     hub.addObserver([&](const ObservedInput& observed, const InputEvent&) { seen.push_back(observed); });
     const EvdevKeyboardState state(hub);
@@ -238,9 +242,8 @@ TEST_F(InputServiceClientTest, AfterAnotherUserHadTheSeatTheProgramIsServedAgain
                           true);
     const auto client = InputServiceClient::connect(path);
     ASSERT_NE(client, nullptr);
-    EvdevInputHub::Options options;
-    options.service = client.get();
-    EvdevInputHub hub(options);
+    const auto reader = hubServedBy(client.get());
+    EvdevInputHub& hub = *reader;
     const EvdevKeyboardState state(hub);
     const QByteArray served = EvdevInputHub::servedDevnode(InputDeviceClass::keyboard);
     int holder = 0;

@@ -11,6 +11,7 @@
 #include "views/actions/ActionIssueView.h"
 #include "views/actions/BrowserVideoIssueView.h"
 #include "views/kit/Discard.h"
+#include "views/kit/LegibleSelection.h"
 #include "views/kit/Symbols.h"
 #include "views/pages/FeatureRequestButton.h"
 
@@ -91,7 +92,9 @@ QWidget* ContentView::buildSidebar() {
     sidebar_->setIconSize(QSize(18, 18));
     sidebar_->setSpacing(0);
     sidebar_->viewport()->setBackgroundRole(QPalette::Window);
-    sidebar_->setAccessibleName(QStringLiteral("Glidra"));
+    // Named for what it holds: "Glidra" is the window's name.
+    sidebar_->setAccessibleName(tr("设置页面"));
+    kit::keepSelectionLegible(sidebar_);
     const int rowHeight = sidebar_->fontMetrics().height() + 2 * 5 + 8;
     for (const auto page : sidebarPages) {
         auto* item = new QListWidgetItem(kit::symbolIcon(symbolName(page)), title(page));

@@ -11,6 +11,7 @@
 #include "views/actions/ActionIssueView.h"
 #include "views/actions/BrowserVideoIssueView.h"
 #include "views/kit/Discard.h"
+#include "views/kit/FocusFollower.h"
 #include "views/kit/LegibleSelection.h"
 #include "views/kit/Symbols.h"
 #include "views/pages/FeatureRequestButton.h"
@@ -167,6 +168,7 @@ QWidget* ContentView::buildDetail() {
     // itself is no stop on the way.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
+    kit::scrollToFocus(scroll);
 
     auto* layout = new QVBoxLayout(detail);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "views/actions/GestureActionCanvas.h"
 
 #include "views/actions/GestureActionConfigurationView.h"
+#include "views/kit/FocusFollower.h"
 #include "views/kit/RoundedBox.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SymbolLabel.h"
@@ -73,6 +74,7 @@ GestureActionCanvas::GestureActionCanvas(const ViewContext& context, QWidget* wa
     column->addWidget(warnings_);
     column->addStretch(1);
     scroll->setWidget(content);
+    kit::scrollToFocus(scroll);
     root->addWidget(scroll, 1);
 
     connect(panel_, &GestureActionConfigurationView::configurationChanged, this,

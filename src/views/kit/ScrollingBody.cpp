@@ -1,5 +1,7 @@
 #include "views/kit/ScrollingBody.h"
 
+#include "views/kit/FocusFollower.h"
+
 #include <QLayout>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ ScrollingBody::ScrollingBody(QWidget* body, QWidget* parent) : QScrollArea(paren
     setWidgetResizable(true);
     setFocusPolicy(Qt::NoFocus);
     setWidget(body);
+    scrollToFocus(this);
 }
 
 QSize ScrollingBody::sizeHint() const {

@@ -142,6 +142,10 @@ void FreeformRulesView::sync() {
     }
 
     emptyState_->setVisible(rules.empty());
+    // The banner speaks of the rules below it: Tab reaches it before them.
+    auto* add = findChild<QPushButton*>(QStringLiteral("addRule"));
+    if (banner_) QWidget::setTabOrder(add, banner_);
+    list_->setTabAnchor(banner_ ? banner_.data() : static_cast<QWidget*>(add));
     list_->setRules(rules, badgesOf(rules, conflicts));
 }
 

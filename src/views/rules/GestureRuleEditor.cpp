@@ -6,6 +6,7 @@
 #include "views/ViewContext.h"
 #include "views/actions/ApplicationChooser.h"
 #include "views/kit/Discard.h"
+#include "views/kit/FocusFollower.h"
 #include "views/kit/LayoutTabOrder.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/ScreenRoom.h"
@@ -169,6 +170,7 @@ QWidget* GestureRuleEditor::buildCaptureStep() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidget(column);
+    kit::scrollToFocus(scroll);
     return scroll;
 }
 

@@ -9,15 +9,18 @@
 #include "support/UiHarness.h"
 #include "support/UiReview.h"
 #include "support/WindowTour.h"
+#include "views/actions/GestureActionListView.h"
 #include "views/kit/TextStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -59,6 +62,41 @@ bool shownWhole(const QWidget& widget) {
     return true;
 }
 
+// The area a scroll bar moves, when the bar shows.
+const QAbstractScrollArea* scrolledBy(const QScrollBar* bar) {
+    if (!bar->isVisible()) return nullptr;
+    for (const QWidget* parent = bar->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent)) {
+            return area->verticalScrollBar() == bar ? area : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// No scrolling area shows its vertical bar inside another that shows its
+// own: two bars beside each other, each moving part of the same content.
+void expectNoNestedScrollBars(QWidget& window) {
+    for (const QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+        const QAbstractScrollArea* inner = scrolledBy(bar);
+        if (!inner || bar->window() != &window) continue;
+        for (const QWidget* parent = inner->parentWidget(); parent && parent != &window;
+             parent = parent->parentWidget()) {
+            const auto* outer = qobject_cast<const QAbstractScrollArea*>(parent);
+            EXPECT_FALSE(outer && outer->verticalScrollBar()->isVisible())
+                << inner->objectName().toStdString() << " scrolls inside " << outer->objectName().toStdString()
+                << ", both with a bar";
+        }
+    }
+}
+
+// Rows of the action library's list in sight as the editor opens.
+int shownActionRows(QWidget& window) {
+    const auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("actionList"));
+    if (!list || !list->isVisible()) return 0;
+    // What the areas round it leave of it in sight.
+    return list->viewport()->visibleRegion().boundingRect().height() / GestureActionListView::rowHeight;
+}
+
 void expectFits(const QString& name, QWidget& window, const QString& pictureName) {
     SCOPED_TRACE(name.toStdString());
     // The window manager places and frames the window once it is mapped.
@@ -73,6 +111,13 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
     test::saveForReview(window.grab().toImage(), pictureName);
     const QRect free = window.screen()->availableGeometry();
     EXPECT_TRUE(free.contains(frame())) << "the window " << frame() << " on the free area " << free;
+    expectNoNestedScrollBars(window);
+    // The library keeps a few rows of actions in sight as the rule editor
+    // opens on a laptop at 150 %, and one at 200 %.
+    if (name.startsWith(QLatin1String("ruleEditor-")) && name != QLatin1String("ruleEditor-capture")) {
+        const int least = window.devicePixelRatio() > 1.75 ? 1 : 3;
+        EXPECT_GE(shownActionRows(window), least);
+    }
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window) || button->window() != &window) continue;
         scrollTo(*button);

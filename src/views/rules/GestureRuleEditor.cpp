@@ -10,7 +10,6 @@
 #include "views/kit/LayoutTabOrder.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/ScreenRoom.h"
-#include "views/kit/ScrollingBody.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/Symbols.h"
 #include "views/pages/Divider.h"
@@ -64,21 +63,15 @@ GestureRuleEditor::GestureRuleEditor(ViewContext& context, GestureRule rule, Sav
     message_->setObjectName(QStringLiteral("message"));
     message_->setWordWrap(true);
 
-    // What the steps show scrolls above the buttons when the screen is small.
-    auto* body = new QWidget;
-    auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(18);
-    bodyLayout->addWidget(buildHeader());
-    bodyLayout->addLayout(content_, 1);
-    bodyLayout->addWidget(message_);
-    auto* scrolling = new kit::ScrollingBody(body);
-    scrolling->setObjectName(QStringLiteral("editorBody"));
-
+    // Each step scrolls in its own panes when the screen is small, the
+    // header and the buttons staying in sight: a scrolling body round them
+    // would stand its bar beside the panes' own.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(18);
-    layout->addWidget(scrolling, 1);
+    layout->addWidget(buildHeader());
+    layout->addLayout(content_, 1);
+    layout->addWidget(message_);
     layout->addWidget(glidra::divider());
     layout->addWidget(buildToolbar());
 

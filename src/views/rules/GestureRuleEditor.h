@@ -44,7 +44,7 @@ public:
 
     // Each step opens at its default size, as large as the screen allows; the
     // user may resize it down to its minimum, or to what the screen has room
-    // for on a smaller one, where the sheet scrolls above its buttons.
+    // for on a smaller one, where the step's panes scroll, each on its own.
     static constexpr QSize captureSize{560, 500};
     static constexpr QSize actionSize{800, 680};
     static constexpr QSize captureMinimumSize{480, 400};

@@ -114,6 +114,12 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
     expectNoNestedScrollBars(window);
     // The library keeps a few rows of actions in sight as the rule editor
     // opens on a laptop at 150 %, and one at 200 %.
+    // At 100 % the first-start card leaves the rules' add button in sight.
+    if (name == QLatin1String("settings-gestures") && window.devicePixelRatio() < 1.25) {
+        const auto* add = window.findChild<QWidget*>(QStringLiteral("addRule"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->visibleRegion().boundingRect().size(), add->size()) << "the rules start below the first screen";
+    }
     if (name.startsWith(QLatin1String("ruleEditor-")) && name != QLatin1String("ruleEditor-capture")) {
         const int least = window.devicePixelRatio() > 1.75 ? 1 : 3;
         EXPECT_GE(shownActionRows(window), least);

@@ -70,7 +70,8 @@ GestureRuleRow::GestureRuleRow(ViewContext& context, const GestureRule& rule, Ba
 
     auto* region = new GestureRegionButton(context, true);
     region->setFields(GestureRegionFields::of(rule));
-    region->setAccessibleName(gestureTitle + tr("的触发区域"));
+    // Rules of the same gesture differ by their action.
+    region->setAccessibleName(tr("%1（%2）的触发区域").arg(gestureTitle, rule.actionTitle()));
     auto* edit = new QPushButton(tr("编辑"));
     edit->setObjectName(QStringLiteral("edit"));
     auto* remove = new QPushButton(tr("删除"));

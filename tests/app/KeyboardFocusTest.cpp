@@ -35,9 +35,15 @@ QString hiddenBy(QWidget* widget) {
         const QRect at(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
         const bool whole = shown.contains(at);
         const bool topOfTaller = at.height() > shown.height() && at.top() >= shown.top() && at.top() < shown.bottom();
-        if (!whole && !topOfTaller)
-            return area->objectName() + QStringLiteral(" shows ") + QString::number(shown.height()) +
-                   QStringLiteral(" px, the control is at y=") + QString::number(at.top());
+        if (!whole && !topOfTaller) {
+            return area->objectName() + QStringLiteral(" shows %1x%2, the control is at %3,%4 %5x%6")
+                                            .arg(shown.width())
+                                            .arg(shown.height())
+                                            .arg(at.left())
+                                            .arg(at.top())
+                                            .arg(at.width())
+                                            .arg(at.height());
+        }
     }
     return {};
 }

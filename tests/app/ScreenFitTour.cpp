@@ -10,6 +10,7 @@
 #include "support/UiReview.h"
 #include "support/WindowTour.h"
 #include "views/actions/GestureActionListView.h"
+#include "views/kit/ScrollingBody.h"
 #include "views/kit/TextStyle.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,8 +114,15 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
     const QRect free = window.screen()->availableGeometry();
     EXPECT_TRUE(free.contains(frame())) << "the window " << frame() << " on the free area " << free;
     expectNoNestedScrollBars(window);
-    // The library keeps a few rows of actions in sight as the rule editor
-    // opens on a laptop at 150 %, and one at 200 %.
+    // A sheet whose height follows its content shows it all where the screen
+    // has room: no bar to scroll a pixel it came short by.
+    if (window.devicePixelRatio() < 1.25) {
+        for (const auto* body : window.findChildren<kit::ScrollingBody*>()) {
+            EXPECT_FALSE(body->verticalScrollBar()->isVisible())
+                << body->objectName().toStdString() << " scrolls "
+                << body->verticalScrollBar()->maximum() - body->verticalScrollBar()->minimum() << " px";
+        }
+    }
     // At 100 % the first-start card leaves the rules' add button in sight.
     if (name == QLatin1String("settings-gestures") && window.devicePixelRatio() < 1.25) {
         const auto* add = window.findChild<QWidget*>(QStringLiteral("addRule"));
@@ -134,6 +143,12 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
         const QSize least = leastSize(*button);
         EXPECT_TRUE(button->width() >= least.width() && button->height() >= least.height())
             << what.toStdString() << " squashed to " << button->size() << " below " << least;
+    }
+    // Every wrapped text has the height its lines take: none is cut mid-line.
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->wordWrap() || !label->isVisibleTo(&window) || label->window() != &window) continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << "“" << label->text().toStdString() << "” is cut at " << label->size();
     }
 }
 

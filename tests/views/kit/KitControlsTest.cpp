@@ -8,6 +8,7 @@
 #include "views/kit/KitColour.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/ResultLine.h"
+#include "views/kit/ScrollingBody.h"
 #include "views/kit/SegmentedControl.h"
 #include "views/kit/ShellCommandView.h"
 #include "views/kit/StatusBanner.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -499,6 +501,39 @@ TEST(KitControlsTest, TheFocusScrollsIntoViewWhenTheKeyboardMovesIt) {
     EXPECT_TRUE(bottom->hasFocus());
     EXPECT_EQ(bar->value(), before);
     QTest::mouseRelease(bottom, Qt::LeftButton, {}, onShownPart);
+}
+
+// A sheet's body of wrapped lines, at every height from a few lines to all of
+// it: each line shows whole (a body sized for the width it had before its
+// bar came would cut its last line), and a bar shows only when the body does
+// not fit, never for a pixel.
+TEST(KitControlsTest, AScrollingBodyNeverCutsALineNorScrollsWhatFits) {
+    auto* body = new QWidget;
+    auto* lines = new QVBoxLayout(body);
+    lines->setContentsMargins(0, 0, 0, 0);
+    QList<QLabel*> labels;
+    for (const QString& text :
+         {QStringLiteral("导入配置"), QStringLiteral("导入 3 个手势（当前 3 个），包含边缘、触发区域和灵敏度设置。"),
+          QStringLiteral("当前配置将被替换，可撤销。换设备后，应用和文件可能需要重新选择。")}) {
+        auto* label = new QLabel(text);
+        label->setWordWrap(true);
+        lines->addWidget(label);
+        labels << label;
+    }
+    ScrollingBody area(body);
+    const int width = 220;
+    const int whole = area.heightForWidth(width);
+    for (int height = area.minimumSizeHint().height(); height <= whole + 2; ++height) {
+        SCOPED_TRACE(height);
+        area.resize(width, height);
+        area.show();
+        QCoreApplication::processEvents();
+        for (QLabel* label : labels) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+        EXPECT_EQ(area.verticalScrollBar()->isVisible(), height < whole);
+        EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+    }
 }
 
 // The kit's pieces together, light and dark, for review.

@@ -4,6 +4,8 @@
 // view there, whole and at no less than its least size. Pictures of each
 // window in light and dark are kept for review.
 
+#include "app/QtTranslations.h"
+#include "platform/linux/QtFileDialogs.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/UiHarness.h"
@@ -18,11 +20,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -152,6 +158,38 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
     }
 }
 
+// Qt's own open and save panels, opened over `parent` as the general page
+// opens them to import and export, on a folder with a folder in it: each
+// fits as the program's windows do, and the folder's type is Chinese, from
+// Glidra's own texts where Qt's catalogue has none.
+void expectFileDialogsFit(QWidget& parent, const QString& pictureName) {
+    const QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("配置")));
+    linux_platform::QtFileDialogs dialogs;
+    QObject receiver;
+    dialogs.openFile(&parent, {QStringLiteral("导入配置"), home.path(), {QStringLiteral("JSON (*.json)")}, false, {}},
+                     &receiver, [](std::optional<QString>) {});
+    dialogs.saveFile(&parent,
+                     {QStringLiteral("导出配置"),
+                      home.path(),
+                      QStringLiteral("Glidra 配置.json"),
+                      {QStringLiteral("JSON (*.json)")},
+                      QStringLiteral("json")},
+                     &receiver, [](std::optional<QString>) {});
+    const auto panels = parent.findChildren<QFileDialog*>();
+    ASSERT_EQ(panels.size(), 2);
+    for (QFileDialog* panel : panels) {
+        expectFits(panel->objectName(), *panel, pictureName + u'-' + panel->objectName());
+        auto* files = panel->findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        const QString folder = home.filePath(QStringLiteral("配置"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->index(folder).isValid(); }, 10000));
+        EXPECT_EQ(files->type(files->index(folder)), QStringLiteral("文件夹"));
+        panel->reject();
+    }
+    QCoreApplication::processEvents();
+}
+
 TEST(ScreenFitTour, EveryWindowAndEachOfItsButtonsFitsTheScreenInLightAndDark) {
     const QString scale = QString::number(QGuiApplication::primaryScreen()->devicePixelRatio() * 100) + u'%';
     for (const auto& [look, palette] :
@@ -161,6 +199,9 @@ TEST(ScreenFitTour, EveryWindowAndEachOfItsButtonsFitsTheScreenInLightAndDark) {
         test::UiHarness ui;
         test::WindowTour(ui).visit([&](const QString& name, QWidget& window) {
             expectFits(name, window, QStringLiteral("screen-%1-%2-%3").arg(scale, QLatin1String(look), name));
+            if (name == QLatin1String("settings-general")) {
+                expectFileDialogsFit(window, QStringLiteral("screen-%1-%2-fileDialog").arg(scale, QLatin1String(look)));
+            }
         });
     }
 }
@@ -173,5 +214,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     glidra::kit::useApplicationFont();
+    // Qt's own texts in Chinese, as the program has them.
+    glidra::installQtTranslations(app);
     return glidra::test::runAllTests(argc, argv);
 }

@@ -33,6 +33,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QLockFile>
 #include <QMenu>
@@ -40,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -774,6 +776,16 @@ TEST(QtTranslationsTest, QtsOwnTextsComeInChineseWhateverTheLocale) {
     // A text field's context menu and a file dialog's button.
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("撤消(&U)"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    // What the catalogue leaves in English, Glidra gives: the file dialog's
+    // type of a folder, as its model says it.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QStringLiteral("文件夹"));
+    const QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("配置")));
+    QFileSystemModel files;
+    files.setRootPath(home.path());
+    const QModelIndex folder = files.index(home.filePath(QStringLiteral("配置")));
+    EXPECT_EQ(files.type(folder), QStringLiteral("文件夹"));
     for (QTranslator* translator : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(translator);
         delete translator;

@@ -194,7 +194,7 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
     });
     ActionDispatcher dispatcher(
         ActionDispatcher::Ports{system.eventPoster, system.keyboardState, system.frontmostApplication,
-                                system.accessibilityTrust, system.workspace},
+                                system.accessibilityTrust, system.workspace, &platform.keyboardLayout},
         ActionDispatcher::Executors{executors, executors, executors, executors});
 
     Lazy<UpdateController> updates(

@@ -13,6 +13,7 @@
 #include "views/kit/Discard.h"
 #include "views/kit/FocusFollower.h"
 #include "views/kit/LegibleSelection.h"
+#include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
 #include "views/pages/FeatureRequestButton.h"
 
@@ -129,6 +130,14 @@ QWidget* ContentView::buildDetail() {
     toolbar->setObjectName(QStringLiteral("toolbar"));
     auto* toolbarLayout = new QHBoxLayout(toolbar);
     toolbarLayout->setContentsMargins(16, 8, 16, 8);
+    auto* closingQuits = new kit::SymbolLabel(QStringLiteral("info.circle"), tr("关闭此窗口将退出 Glidra"));
+    closingQuits->setObjectName(QStringLiteral("closingQuits"));
+    closingQuits->setTextStyle(kit::TextStyle::callout);
+    closingQuits->setColour(kit::KitColour::secondary);
+    closingQuits->setToolTip(tr("桌面没有系统托盘，窗口关闭后 Glidra 无处可留。"));
+    closingQuits->setVisible(false);
+    closingQuits_ = closingQuits;
+    toolbarLayout->addWidget(closingQuits, 0, Qt::AlignVCenter);
     toolbarLayout->addStretch(1);
     toolbarLayout->addWidget(new TrackpadToolbarControls(context_.controller));
     auto* rule = new QFrame;
@@ -178,6 +187,8 @@ QWidget* ContentView::buildDetail() {
     layout->addWidget(scroll, 1);
     return detail;
 }
+
+void ContentView::setClosingQuits(bool quits) { closingQuits_->setVisible(quits); }
 
 void ContentView::setPage(std::optional<SettingsPage> page) {
     if (page == page_) return;

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <QtMath>
 
 namespace glidra {
 namespace {
@@ -105,6 +106,36 @@ int shownActionRows(QWidget& window) {
     return list->viewport()->visibleRegion().boundingRect().height() / GestureActionListView::rowHeight;
 }
 
+// Whether every side of a framed control shows its line where the window
+// paints it, at whatever device pixel its edge falls: a line in the column
+// or row at the edge, or the one inside it, darker or lighter than what lies
+// just outside over most of that side.
+bool frameShowsOnEverySide(QWidget& window, QWidget& control) {
+    const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = picture.devicePixelRatio();
+    const QRectF logical(control.mapTo(&window, QPoint(0, 0)), control.size());
+    const QRect device(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
+                       QPoint(qCeil(logical.right() * ratio), qCeil(logical.bottom() * ratio)));
+    const auto differs = [](QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)) > 24; };
+    // One side: along it from a quarter to three quarters, at `depth` pixels
+    // in from the edge; `outside` is a pixel beyond the edge.
+    const auto sideShows = [&](auto pixelAt, int length) {
+        for (int depth = 0; depth < 3; ++depth) {
+            int drawn = 0;
+            for (int along = length / 4; along < length * 3 / 4; ++along) {
+                drawn += differs(pixelAt(along, depth), pixelAt(along, -3));
+            }
+            if (drawn * 10 >= (length / 2) * 8) return true;
+        }
+        return false;
+    };
+    const auto at = [&picture](int x, int y) { return picture.pixel(x, y); };
+    return sideShows([&](int a, int d) { return at(device.left() + d, device.top() + a); }, device.height()) &&
+           sideShows([&](int a, int d) { return at(device.right() - d, device.top() + a); }, device.height()) &&
+           sideShows([&](int a, int d) { return at(device.left() + a, device.top() + d); }, device.width()) &&
+           sideShows([&](int a, int d) { return at(device.left() + a, device.bottom() - d); }, device.width());
+}
+
 void expectFits(const QString& name, QWidget& window, const QString& pictureName) {
     SCOPED_TRACE(name.toStdString());
     // The window manager places and frames the window once it is mapped.
@@ -120,6 +151,12 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
     const QRect free = window.screen()->availableGeometry();
     EXPECT_TRUE(free.contains(frame())) << "the window " << frame() << " on the free area " << free;
     expectNoNestedScrollBars(window);
+    // The recorder's frame is whole at every scale.
+    if (auto* field = window.findChild<QWidget*>(QStringLiteral("shortcutField")); field && field->isVisible()) {
+        window.findChild<QScrollArea*>(QStringLiteral("actionArea"))->ensureWidgetVisible(field);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frameShowsOnEverySide(window, *field)) << "the recorder's frame misses a side";
+    }
     // A sheet whose height follows its content shows it all where the screen
     // has room: no bar to scroll a pixel it came short by.
     if (window.devicePixelRatio() < 1.25) {

@@ -22,6 +22,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -54,6 +55,7 @@ GestureRuleEditor::GestureRuleEditor(ViewContext& context, GestureRule rule, Sav
       step_(isEditing_ ? 1 : 0),
       hasGesture_(isEditing_),
       keys_(RuleModifierKeys::of(rule_.requiredModifiers)) {
+    opened_ = preparedRule();
     setObjectName(QStringLiteral("ruleEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -117,9 +119,49 @@ QWidget* GestureRuleEditor::buildToolbar() {
     layout->addWidget(cancel_, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(primary_, 0, Qt::AlignVCenter);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    // Said outright: no question.
+    connect(cancel_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(primary_, &QPushButton::clicked, this, &GestureRuleEditor::primaryAction);
     return toolbar;
+}
+
+bool GestureRuleEditor::wouldDropChanges() const {
+    return rule_.action != GestureAction::none && preparedRule() != opened_;
+}
+
+void GestureRuleEditor::reject() {
+    if (!wouldDropChanges()) {
+        QDialog::reject();
+        return;
+    }
+    askBeforeDropping();
+}
+
+// Escape is pressed for many a thing (a menu, a recording): the work goes
+// only on a clear answer, and the question's own Escape keeps it.
+void GestureRuleEditor::askBeforeDropping() {
+    if (dropConfirmation_) {
+        dropConfirmation_->raise();
+        return;
+    }
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("dropConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::NoIcon);
+    box->setWindowTitle(tr("放弃这个手势？"));
+    box->setText(tr("放弃这个手势？"));
+    box->setInformativeText(tr("已选择的动作和设置不会保存。"));
+    auto* keep = box->addButton(tr("继续编辑"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepEditing"));
+    auto* drop = box->addButton(tr("放弃"), QMessageBox::DestructiveRole);
+    drop->setObjectName(QStringLiteral("dropRule"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    connect(box, &QMessageBox::finished, this, [this, box, drop] {
+        if (box->clickedButton() == drop) QDialog::reject();
+    });
+    dropConfirmation_ = box;
+    box->open();
 }
 
 void GestureRuleEditor::showEvent(QShowEvent* event) {

@@ -166,6 +166,11 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
                 << body->verticalScrollBar()->maximum() - body->verticalScrollBar()->minimum() << " px";
         }
     }
+    // What an import replaces is said whole beside its buttons, at every
+    // scale, not scrolled away with what it brings.
+    if (const auto* warning = window.findChild<QWidget*>(QStringLiteral("importWarning"))) {
+        EXPECT_EQ(warning->visibleRegion().boundingRect().size(), warning->size()) << "the import's warning is cut";
+    }
     // At 100 % the first-start card leaves the rules' add button in sight.
     if (name == QLatin1String("settings-gestures") && window.devicePixelRatio() < 1.25) {
         const auto* add = window.findChild<QWidget*>(QStringLiteral("addRule"));

@@ -134,7 +134,7 @@ QWidget* ContentView::buildDetail() {
     closingQuits->setObjectName(QStringLiteral("closingQuits"));
     closingQuits->setTextStyle(kit::TextStyle::callout);
     closingQuits->setColour(kit::KitColour::secondary);
-    closingQuits->setToolTip(tr("桌面没有系统托盘，窗口关闭后 Glidra 无处可留。"));
+    closingQuits->setToolTip(tr("桌面没有系统托盘，Glidra 无法在窗口关闭后继续运行。"));
     closingQuits->setVisible(false);
     closingQuits_ = closingQuits;
     toolbarLayout->addWidget(closingQuits, 0, Qt::AlignVCenter);

@@ -33,11 +33,18 @@ public:
         if (!style) return QStyledItemDelegate::paint(painter, option, index);
         style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
         if (!focused) return;
+        // On the highlight the ring is drawn in its text's colour, a little
+        // inside it; elsewhere in the accent.
+        const bool selected = row.state & QStyle::State_Selected;
+        const auto group = row.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        const double inset = selected ? 2.25 : 0.75;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(colour(KitColour::accent, row.palette), 1.5));
+        painter->setPen(QPen(
+            selected ? row.palette.color(group, QPalette::HighlightedText) : colour(KitColour::accent, row.palette),
+            1.5));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(row.rect).adjusted(0.75, 0.75, -0.75, -0.75), ringRadius, ringRadius);
+        painter->drawRoundedRect(QRectF(row.rect).adjusted(inset, inset, -inset, -inset), ringRadius, ringRadius);
         painter->restore();
     }
 };

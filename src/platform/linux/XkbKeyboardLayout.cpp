@@ -184,6 +184,15 @@ bool XkbKeyboardLayout::takeEvents() const {
     return changed;
 }
 
+void XkbKeyboardLayout::sayChangeLater() const {
+    QMetaObject::invokeMethod(
+        const_cast<XkbKeyboardLayout*>(this),
+        [this] {
+            if (std::exchange(changeToSay_, false)) Q_EMIT const_cast<XkbKeyboardLayout*>(this)->layoutChanged();
+        },
+        Qt::QueuedConnection);
+}
+
 void XkbKeyboardLayout::eventsArrived() {
     takeEvents();
     if (connection_ && xcb_connection_has_error(connection_)) {
@@ -197,14 +206,7 @@ void XkbKeyboardLayout::eventsArrived() {
 KeyboardLayout::Legends XkbKeyboardLayout::legends() const {
     if (!connect()) return {};
     // A switch the event loop has yet to hear of counts already.
-    if (takeEvents()) {
-        QMetaObject::invokeMethod(
-            const_cast<XkbKeyboardLayout*>(this),
-            [this] {
-                if (std::exchange(changeToSay_, false)) Q_EMIT const_cast<XkbKeyboardLayout*>(this)->layoutChanged();
-            },
-            Qt::QueuedConnection);
-    }
+    if (takeEvents()) sayChangeLater();
     if (known_) return *known_;
     xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) {
@@ -217,8 +219,14 @@ KeyboardLayout::Legends XkbKeyboardLayout::legends() const {
     Legends legends = legendsOf(keymap, layout);
     xkb_state_unref(state);
     xkb_keymap_unref(keymap);
-    // Kept only while the server says when it changes.
-    if (notifier_ && notifier_->isEnabled()) known_ = legends;
+    // What came with the replies waits in xcb's queue, where the notifier
+    // never sees it: a switch meanwhile leaves nothing kept.
+    if (takeEvents()) {
+        sayChangeLater();
+    } else if (notifier_ && notifier_->isEnabled()) {
+        // Kept only while the server says when it changes.
+        known_ = legends;
+    }
     return legends;
 }
 

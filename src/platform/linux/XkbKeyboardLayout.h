@@ -49,6 +49,8 @@ private:
     bool takeEvents() const;
     // The event loop's turn: a change read here is said at once.
     void eventsArrived();
+    // A change read outside the event loop's turn is said from it.
+    void sayChangeLater() const;
 
     QByteArray display_;
     bool scanCodesAreXkb_;

@@ -3,7 +3,6 @@
 // comes into an area from outside it, and the gestures page's conflict
 // banner comes before the rules it speaks of.
 
-#include "support/ActiveWindow.h"
 #include "support/QtPrinters.h"
 #include "support/UiHarness.h"
 #include "support/WindowTour.h"
@@ -20,6 +19,13 @@
 
 namespace glidra {
 namespace {
+
+// Makes `window` the active window, as a click on it would, waiting as long
+// as a busy machine may take.
+bool activated(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window, 60000);
+}
 
 QString described(const QWidget* widget) {
     return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
@@ -81,7 +87,7 @@ TEST_F(KeyboardFocusTest, EveryControlTabReachesScrollsIntoView) {
     test::WindowTour(ui).visit([&windows](const QString& name, QWidget& window) {
         SCOPED_TRACE(name.toStdString());
         ++windows;
-        ASSERT_TRUE(test::activate(window));
+        ASSERT_TRUE(activated(window));
         // As small as it may be made, so that what it shows scrolls.
         const QSize opened = window.size();
         window.resize(window.minimumSize().expandedTo(QSize(100, 100)).boundedTo(opened));
@@ -102,7 +108,7 @@ TEST_F(KeyboardFocusTest, EveryControlTabReachesScrollsIntoView) {
 TEST_F(KeyboardFocusTest, TheConflictBannerComesBeforeTheRulesInTheTabOrder) {
     test::WindowTour(ui).visit([](const QString& name, QWidget& window) {
         if (name != QLatin1String("settings-gestures")) return;
-        ASSERT_TRUE(test::activate(window));
+        ASSERT_TRUE(activated(window));
         const QList<QWidget*> stops = tabRound(window);
         const auto indexOf = [&stops](const QString& objectName) {
             for (qsizetype i = 0; i < stops.size(); ++i) {

@@ -139,11 +139,13 @@ bool frameShowsOnEverySide(QWidget& window, QWidget& control) {
 void expectFits(const QString& name, QWidget& window, const QString& pictureName) {
     SCOPED_TRACE(name.toStdString());
     // The window manager places and frames the window once it is mapped.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A busy machine may take seconds to map and place a window.
+    constexpr int kPatience = 60000;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatience));
     // The window's own frame, as X has it now: the widget keeps the one it
     // measured first, which can be the manager's frame before it was sized.
     const auto frame = [&window] { return window.windowHandle()->frameGeometry(); };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().contains(window.geometry()); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().contains(window.geometry()); }, kPatience))
         << "the frame " << frame() << " around " << window.geometry();
     QTest::qWait(100);
     // As it opens, before anything is scrolled.
@@ -225,7 +227,7 @@ void expectFileDialogsFit(QWidget& parent, const QString& pictureName) {
         auto* files = panel->findChild<QFileSystemModel*>();
         ASSERT_NE(files, nullptr);
         const QString folder = home.filePath(QStringLiteral("配置"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return files->index(folder).isValid(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->index(folder).isValid(); }, 60000));
         EXPECT_EQ(files->type(files->index(folder)), QStringLiteral("文件夹"));
         panel->reject();
     }

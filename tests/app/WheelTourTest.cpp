@@ -2,7 +2,6 @@
 // combo box, slider or spin box takes the wheel only once focused, so a turn
 // that passes over one scrolls and writes nothing.
 
-#include "support/ActiveWindow.h"
 #include "support/QtPrinters.h"
 #include "support/UiHarness.h"
 #include "support/WindowTour.h"
@@ -16,10 +15,18 @@
 #include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 namespace glidra {
 namespace {
+
+// Makes `window` the active window, as a click on it would, waiting as long
+// as a busy machine may take.
+bool activated(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window, 60000);
+}
 
 class WheelTourTest : public ::testing::Test {
 protected:
@@ -54,7 +61,7 @@ TEST_F(WheelTourTest, TheKeyMenuInTheEditorsPaneLetsTheWheelScrollThePane) {
     test::WindowTour(ui).visit([&seen](const QString& name, QWidget& window) {
         if (name != QLatin1String("ruleEditor-shortcut")) return;
         seen = true;
-        ASSERT_TRUE(test::activate(window));
+        ASSERT_TRUE(activated(window));
         auto* pane = window.findChild<QScrollArea*>(QStringLiteral("actionArea"));
         auto* keys = window.findChild<QComboBox*>(QStringLiteral("keyPicker"));
         ASSERT_NE(pane, nullptr);

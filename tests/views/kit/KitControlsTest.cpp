@@ -473,7 +473,8 @@ TEST(KitControlsTest, TheFocusScrollsIntoViewWhenTheKeyboardMovesIt) {
     column->addWidget(area);
     window.resize(300, 200);
     window.show();
-    ASSERT_TRUE(test::activate(window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     QScrollBar* bar = area->verticalScrollBar();
     const auto shown = [area](QWidget* control) {
         return area->viewport()->rect().contains(

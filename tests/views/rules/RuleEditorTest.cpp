@@ -415,7 +415,7 @@ TEST_F(RuleEditorTest, EscapeAsksBeforeDroppingAChosenAction) {
     };
     GestureRuleEditor& editor = add();
     editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, 60000));
     // Nothing chosen yet: Escape closes.
     click(&editor, QStringLiteral("primary"));
     EXPECT_FALSE(editor.wouldDropChanges());

@@ -216,7 +216,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     });
     ActionDispatcher dispatcher(
         ActionDispatcher::Ports{system.eventPoster, system.keyboardState, system.frontmostApplication,
-                                system.accessibilityTrust, system.workspace},
+                                system.accessibilityTrust, system.workspace, &platform.keyboardLayout},
         ActionDispatcher::Executors{executors, executors, executors, executors});
 
     Lazy<UpdateController> updates(

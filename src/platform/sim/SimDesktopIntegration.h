@@ -14,6 +14,7 @@ public:
     Companion companion() const override { return companion_; }
     bool isCompanionConnected() const override { return connected_; }
     std::optional<UnfitCompanion> unfitCompanion() const override { return unfit_; }
+    bool isBusNameHeldByAnother() const override { return nameHeld_; }
     bool systemSwipesOff() const override { return swipesOff_; }
     void setSystemSwipesOff(bool off) override {
         if (off == swipesOff_) return;
@@ -40,6 +41,11 @@ public:
         Q_EMIT changed();
     }
 
+    void setBusNameHeldByAnother(bool held) {
+        nameHeld_ = held;
+        Q_EMIT changed();
+    }
+
     void setUnfitCompanion(std::optional<UnfitCompanion> unfit) {
         unfit_ = std::move(unfit);
         Q_EMIT changed();
@@ -50,6 +56,7 @@ private:
     SystemGestureDesktop desktop_ = SystemGestureDesktop::withoutGestures;
     Companion companion_ = Companion::none;
     bool connected_ = false;
+    bool nameHeld_ = false;
     bool swipesOff_ = false;
     int givenBack_ = 0;
 };

@@ -308,6 +308,11 @@ std::optional<QString> unavailabilityOnDesktop(GestureAction action, const Deskt
         case A::openNotificationCenter:
             if (gnome) return std::nullopt;
             return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有可由其他程序打开的系统面板。"));
+        // Only GNOME Shell follows a screen keyboard setting another program
+        // may write.
+        case A::openAccessibilityKeyboard:
+            if (gnome) return std::nullopt;
+            return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有可由其他程序打开的悬浮键盘。"));
         case A::translateSelection:
             return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有可用的系统翻译服务。"));
         case A::runShortcut:

@@ -79,7 +79,9 @@ QCoro::Task<HUDNotice> ActionExecutors::openForceQuitWindow(CancellationToken) {
     co_return systemActions_.openSystemMonitor();
 }
 
-QCoro::Task<bool> ActionExecutors::toggleAccessibilityKeyboard(CancellationToken) { co_return screenKeyboard_.show(); }
+QCoro::Task<HUDNotice> ActionExecutors::toggleAccessibilityKeyboard(CancellationToken) {
+    co_return screenKeyboard_.show();
+}
 
 QCoro::Task<HUDNotice> ActionExecutors::openSystemPanel(GestureAction action) {
     co_return systemPanel_.openPanel(action, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));

@@ -185,7 +185,7 @@ public:
     }
     QCoro::Task<bool> openApplication(QString path) override;
     // Through the desktop's screen keyboard setting.
-    QCoro::Task<bool> toggleAccessibilityKeyboard(CancellationToken) override;
+    QCoro::Task<HUDNotice> toggleAccessibilityKeyboard(CancellationToken) override;
     // The desktop's own keys for its panels where it has them.
     QCoro::Task<HUDNotice> openSystemPanel(GestureAction action) override;
     // Linux desktops end hung applications in their system monitor.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notices/HUDNotice.h"
 #include "platform/ScreenKeyboardSetting.h"
 
 namespace glidra {
@@ -11,9 +12,10 @@ class ScreenKeyboardToggle {
 public:
     explicit ScreenKeyboardToggle(ScreenKeyboardSetting& setting) : setting_(setting) {}
 
-    // True when the keyboard is on, already or now; false on a desktop
-    // without the setting, or when it did not take.
-    bool show();
+    // A success when the keyboard is on, already or now; on a desktop without
+    // the setting, that the desktop has no keyboard to open (trying again
+    // cannot help); an error when the setting did not take.
+    HUDNotice show();
 
 private:
     ScreenKeyboardSetting& setting_;

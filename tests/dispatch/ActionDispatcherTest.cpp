@@ -382,13 +382,6 @@ TEST_F(ActionDispatcherTest, TheRestOfTheCatalogueGoesToItsExecutorOnceTrusted) 
         drag().release(false);
         switcher().end(true);
     }
-
-    groups.keyboardShows = false;
-    EXPECT_EQ(run(A::openAccessibilityKeyboard),
-              (HUDNotice{QStringLiteral("无法打开悬浮键盘"), QStringLiteral("keyboard"), HUDNotice::Kind::error}));
-    groups.keyboardShows = true;
-    EXPECT_EQ(run(A::openAccessibilityKeyboard),
-              (HUDNotice{QStringLiteral("已显示悬浮键盘"), QStringLiteral("keyboard"), HUDNotice::Kind::success}));
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST_F(SystemActionExecutorTest, TheDispatcherReachesTheApplicationAndWindowExec
     EXPECT_EQ(run(GestureAction::openControlCenter), notice("此桌面不支持打开系统面板", "switch.2", Kind::information));
     qputenv("XDG_CURRENT_DESKTOP", desktop);
     EXPECT_EQ(run(GestureAction::forceQuitApplications), notice("找不到系统监视器", "xmark.octagon", Kind::error));
-    EXPECT_EQ(run(GestureAction::openAccessibilityKeyboard).text, QStringLiteral("无法打开悬浮键盘"))
+    EXPECT_EQ(run(GestureAction::openAccessibilityKeyboard),
+              notice("此桌面不支持打开悬浮键盘", "keyboard", Kind::information))
         << "the desktop has no screen keyboard setting";
     screenKeyboard.setExists(true);
     EXPECT_EQ(run(GestureAction::openAccessibilityKeyboard).text, QStringLiteral("已显示悬浮键盘"));

@@ -36,11 +36,11 @@ TEST_F(GnomeScreenKeyboardSettingTest, SwitchesTheScreenKeyboardOnAndNeverOff) {
     ASSERT_TRUE(setting.exists());
     EXPECT_FALSE(setting.isOn());
     ScreenKeyboardToggle keyboard(setting);
-    EXPECT_TRUE(keyboard.show());
+    EXPECT_EQ(keyboard.show().kind, HUDNotice::Kind::success);
     EXPECT_TRUE(stored(GnomeScreenKeyboardSetting::kKey));
     EXPECT_FALSE(stored("screen-reader-enabled"));
 
-    EXPECT_TRUE(keyboard.show()) << "on already: it stays on";
+    EXPECT_EQ(keyboard.show().kind, HUDNotice::Kind::success) << "on already: it stays on";
     EXPECT_TRUE(stored(GnomeScreenKeyboardSetting::kKey));
 }
 
@@ -63,7 +63,7 @@ TEST_F(GnomeScreenKeyboardSettingTest, WithoutTheDesktopsSchemaTheSettingIsMissi
         GnomeScreenKeyboardSetting setting(QStringLiteral("GNOME"), elsewhere->source(), elsewhere->backend());
         EXPECT_FALSE(setting.exists());
         EXPECT_FALSE(setting.switchOn());
-        EXPECT_FALSE(ScreenKeyboardToggle(setting).show());
+        EXPECT_EQ(ScreenKeyboardToggle(setting).show().kind, HUDNotice::Kind::information);
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(GnomeScreenKeyboardSettingTest, OnAnotherDesktopTheSettingIsNotWritten) {
         SCOPED_TRACE(running);
         GnomeScreenKeyboardSetting setting(QString::fromLatin1(running), schemas.source(), schemas.backend());
         EXPECT_FALSE(setting.exists());
-        EXPECT_FALSE(ScreenKeyboardToggle(setting).show());
+        EXPECT_EQ(ScreenKeyboardToggle(setting).show().kind, HUDNotice::Kind::information);
         EXPECT_FALSE(stored(GnomeScreenKeyboardSetting::kKey));
     }
 }

@@ -8,8 +8,8 @@
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
 #include "trackpad/TypingActivityMonitor.h"
+#include "views/kit/InputAccessTexts.h"
 #include "views/kit/InputGrantList.h"
-#include "views/kit/SystemSettingsPanes.h"
 
 #include <QVBoxLayout>
 

@@ -6,9 +6,9 @@
 #include "support/UiHarness.h"
 #include "support/UiReview.h"
 #include "trackpad/TypingActivityMonitor.h"
+#include "views/kit/InputAccessTexts.h"
 #include "views/kit/ShellCommandView.h"
 #include "views/kit/SymbolLabel.h"
-#include "views/kit/SystemSettingsPanes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "platform/AccessibilityTrust.h"
 #include "platform/ScenePhase.h"
 #include "views/kit/CaptionLine.h"
+#include "views/kit/InputAccessTexts.h"
 #include "views/kit/SymbolLabel.h"
-#include "views/kit/SystemSettingsPanes.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

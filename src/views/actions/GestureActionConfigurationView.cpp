@@ -12,7 +12,6 @@
 #include "views/actions/ShortcutRecorder.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SymbolLabel.h"
-#include "views/kit/SystemSettingsPanes.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

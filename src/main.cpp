@@ -184,7 +184,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.eventTap,
         system.keyboardState,
         system.frontmostApplication,
-        system.accessibilityTrust,
+        system.inputAccess,
         system.desktopViews,
         system.clock,
         system.scheduler,
@@ -213,7 +213,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     });
     ActionDispatcher dispatcher(
         ActionDispatcher::Ports{system.eventPoster, system.keyboardState, system.frontmostApplication,
-                                system.accessibilityTrust, system.workspace, &platform.keyboardLayout},
+                                system.inputAccess, system.workspace, &platform.keyboardLayout},
         ActionDispatcher::Executors{executors, executors, executors, executors});
 
     Lazy<UpdateController> updates(
@@ -241,7 +241,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             },
             system.keyEvents,
             system.mouseButtons,
-            system.accessibilityTrust,
+            system.inputAccess,
         });
         TrackpadController::setShared(made.get());
         executors.attachController(*made);
@@ -255,7 +255,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         settings,
         controller(),
         system.workspace,
-        system.accessibilityTrust,
+        system.inputAccess,
         system.loginItems,
         system.clock,
         system.scheduler,

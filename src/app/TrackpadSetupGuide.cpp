@@ -3,8 +3,8 @@
 #include "actions/GestureAction.h"
 #include "app/TrackpadSetupNotice.h"
 #include "app/UiContext.h"
-#include "platform/AccessibilityTrust.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/InputAccess.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
 #include "trackpad/TypingActivityMonitor.h"
@@ -54,7 +54,7 @@ bool TrackpadSetupGuide::requiresAccessibilityPermission() const {
 }
 
 void TrackpadSetupGuide::refreshPermission() {
-    permissionGranted_ = context_.accessibilityTrust.isProcessTrusted();
+    permissionGranted_ = context_.inputAccess.isProcessTrusted();
     if (grants_) grants_->refresh();
     if (context_.controller.isEnabled()) context_.controller.typingMonitor().installGlobalMonitor();
     sync();
@@ -78,7 +78,7 @@ QString TrackpadSetupGuide::waitingMessage() const {
 }
 
 QString TrackpadSetupGuide::accessMessage() const {
-    const QString grants = kit::inputGrantsInstruction(context_.accessibilityTrust.inputService());
+    const QString grants = kit::inputGrantsInstruction(context_.inputAccess.inputService());
     using Companion = DesktopIntegration::Companion;
     const Companion companion = context_.desktop.companion();
     if (companion == Companion::none || context_.desktop.isCompanionConnected()) return grants;
@@ -142,7 +142,7 @@ void TrackpadSetupGuide::sync() {
         // Which grants are there, what each adds, and how to add it.
         // At the top of the page, above the rules: the commands wait for a
         // click, and the general page shows them all.
-        grants_ = new kit::InputGrantList(context_.accessibilityTrust, kit::InputGrantList::Commands::folded);
+        grants_ = new kit::InputGrantList(context_.inputAccess, kit::InputGrantList::Commands::folded);
         notice_->setDetail(grants_);
     }
     notice_->setProperty("card", int(*card));

@@ -21,7 +21,7 @@ AdjustmentHUDSettings hudSettings(ControlSettings& settings) {
 ActionExecutors::ActionExecutors(Ports ports)
     : workspace_(ports.workspace),
       systemApplicationSwitcher_(std::make_unique<SystemApplicationSwitcher>(SystemApplicationSwitcher::Ports{
-          ports.poster, ports.taps, ports.accessibilityTrust, ports.scheduler, ports.systemEvents})),
+          ports.poster, ports.taps, ports.inputAccess, ports.scheduler, ports.systemEvents})),
       mouseDrag_(std::make_unique<MouseDragController>(
           MouseDragController::Ports{ports.poster, ports.taps, ports.keyboard, ports.clock, ports.scheduler,
                                      ports.systemEvents},
@@ -36,7 +36,7 @@ ActionExecutors::ActionExecutors(Ports ports)
       desktopIcons_(std::make_unique<DesktopIconsController>(ports.desktopPreferences)),
       volume_(ports.audio),
       keyboardBacklightStepper_(
-          ports.accessibilityTrust, ports.clock,
+          ports.inputAccess, ports.clock,
           [this](ShortcutMediaKey key, const QString& label) { return syntheticInput_.postMediaKey(0, label, key); }),
       applicationSwitcher_(std::make_unique<ApplicationSwitcher>(ports.workspace, ports.ownBundleIdentifier)),
       shortcuts_(std::make_unique<ShortcutActionService>(ports.processes, ports.scheduler, ports.makeHUD,

@@ -33,7 +33,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class AudioDevices;
 class BrowserPageSource;
 class Clock;
@@ -76,7 +76,7 @@ public:
         EventTap& taps;
         const KeyboardState& keyboard;
         const FrontmostApplication& frontmostApplication;
-        const AccessibilityTrust& accessibilityTrust;
+        const InputAccess& inputAccess;
         DesktopViews& desktopViews;
         const Clock& clock;
         Scheduler& scheduler;

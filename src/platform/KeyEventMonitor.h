@@ -20,7 +20,7 @@ public:
     // Key-downs aimed at this application's own windows.
     virtual Token addLocalKeyDownMonitor(Handler handler) = 0;
     // Key-downs aimed at other applications. A process sees them only with
-    // access to the keyboards, so callers check AccessibilityTrust before
+    // access to the keyboards, so callers check InputAccess before
     // installing one.
     virtual Token addGlobalKeyDownMonitor(Handler handler) = 0;
     // Removes a monitor of either kind; unknown tokens are ignored.

@@ -225,8 +225,8 @@ TypingActivityMonitor& TrackpadController::typingMonitor() {
     if (!typingMonitor_) {
         QPointer<TrackpadController> self(this);
         typingMonitor_ = std::make_unique<TypingActivityMonitor>(
-            environment_.clock, environment_.keyEvents, environment_.accessibilityTrust,
-            QCoreApplication::applicationPid(), [self] { return self && self->settings_.typingProtectionEnabled(); },
+            environment_.clock, environment_.keyEvents, environment_.inputAccess, QCoreApplication::applicationPid(),
+            [self] { return self && self->settings_.typingProtectionEnabled(); },
             [self] {
                 if (self) self->blockTypingDevices();
             });

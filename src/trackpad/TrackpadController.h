@@ -38,7 +38,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class Clock;
 class ControlSettings;
 class FrontmostApplication;
@@ -122,7 +122,7 @@ public:
         // the trust the global key monitor needs.
         KeyEventMonitor& keyEvents;
         MouseButtonMonitor& mouseButtons;
-        const AccessibilityTrust& accessibilityTrust;
+        const InputAccess& inputAccess;
     };
 
     // Builds its parts and starts nothing: no bridge, monitor, timer or

@@ -12,7 +12,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class Clock;
 
 // When the user last typed, and which trackpads' contacts are ignored until
@@ -31,7 +31,7 @@ class TypingActivityMonitor {
 public:
     // `isEnabled` tells whether typing protection is on; `onTyping` runs at the
     // first key press of a burst. Starts nothing.
-    TypingActivityMonitor(const Clock& clock, KeyEventMonitor& keys, const AccessibilityTrust& trust,
+    TypingActivityMonitor(const Clock& clock, KeyEventMonitor& keys, const InputAccess& trust,
                           std::int64_t ownProcessId, std::function<bool()> isEnabled, std::function<void()> onTyping);
     ~TypingActivityMonitor();
 
@@ -72,7 +72,7 @@ public:
 private:
     const Clock& clock_;
     KeyEventMonitor& keys_;
-    const AccessibilityTrust& trust_;
+    const InputAccess& trust_;
     std::int64_t ownProcessId_;
     std::function<bool()> isEnabled_;
     std::function<void()> onTyping_;

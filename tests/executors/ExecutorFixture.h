@@ -44,7 +44,7 @@ struct ExecutorRig : sim::SimActionSystem {
             taps,
             harness.keyboard,
             harness.frontmost,
-            harness.accessibilityTrust,
+            harness.inputAccess,
             desktopViews,
             harness.time.clock,
             harness.time.scheduler,
@@ -77,7 +77,7 @@ struct ExecutorRig : sim::SimActionSystem {
         });
         executors = made.get();
         auto madeDispatcher = std::make_unique<ActionDispatcher>(
-            ActionDispatcher::Ports{poster, harness.keyboard, harness.frontmost, harness.accessibilityTrust, workspace},
+            ActionDispatcher::Ports{poster, harness.keyboard, harness.frontmost, harness.inputAccess, workspace},
             ActionDispatcher::Executors{*executors, groups, groups, *executors});
         dispatcher = madeDispatcher.get();
         harness.builtDispatcher = std::move(madeDispatcher);
@@ -86,7 +86,7 @@ struct ExecutorRig : sim::SimActionSystem {
     TrackpadController& c = *h.controller;
 
     ExecutorRig() {
-        h.accessibilityTrust.setTrusted(true);
+        h.inputAccess.setTrusted(true);
         executors->attachController(c);
         c.setEnabled(true);
         c.setListening(true);

@@ -64,7 +64,7 @@ TEST_F(SystemActionExecutorTest, SwitchesBackThroughTheHistoryTheWorkspaceFeeds)
 // The dispatcher as the application composes it: the executors serve every
 // group.
 TEST_F(SystemActionExecutorTest, TheDispatcherReachesTheApplicationAndWindowExecutors) {
-    ActionDispatcher road(ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.accessibilityTrust, workspace},
+    ActionDispatcher road(ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.inputAccess, workspace},
                           ActionDispatcher::Executors{*executors, *executors, *executors, *executors});
     auto run = [&](GestureAction action, std::optional<QString> website = std::nullopt) {
         GestureBinding binding;

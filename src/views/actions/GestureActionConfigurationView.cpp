@@ -154,7 +154,7 @@ void GestureActionConfigurationView::rebuild() {
         rows->addWidget(explanation);
     }
 
-    permission_ = new ActionPermissionHelpView(context_.accessibilityTrust, context_.scenePhase, action);
+    permission_ = new ActionPermissionHelpView(context_.inputAccess, context_.scenePhase, action);
     rows->addWidget(permission_);
 
     if (contains(kKeepAwakeActions, action)) {

@@ -9,9 +9,9 @@ namespace glidra {
 // input service or the program's udev rules give (the Linux adapter,
 // InputAccessTrust, says how). The actions that synthesise input and the
 // watching of other applications' keys need it.
-class AccessibilityTrust {
+class InputAccess {
 public:
-    virtual ~AccessibilityTrust() = default;
+    virtual ~InputAccess() = default;
 
     // Asked afresh on each call: the user can grant or revoke it at any time.
     virtual bool isProcessTrusted() const = 0;

@@ -2,6 +2,7 @@
 // schema compiled into a folder of the test's own and the settings kept in
 // memory, so neither the machine's schemas nor the user's settings count.
 
+#include "actions/GestureAction.h"
 #include "executors/ScreenKeyboardToggle.h"
 #include "platform/CompiledSchemas.h"
 #include "platform/linux/GnomeScreenKeyboardSetting.h"
@@ -80,6 +81,8 @@ TEST_F(GnomeScreenKeyboardSettingTest, OnAnotherDesktopTheSettingIsNotWritten) {
     }
 }
 
+// The action library offers the on-screen keyboard exactly where the setting
+// is followed.
 TEST(GnomeScreenKeyboardChoiceTest, OnlyGnomeFollowsTheSetting) {
     const std::pair<const char*, bool> cases[] = {
         {"GNOME", true}, {"ubuntu:GNOME", true}, {"GNOME-Flashback:GNOME", true},
@@ -89,6 +92,11 @@ TEST(GnomeScreenKeyboardChoiceTest, OnlyGnomeFollowsTheSetting) {
     };
     for (const auto& [running, follows] : cases) {
         EXPECT_EQ(GnomeScreenKeyboardSetting::followsSetting(QString::fromLatin1(running)), follows) << running;
+        EXPECT_EQ(unavailabilityOnDesktop(GestureAction::openAccessibilityKeyboard,
+                                          DesktopAbilities{QString::fromLatin1(running)})
+                      .has_value(),
+                  !follows)
+            << running;
     }
 }
 

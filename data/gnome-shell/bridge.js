@@ -27,6 +27,9 @@ const GLIDRA_CLIENT_PATH = '/io/github/glidra/Glidra';
 const GLIDRA_CLIENT_INTERFACE = 'io.github.glidra.Glidra.Client1';
 // A name that failed to prove itself is asked again at most this often.
 const GLIDRA_PROOF_RETRY_MS = 2000;
+// How often a failed proof is asked again unprompted: an answer may fail
+// once on a busy machine, and Glidra, refused, has no reason to call again.
+const GLIDRA_PROOF_ATTEMPTS = 4;
 const GLIDRA_OBJECT_PATH = '/io/github/glidra/Glidra/Shell';
 const GLIDRA_INTERFACE_NAME = 'io.github.glidra.Glidra.Shell1';
 const GLIDRA_INTERFACE_VERSION = 2;
@@ -303,6 +306,7 @@ class GlidraShellBridge {
         this._verifying = null;
         this._lastProofOwner = null;
         this._lastProofAsked = 0;
+        this._failedProofs = 0;
         this._retryId = 0;
         this._reportedState = null;
 
@@ -358,6 +362,7 @@ class GlidraShellBridge {
             return;
         this._ownerVanished();
         this._owner = owner;
+        this._failedProofs = 0;
         this._verify(owner);
     }
 
@@ -396,8 +401,12 @@ class GlidraShellBridge {
             this._verifying = null;
             if (!vouched) {
                 log(`Glidra: ${owner} holds ${GLIDRA_CLIENT_NAME}, but the input service does not vouch for it`);
+                // Just asked: this waits its turn.
+                if (++this._failedProofs < GLIDRA_PROOF_ATTEMPTS)
+                    this._verify(owner);
                 return;
             }
+            this._failedProofs = 0;
             this._client = owner;
             this._reportedState = null;
             this._stateChanged();

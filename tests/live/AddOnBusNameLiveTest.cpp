@@ -123,8 +123,15 @@ TEST_F(AddOnBusNameLiveTest, AProgramThatHoldsOrInheritsGlidrasNameGetsNothingFr
     ASSERT_TRUE(startGlidra());
     ASSERT_TRUE(
         serveUntil([&] { return glidra.log().contains("holds the bus name io.github.glidra.Glidra"); }, kWaitMs));
-    // The extension asked the holder to prove itself, and it could not.
-    ASSERT_TRUE(serveUntil([&] { return shell->log().contains("does not vouch for it"); }, kWaitMs));
+    // The extension asked the holder to prove itself, and it could not; it
+    // asks again by itself, as a proof may fail once on a busy machine and
+    // the holder, refused, has no reason to call.
+    const auto refusedProofs = [&](const QDBusConnection& holder) {
+        return shell->log().count(holder.baseService().toLatin1() +
+                                  " holds io.github.glidra.Glidra, but the input "
+                                  "service does not vouch for it");
+    };
+    ASSERT_TRUE(serveUntil([&] { return refusedProofs(squatter) >= 2; }, kWaitMs));
     EXPECT_EQ(served(), QString());
     EXPECT_EQ(callExtension(squatter, QStringLiteral("GetState"), {}), denied);
     EXPECT_EQ(callExtension(squatter, QStringLiteral("SetSwipeGesturesDisabled"), {true}), denied);
@@ -147,7 +154,7 @@ TEST_F(AddOnBusNameLiveTest, AProgramThatHoldsOrInheritsGlidrasNameGetsNothingFr
     EXPECT_EQ(queued.value(), QDBusConnectionInterface::ServiceQueued);
     glidra.stop();
     ASSERT_TRUE(serveUntil([&] { return glidraOwner() == heir.baseService(); }, kWaitMs));
-    ASSERT_TRUE(serveUntil([&] { return shell->log().count("does not vouch for it") >= 2; }, kWaitMs));
+    ASSERT_TRUE(serveUntil([&] { return refusedProofs(heir) >= 1; }, kWaitMs));
     EXPECT_EQ(served(), QString());
     EXPECT_EQ(callExtension(heir, QStringLiteral("GetState"), {}), denied);
     EXPECT_EQ(callExtension(heir, QStringLiteral("SetSwipeGesturesDisabled"), {true}), denied);

@@ -462,6 +462,24 @@ TEST(JsonFileUserDefaultsTest, TheFileAndItsFolderAreForTheUserAlone) {
     ::umask(umask);
 }
 
+// A settings file that a dotfile manager links in: the link is not the
+// file, and the file it points at is the user's business, mode and all.
+TEST(JsonFileUserDefaultsTest, ALinkedSettingsFileKeepsItsTargetsModeAndStaysALink) {
+    const QString target = test::temporaryHome() + QStringLiteral("/dotfiles/glidra.json");
+    writeFile(target, R"({"kept": {"bool": true}})");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+    ASSERT_TRUE(QFile::link(target, settingsPath()));
+    {
+        linux_platform::JsonFileUserDefaults defaults(settingsPath());
+        EXPECT_EQ(defaults.boolean(QStringLiteral("kept")), true);
+        EXPECT_EQ(modeOf(target), 0644u);
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("new"), true));
+    }
+    EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
+    EXPECT_TRUE(fileContents(target).contains("\"new\""));
+}
+
 // What a save cut short by a kill leaves: QSaveFile's copy under the file's
 // name and six letters, removed at the next start unless a save may be under
 // way; nothing else is touched.

@@ -40,6 +40,9 @@ inline constexpr std::array<QLatin1StringView, 2> legacy{QLatin1StringView("gest
 // hand edit gone wrong is not lost. Never read back by the program and never
 // exported.
 inline QString unreadableCopy(QLatin1StringView key) { return QString(key) + QLatin1StringView("Unreadable"); }
+// A fingerprint of the values set aside, once the user was told of them:
+// they are told again only when they change.
+inline constexpr QLatin1StringView setAsideTold{"setAsideEntriesTold"};
 
 }  // namespace settings_key
 

@@ -426,4 +426,35 @@ void ControlSettings::setRestoreEnabled(bool enabled) {
            [&] { writeValue(settings_key::restoreEnabled, restoreEnabled_); });
 }
 
+std::optional<HeldMicrophone> ControlSettings::heldMicrophone() const {
+    const auto stored = defaults_.data(settings_key::heldMicrophone);
+    if (!stored) return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(*stored).object();
+    const QJsonValue device = object.value(u"device");
+    const QJsonValue control = object.value(u"control");
+    const auto previous = json::decodeFloat(object.value(u"previous"), JsonPath().key(QStringLiteral("previous")));
+    if (!device.isString() || device.toString().isEmpty() || !previous) return std::nullopt;
+    HeldMicrophone held{device.toString(), AudioControl::mute, previous.value()};
+    if (control == QLatin1String("volume")) {
+        held.control = AudioControl::volume;
+    } else if (control != QLatin1String("mute")) {
+        return std::nullopt;
+    }
+    return held;
+}
+
+void ControlSettings::setHeldMicrophone(const std::optional<HeldMicrophone>& held) {
+    if (!held) {
+        if (defaults_.value(settings_key::heldMicrophone)) removeValue(settings_key::heldMicrophone);
+        return;
+    }
+    const QJsonObject object{
+        {QStringLiteral("device"), held->device},
+        {QStringLiteral("control"),
+         held->control == AudioControl::volume ? QStringLiteral("volume") : QStringLiteral("mute")},
+        {QStringLiteral("previous"), json::fromFloat(held->previous)},
+    };
+    writeValue(settings_key::heldMicrophone, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
 }  // namespace glidra

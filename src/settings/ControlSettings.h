@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/ConfigurationArchive.h"
 #include "settings/DisabledApplication.h"
+#include "settings/HeldMicrophone.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -139,6 +140,12 @@ public:
     // Whether gesture control was on when last switched; read at launch.
     bool restoreEnabled() const { return restoreEnabled_; }
     void setRestoreEnabled(bool enabled);
+
+    // The microphone the program silenced and has not given back, read from
+    // the store each time: what a run that ended without a restore left.
+    std::optional<HeldMicrophone> heldMicrophone() const;
+    // Nothing once it is given back.
+    void setHeldMicrophone(const std::optional<HeldMicrophone>& held);
 
     // Write the current list again, for callers that changed it in place.
     void saveRules();

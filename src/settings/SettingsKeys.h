@@ -30,6 +30,7 @@ inline constexpr QLatin1StringView sensitivity{"sensitivity"};
 inline constexpr QLatin1StringView edgeWidth{"edgeWidth"};
 inline constexpr QLatin1StringView locksPointerDuringEdgeAdjustments{"locksPointerDuringEdgeAdjustments"};
 inline constexpr QLatin1StringView restoreEnabled{"restoreEnabled"};
+inline constexpr QLatin1StringView heldMicrophone{"heldMicrophone"};  // data: JSON object, while one is held
 
 // Written by earlier versions; removed at every load, never written.
 inline constexpr std::array<QLatin1StringView, 2> legacy{QLatin1StringView("gesturePresetUndo"),

@@ -19,6 +19,7 @@
 #include "support/PrivateXServer.h"
 #include "support/ProgramForUser.h"
 #include "support/SpawnedProcess.h"
+#include "support/TrayMenu.h"
 #include "support/UmockdevInput.h"
 
 #include <gtest/gtest.h>
@@ -636,27 +637,6 @@ struct SoundEnding {
     Ending ending;
 };
 
-// The id of the entry labelled `label` in a dbusmenu layout, (ia{sv}av)
-// with each child a variant of the same.
-std::optional<int> menuEntry(const QDBusArgument& item, const QString& label) {
-    int id = 0;
-    QVariantMap properties;
-    item.beginStructure();
-    item >> id >> properties;
-    std::optional<int> found;
-    if (properties.value(QStringLiteral("label")).toString() == label) found = id;
-    item.beginArray();
-    while (!item.atEnd()) {
-        QDBusVariant child;
-        item >> child;
-        const auto inChild = menuEntry(child.variant().value<QDBusArgument>(), label);
-        if (!found) found = inChild;
-    }
-    item.endArray();
-    item.endStructure();
-    return found;
-}
-
 class ProgramEndTest : public ComposedProgramTest, public ::testing::WithParamInterface<SoundEnding> {
 protected:
     SoundServer soundServer() const override { return GetParam().server; }
@@ -699,17 +679,7 @@ protected:
 
     // Chooses the entry as the panel does when the user clicks it.
     bool chooseInTrayMenu(const QString& item, const QString& label) {
-        QDBusMessage layout = QDBusMessage::createMethodCall(
-            item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
-        layout.setArguments({0, -1, QStringList()});
-        const QDBusMessage reply = host_.call(layout);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) return false;
-        const auto entry = menuEntry(reply.arguments().at(1).value<QDBusArgument>(), label);
-        if (!entry) return false;
-        QDBusMessage click = QDBusMessage::createMethodCall(
-            item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
-        click.setArguments({*entry, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-        return host_.call(click).type() == QDBusMessage::ReplyMessage;
+        return test::chooseInTrayMenu(host_, item, label);
     }
 
     SpawnedProcess watcher_;

@@ -278,6 +278,40 @@ TEST_F(GnomeShellBridgeTest, TheSwipeChoiceIsKeptHandedToEachExtensionAndGivenBa
     ASSERT_TRUE(QTest::qWaitFor([&] { return !extension->swipesDisabled(); }, kWait));
 }
 
+// Paused, the user has neither the program's gestures nor, were the choice
+// to hold, the desktop's: the swipes come back with the pause and go off
+// again with the resume. An extension that comes up meanwhile keeps them,
+// and a choice made meanwhile waits for the resume.
+TEST_F(GnomeShellBridgeTest, WhileControlIsPausedTheDesktopHasItsSwipes) {
+    sim::SimUserDefaults defaults;
+    defaults.preload(QString::fromLatin1(LinuxDesktopIntegration::kSwipesOffKey), true);
+    LinuxDesktopIntegration integration(SystemGestureDesktop::gnome, DesktopIntegration::Companion::gnomeShellExtension,
+                                        &*bridge, defaults);
+    enable(editor());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->swipesDisabled(); }, kWait));
+
+    integration.setGestureControlOn(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !extension->swipesDisabled(); }, kWait)) << "given back at the pause";
+    disable();
+    enable(editor());
+    integration.setSystemSwipesOff(false);
+    integration.setSystemSwipesOff(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge->canSwitchOffSwipes(); }, kWait));
+
+    integration.setGestureControlOn(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->swipesDisabled(); }, kWait)) << "taken again at the resume";
+    // The resume's request is the first the new extension had: the calls of
+    // one connection arrive in order.
+    EXPECT_EQ(extension->calls().filter(QStringLiteral("SetSwipeGesturesDisabled")),
+              QStringList{QStringLiteral("SetSwipeGesturesDisabled(true)")});
+
+    // Paused when the program ends: nothing is off, nothing to give back.
+    integration.setGestureControlOn(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge->areSwipesOff(); }, kWait));
+    EXPECT_TRUE(awaited(integration.giveBackSystemSwipes()));
+    EXPECT_FALSE(extension->swipesDisabled());
+}
+
 TEST(LinuxDesktopIntegrationTest, TellsTheDesktopAndItsAddOnFromTheSession) {
     using Companion = DesktopIntegration::Companion;
     struct Case {

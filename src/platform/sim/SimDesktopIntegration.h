@@ -20,6 +20,8 @@ public:
         swipesOff_ = off;
         Q_EMIT changed();
     }
+    void setGestureControlOn(bool on) override { controlOn_ = on; }
+    bool isGestureControlOn() const { return controlOn_; }
     bool canSwitchOffSystemSwipes() const override {
         return connected_ && companion_ == Companion::gnomeShellExtension;
     }
@@ -51,6 +53,7 @@ private:
     Companion companion_ = Companion::none;
     bool connected_ = false;
     bool swipesOff_ = false;
+    bool controlOn_ = true;
     int givenBack_ = 0;
 };
 

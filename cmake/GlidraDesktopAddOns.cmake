@@ -76,6 +76,9 @@ if(GLIDRA_BUILD_TESTS)
            COMMAND "${CMAKE_COMMAND}" -DNODE=${GLIDRA_NODE} -DLEGACY=${_legacy} -DMODULES=${_modules}
                    -DKWIN=${PROJECT_SOURCE_DIR}/data/kwin/glidra/contents/code/main.js
                    -DWORK=${CMAKE_BINARY_DIR}/desktop-add-ons-check -P ${PROJECT_SOURCE_DIR}/cmake/CheckDesktopAddOns.cmake)
+  add_test(NAME DesktopAddOns.ShellOfTheSystemWithoutGnomeShell
+           COMMAND "${CMAKE_COMMAND}" -DWORK=${CMAKE_BINARY_DIR}/gnome-shell-of-the-system
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckGnomeShellOfTheSystem.cmake)
   add_test(NAME DesktopAddOns.InstallLayout
            COMMAND "${CMAKE_COMMAND}" -DBUILD=${CMAKE_BINARY_DIR} -DUUID=${GLIDRA_GNOME_EXTENSION_UUID}
                    -DSHELL_BUILD=${_glidra_shell_build} -DPREFIX=${CMAKE_BINARY_DIR}/desktop-add-ons-install

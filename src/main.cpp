@@ -26,6 +26,8 @@
 #include "platform/linux/EwmhWindowControl.h"
 #include "platform/linux/GnomeScreenKeyboardSettings.h"
 #include "platform/linux/GraphicalSession.h"
+#include "platform/linux/InputServiceAdmission.h"
+#include "platform/linux/InputServiceRestart.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxFileBookmarks.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -93,20 +95,21 @@ private:
     std::unique_ptr<T> value_;
 };
 
-LinuxPlatform::Options platformOptions() {
+// The input service's connections come from the start of main (a service
+// of one's own, on another socket, through GLIDRA_INPUTD_SOCKET).
+LinuxPlatform::Options platformOptions(const InputServiceAdmission::Connections& connections) {
     LinuxPlatform::Options options;
-    // A service of one's own, run on another socket (its tests, a second
-    // seat's); the installed one otherwise.
-    if (const QByteArray socket = qgetenv("GLIDRA_INPUTD_SOCKET"); !socket.isEmpty()) {
-        options.inputServiceSocket = socket.toStdString();
-    }
+    options.inputServiceSocket = connections.socketPath;
+    options.inputServiceConnections = connections;
     return options;
 }
 
 // The system behind the ports: every Linux adapter, and those of Qt's
 // windowing, which need the GUI application.
 struct Platform {
-    LinuxPlatform system{platformOptions()};
+    explicit Platform(const InputServiceAdmission::Connections& connections) : system(platformOptions(connections)) {}
+
+    LinuxPlatform system;
     QtScreenCovers screenCovers;
     QtScenePhase scenePhase;
     QtFileDialogs fileDialogs;
@@ -130,7 +133,10 @@ struct Platform {
     XkbKeyboardLayout keyboardLayout;
 };
 
-int run(QApplication& app, const QuitSignals& quitSignals) {
+// `restart` is set when the program is to start itself again once it has
+// quit: the input service went, and only a new start is admitted.
+int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdmission::Connections& connections,
+        std::optional<InputServiceRestart::Plan>& restart) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     SingleInstance instance(runtime);
     switch (instance.start()) {
@@ -144,7 +150,7 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
     }
 
     const BundleInfo bundle = bundleInfo();
-    Platform platform;
+    Platform platform(connections);
     LinuxPlatform& system = platform.system;
     ControlSettings settings(system.userDefaults);
     ControlSettings::setShared(&settings);
@@ -154,6 +160,22 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
     // The tray icon's place, for HUD notices shown below it; known once the
     // shell exists.
     ApplicationShell* shell = nullptr;
+    if (InputServiceClient* service = system.inputService.get(); service && service->admittedAsInstalled()) {
+        service->setLostHandler([service, &restart, &shell] {
+            restart = InputServiceRestart::after(InputServiceRestart::previousAttempts(), service->servedFor());
+            if (!restart) {
+                qCWarning(lcInput) << "the input service keeps going away soon after it admits Glidra: Glidra runs "
+                                      "on without it until it is started again";
+                return;
+            }
+            qCInfo(lcInput) << "the input service went away: Glidra quits and starts again to be admitted anew";
+            if (shell) {
+                shell->quit();
+            } else {
+                QCoreApplication::exit(0);
+            }
+        });
+    }
     const AdjustmentHUDFactory makeHUD = FloatingAdjustmentHUD::factory(FloatingAdjustmentHUD::Environment{
         system.clock, system.scheduler, platform.screens,
         [&shell]() -> std::optional<QRect> { return shell ? shell->trayIconGeometry() : std::nullopt; },
@@ -194,7 +216,7 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
     });
     ActionDispatcher dispatcher(
         ActionDispatcher::Ports{system.eventPoster, system.keyboardState, system.frontmostApplication,
-                                system.accessibilityTrust, system.workspace},
+                                system.accessibilityTrust, system.workspace, &platform.keyboardLayout},
         ActionDispatcher::Executors{executors, executors, executors, executors});
 
     Lazy<UpdateController> updates(
@@ -314,14 +336,22 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
 }  // namespace glidra
 
 int main(int argc, char** argv) {
-    // Before anything reads input: a program of the same user may then neither
-    // trace this process nor read its memory, where keys and the input
-    // service's descriptors pass.
+    // Before anything reads input: a program of the same user may then not
+    // attach to this process nor read its memory, where keys and the input
+    // service's descriptors pass. (A set-group-ID start is so already.)
     ::prctl(PR_SET_DUMPABLE, 0);
     // A signal that ends the session waits from here until the handler takes
     // it, so that start-up ends as an orderly quit however early it comes.
     glidra::QuitSignals::holdBack({SIGTERM, SIGINT, SIGHUP});
+    // Before any library reads the environment or starts a thread: the
+    // input service's connections, and the group the installed program is
+    // started with given up for good.
+    if (glidra::linux_platform::InputServiceAdmission::startedSecurely()) {
+        glidra::linux_platform::InputServiceAdmission::keepSafeEnvironment();
+    }
     if (const auto status = glidra::handleCommandLine(argc, argv, QStringLiteral(GLIDRA_VERSION))) return *status;
+    const auto admission = glidra::linux_platform::InputServiceAdmission::begin(
+        glidra::linux_platform::InputServiceClient::defaultSocketPath());
     glidra::useLogFormat();
     // Reading the user's input devices and settings is the desktop user's
     // business; as root the program would write root's settings and reach
@@ -342,16 +372,24 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
-    QApplication app(argc, argv);
-    // From here on a signal that ends the session is an orderly quit, also
-    // during start-up.
-    glidra::QuitSignals quitSignals({SIGTERM, SIGINT, SIGHUP});
-    glidra::installQtTranslations(app);
-    QCoreApplication::setApplicationName(QStringLiteral("Glidra"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(GLIDRA_VERSION));
-    QGuiApplication::setDesktopFileName(glidra::applicationId());
-    // The shell decides when closing the window ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    glidra::kit::useApplicationFont();
-    return glidra::run(app, quitSignals);
+    std::optional<glidra::linux_platform::InputServiceRestart::Plan> restart;
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        // From here on a signal that ends the session is an orderly quit,
+        // also during start-up.
+        glidra::QuitSignals quitSignals({SIGTERM, SIGINT, SIGHUP});
+        glidra::installQtTranslations(app);
+        QCoreApplication::setApplicationName(QStringLiteral("Glidra"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(GLIDRA_VERSION));
+        QGuiApplication::setDesktopFileName(glidra::applicationId());
+        // The shell decides when closing the window ends the program.
+        QApplication::setQuitOnLastWindowClosed(false);
+        glidra::kit::useApplicationFont();
+        status = glidra::run(app, quitSignals, admission, restart);
+    }
+    if (restart && !admission.executable.empty()) {
+        glidra::linux_platform::InputServiceRestart::execute(*restart, admission.executable, argv);
+    }
+    return status;
 }

@@ -9,13 +9,24 @@
 // the shell's own three-finger touchpad swipes off, and gives them back when
 // Glidra asks so or leaves the bus.
 //
-// It serves Glidra alone: the owner of Glidra's own bus name. Calls from any
-// other program are refused, and the signals go to that owner only, so no
-// other program learns which window has the focus or moves windows through
-// here.
+// It serves Glidra alone: the owner of Glidra's own bus name, once the input
+// service vouched for it. The extension sends the owner a challenge; Glidra
+// has the service (which admitted it as the installed program) make a proof
+// for the challenge and Glidra's unique bus name, and the extension has the
+// service confirm that proof for the name the owner has. A program that
+// holds or inherits the name proves nothing and is served nothing. Where no
+// input service is installed (Glidra installed from its sources), nothing
+// can vouch, and the owner of the name is served as it is. Calls from any
+// other program are refused, and the signals go to the one served only, so
+// no other program learns which window has the focus or moves windows
+// through here.
 
 const GLIDRA_BUS_NAME = 'io.github.glidra.Glidra.Shell';
 const GLIDRA_CLIENT_NAME = 'io.github.glidra.Glidra';
+const GLIDRA_CLIENT_PATH = '/io/github/glidra/Glidra';
+const GLIDRA_CLIENT_INTERFACE = 'io.github.glidra.Glidra.Client1';
+// A name that failed to prove itself is asked again at most this often.
+const GLIDRA_PROOF_RETRY_MS = 2000;
 const GLIDRA_OBJECT_PATH = '/io/github/glidra/Glidra/Shell';
 const GLIDRA_INTERFACE_NAME = 'io.github.glidra.Glidra.Shell1';
 const GLIDRA_INTERFACE_VERSION = 2;
@@ -72,6 +83,73 @@ const GLIDRA_INTERFACE = `
     </signal>
   </interface>
 </node>`;
+
+// Has the input service at `socketPath` confirm a proof: true when it says
+// "ok". The service greets a connection that is no client of its with the
+// reason it is none, then answers the one request such a connection may make.
+function glidraConfirm(socketPath, request) {
+    return new Promise(resolve => {
+        const client = new Gio.SocketClient();
+        client.connect_async(new Gio.UnixSocketAddress({path: socketPath}), null, (socketClient, connecting) => {
+            let connection;
+            try {
+                connection = socketClient.connect_finish(connecting);
+            } catch (e) {
+                resolve(false);
+                return;
+            }
+            const input = new Gio.DataInputStream({base_stream: connection.get_input_stream()});
+            const done = answer => {
+                connection.close(null);
+                resolve(answer);
+            };
+            const readLine = () => input.read_line_async(GLib.PRIORITY_DEFAULT, null, (stream, reading) => {
+                let line = null;
+                try {
+                    [line] = stream.read_line_finish_utf8(reading);
+                } catch (e) {
+                    line = null;
+                }
+                if (line === null)
+                    done(false);
+                else if (line.startsWith('error refused: '))
+                    readLine();
+                else
+                    done(line === 'ok');
+            });
+            try {
+                connection.get_output_stream().write_all(new TextEncoder().encode(`${request}\n`), null);
+            } catch (e) {
+                done(false);
+                return;
+            }
+            readLine();
+        });
+    });
+}
+
+// Whether the input service vouches for `owner` as Glidra: the owner's proof
+// for a fresh challenge, confirmed by the service. Without the service, the
+// owner is taken as it is.
+function glidraVouch(owner, socketPath) {
+    if (!GLib.file_test(socketPath, GLib.FileTest.EXISTS))
+        return Promise.resolve(true);
+    const challenge = GLib.uuid_string_random().replace(/-/g, '');
+    return new Promise(resolve => {
+        Gio.DBus.session.call(owner, GLIDRA_CLIENT_PATH, GLIDRA_CLIENT_INTERFACE, 'Prove',
+            new GLib.Variant('(s)', [challenge]), new GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, 5000, null,
+            (connection, calling) => {
+                let proof;
+                try {
+                    [proof] = connection.call_finish(calling).deepUnpack();
+                } catch (e) {
+                    resolve(false);
+                    return;
+                }
+                glidraConfirm(socketPath, `verify ${challenge} ${owner} ${proof}`).then(resolve);
+            });
+    });
+}
 
 function glidraVariants(values) {
     const packed = {};
@@ -207,13 +285,25 @@ class GlidraSwipeSwitch {
 }
 
 class GlidraShellBridge {
+    // `metadata` is the extension's: its folder says where the input service
+    // listens.
+    constructor(metadata) {
+        this._inputdSocket = metadata?.['glidra-inputd-socket'] ?? '/run/glidra-inputd.sock';
+    }
+
     enable() {
         this._tracker = Shell.WindowTracker.get_default();
         this._watchedWindow = null;
         this._windowSignals = [];
         this._announceId = 0;
         this._moves = new Set();
+        // The owner of Glidra's name, and the same once it is vouched for.
+        this._owner = null;
         this._client = null;
+        this._verifying = null;
+        this._lastProofOwner = null;
+        this._lastProofAsked = 0;
+        this._retryId = 0;
         this._reportedState = null;
 
         this._swipes = new GlidraSwipeSwitch(() => this._stateChanged());
@@ -225,8 +315,8 @@ class GlidraShellBridge {
             Gio.BusNameOwnerFlags.NONE, null, null);
         this._clientWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, GLIDRA_CLIENT_NAME,
             Gio.BusNameWatcherFlags.NONE,
-            (connection, name, owner) => this._clientAppeared(owner),
-            () => this._clientVanished());
+            (connection, name, owner) => this._ownerAppeared(owner),
+            () => this._ownerVanished());
         this._focusId = global.display.connect('notify::focus-window', () => this._focusChanged());
         this._watchWindow(global.display.focus_window);
     }
@@ -237,7 +327,13 @@ class GlidraShellBridge {
         this._moves = null;
         Gio.bus_unwatch_name(this._clientWatch);
         this._clientWatch = 0;
+        if (this._retryId) {
+            GLib.source_remove(this._retryId);
+            this._retryId = 0;
+        }
+        this._owner = null;
         this._client = null;
+        this._verifying = null;
         this._swipes.disable();
         this._swipes = null;
         global.display.disconnect(this._focusId);
@@ -255,28 +351,69 @@ class GlidraShellBridge {
         this._reportedState = null;
     }
 
-    // A new Glidra starts from the shell's own swipes; the one that left
-    // gets them back.
-    _clientAppeared(owner) {
-        if (owner === this._client)
+    // A new owner starts from the shell's own swipes, and from nothing until
+    // it is vouched for; the one that left gets the swipes back.
+    _ownerAppeared(owner) {
+        if (owner === this._owner)
             return;
-        this._swipes.setOff(false);
-        this._client = owner;
-        this._reportedState = null;
-        this._stateChanged();
+        this._ownerVanished();
+        this._owner = owner;
+        this._verify(owner);
     }
 
-    _clientVanished() {
+    _ownerVanished() {
+        this._owner = null;
         this._client = null;
+        this._verifying = null;
         this._swipes.setOff(false);
     }
 
-    // Only Glidra is answered.
+    // Asks `owner` for a proof, unless it proved itself or is asked now;
+    // the same owner again only after a while, so that asking costs no more
+    // than a call now and then.
+    _verify(owner) {
+        if (this._client === owner || this._verifying === owner)
+            return;
+        const now = GLib.get_monotonic_time() / 1000;
+        const wait = this._lastProofOwner === owner ? this._lastProofAsked + GLIDRA_PROOF_RETRY_MS - now : 0;
+        if (wait > 0) {
+            if (!this._retryId) {
+                this._retryId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, Math.ceil(wait), () => {
+                    this._retryId = 0;
+                    if (this._owner === owner)
+                        this._verify(owner);
+                    return GLib.SOURCE_REMOVE;
+                });
+            }
+            return;
+        }
+        this._verifying = owner;
+        this._lastProofOwner = owner;
+        this._lastProofAsked = now;
+        glidraVouch(owner, this._inputdSocket).then(vouched => {
+            if (this._verifying !== owner || this._owner !== owner)
+                return;
+            this._verifying = null;
+            if (!vouched) {
+                log(`Glidra: ${owner} holds ${GLIDRA_CLIENT_NAME}, but the input service does not vouch for it`);
+                return;
+            }
+            this._client = owner;
+            this._reportedState = null;
+            this._stateChanged();
+        });
+    }
+
+    // Only Glidra is answered. The owner of its name, not yet vouched for, is
+    // asked for a proof again (its first answer may have come too early).
     _allowed(invocation) {
-        if (this._client !== null && invocation.get_sender() === this._client)
+        const sender = invocation.get_sender();
+        if (this._client !== null && sender === this._client)
             return true;
+        if (sender === this._owner)
+            this._verify(sender);
         invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
-            `${GLIDRA_BUS_NAME} answers the owner of ${GLIDRA_CLIENT_NAME} only`);
+            `${GLIDRA_BUS_NAME} answers Glidra only`);
         return false;
     }
 

@@ -61,6 +61,20 @@ QString KeyboardShortcut::displayLabel() const {
     return modifierPrefix(modifiers & modifier_flag::shortcutMask) + label.mid(start);
 }
 
+QString KeyboardShortcut::displayLabel(const KeyboardLayout::Legends& legends) const {
+    if (mediaKey || legends.isEmpty()) return displayLabel();
+    for (const auto& option : ShortcutKeyOption::specialAndFunctionKeys()) {
+        if (option.keyCode == keyCode) return displayLabel();
+    }
+    const auto found = legends.constFind(keyCode);
+    if (found == legends.constEnd()) return displayLabel();
+    // As the manual editor titles the key: what it types alone, else with
+    // Shift.
+    const QString& typed = found->plain.isEmpty() ? found->shifted : found->plain;
+    if (typed.isEmpty()) return displayLabel();
+    return modifierPrefix(modifiers & modifier_flag::shortcutMask) + ShortcutKeyOption::titleOfCharacters(typed);
+}
+
 std::optional<KeyboardShortcut> KeyboardShortcut::fromRecordedKey(std::uint16_t keyCode, std::uint64_t modifiers,
                                                                   const std::optional<QString>& characters) {
     const std::uint64_t kept = modifiers & modifier_flag::shortcutMask;

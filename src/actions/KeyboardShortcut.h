@@ -2,6 +2,7 @@
 
 #include "actions/ShortcutMediaKey.h"
 #include "common/Json.h"
+#include "platform/KeyboardLayout.h"
 
 #include <QString>
 
@@ -51,6 +52,12 @@ struct KeyboardShortcut {
     // key names, from the stored flags, so older settings and archives show
     // the same names as new recordings. The stored label is left as it is.
     QString displayLabel() const;
+    // The label as the layout of `legends` titles the stored key: the same
+    // key, under what it types there. A shortcut recorded as "Ctrl+A" on
+    // AZERTY sends the key that types Q on a US layout, and reads "Ctrl+Q"
+    // there. Named keys, media keys, keys the legends lack and legends that
+    // could not be read give displayLabel().
+    QString displayLabel(const KeyboardLayout::Legends& legends) const;
 
     QJsonValue toJson() const;
     static JsonResult<KeyboardShortcut> fromJson(const QJsonValue& json, const JsonPath& path);

@@ -92,6 +92,7 @@ void ApplicationShell::showTrayIcon() {
     tray.showIcon(icon_->icon(), QStringLiteral("Glidra"), menu_->menu());
     trayIconShown_ = tray.isShowingIcon();
     if (!trayIconShown_) return;
+    if (window_) window_->contentView()->setClosingQuits(false);
     connect(icon_.get(), &GlidraMenuBarIcon::changed, this, [this] { environment_.tray.setIcon(icon_->icon()); });
     // Panels that send a plain click instead of opening the menu get the
     // menu too, as a menu-bar icon gives it.
@@ -111,6 +112,7 @@ void ApplicationShell::openSettings() {
     if (quitting_) return;
     if (!window_) {
         window_ = new SettingsWindow(environment_.context, environment_.pages);
+        window_->contentView()->setClosingQuits(!trayIconShown_);
         connect(window_, &QObject::destroyed, this, &ApplicationShell::windowClosed);
     }
     window_->show();

@@ -11,6 +11,9 @@
 #include "views/actions/ActionIssueView.h"
 #include "views/actions/BrowserVideoIssueView.h"
 #include "views/kit/Discard.h"
+#include "views/kit/FocusFollower.h"
+#include "views/kit/LegibleSelection.h"
+#include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
 #include "views/pages/FeatureRequestButton.h"
 
@@ -91,7 +94,9 @@ QWidget* ContentView::buildSidebar() {
     sidebar_->setIconSize(QSize(18, 18));
     sidebar_->setSpacing(0);
     sidebar_->viewport()->setBackgroundRole(QPalette::Window);
-    sidebar_->setAccessibleName(QStringLiteral("Glidra"));
+    // Named for what it holds: "Glidra" is the window's name.
+    sidebar_->setAccessibleName(tr("设置页面"));
+    kit::keepSelectionLegible(sidebar_);
     const int rowHeight = sidebar_->fontMetrics().height() + 2 * 5 + 8;
     for (const auto page : sidebarPages) {
         auto* item = new QListWidgetItem(kit::symbolIcon(symbolName(page)), title(page));
@@ -125,6 +130,14 @@ QWidget* ContentView::buildDetail() {
     toolbar->setObjectName(QStringLiteral("toolbar"));
     auto* toolbarLayout = new QHBoxLayout(toolbar);
     toolbarLayout->setContentsMargins(16, 8, 16, 8);
+    auto* closingQuits = new kit::SymbolLabel(QStringLiteral("info.circle"), tr("关闭此窗口将退出 Glidra"));
+    closingQuits->setObjectName(QStringLiteral("closingQuits"));
+    closingQuits->setTextStyle(kit::TextStyle::callout);
+    closingQuits->setColour(kit::KitColour::secondary);
+    closingQuits->setToolTip(tr("桌面没有系统托盘，Glidra 无法在窗口关闭后继续运行。"));
+    closingQuits->setVisible(false);
+    closingQuits_ = closingQuits;
+    toolbarLayout->addWidget(closingQuits, 0, Qt::AlignVCenter);
     toolbarLayout->addStretch(1);
     toolbarLayout->addWidget(new TrackpadToolbarControls(context_.controller));
     auto* rule = new QFrame;
@@ -164,6 +177,7 @@ QWidget* ContentView::buildDetail() {
     // itself is no stop on the way.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
+    kit::scrollToFocus(scroll);
 
     auto* layout = new QVBoxLayout(detail);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -173,6 +187,8 @@ QWidget* ContentView::buildDetail() {
     layout->addWidget(scroll, 1);
     return detail;
 }
+
+void ContentView::setClosingQuits(bool quits) { closingQuits_->setVisible(quits); }
 
 void ContentView::setPage(std::optional<SettingsPage> page) {
     if (page == page_) return;

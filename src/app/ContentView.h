@@ -48,6 +48,10 @@ public:
 
     QWidget* pageWidget() const { return pageWidget_; }
 
+    // Says in the toolbar that closing the window ends Glidra: with no tray,
+    // nothing of the program stays to come back to.
+    void setClosingQuits(bool quits);
+
 private:
     QWidget* buildSidebar();
     QWidget* buildDetail();
@@ -74,6 +78,7 @@ private:
     std::optional<SettingsPage> page_ = SettingsPage::gestures;
 
     QListWidget* sidebar_ = nullptr;
+    QWidget* closingQuits_ = nullptr;
     QWidget* issues_ = nullptr;
     QVBoxLayout* issuesLayout_ = nullptr;
     QVBoxLayout* column_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/QtTranslations.h"
 
+#include "app/QtTextGaps.h"
+
 #include "platform/LogCategories.h"
 
 #include <QCoreApplication>
@@ -17,10 +19,13 @@ bool installQtTranslations(QCoreApplication& application) {
     if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
                           folder)) {
         qCWarning(lcServices) << "Qt's Chinese translations were not found in" << folder
-                                   << "(install qt6-translations-l10n); Qt's own texts stay English";
+                              << "(install qt6-translations-l10n); Qt's own texts stay English";
         delete translator;
         return false;
     }
+    // First, so that the catalogue is asked first: translators are asked
+    // newest first.
+    QCoreApplication::installTranslator(new QtTextGaps(&application));
     return QCoreApplication::installTranslator(translator);
 }
 

@@ -141,7 +141,9 @@ void TrackpadSetupGuide::sync() {
     }
     if (grants) {
         // Which grants are there, what each adds, and how to add it.
-        grants_ = new kit::InputGrantList(context_.accessibilityTrust);
+        // At the top of the page, above the rules: the commands wait for a
+        // click, and the general page shows them all.
+        grants_ = new kit::InputGrantList(context_.accessibilityTrust, kit::InputGrantList::Commands::folded);
         notice_->setDetail(grants_);
     }
     notice_->setProperty("card", int(*card));

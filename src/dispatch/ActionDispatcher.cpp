@@ -150,9 +150,9 @@ QCoro::Task<HUDNotice> ActionDispatcher::openApplication(std::optional<Applicati
 QCoro::Task<HUDNotice> ActionDispatcher::performCustomShortcut(std::optional<KeyboardShortcut> shortcut,
                                                                CancellationToken token) {
     if (!shortcut) co_return notice(GLIDRA_TEXT("请先设置快捷键"), "keyboard", HUDNotice::Kind::error);
-    if (shortcut->mediaKey) {
-        co_return executors_.input.postMediaKey(shortcut->modifiers, shortcut->displayLabel(), shortcut->mediaKey);
-    }
+    const QString title =
+        shortcut->displayLabel(ports_.keyboardLayout ? ports_.keyboardLayout->legends() : KeyboardLayout::Legends());
+    if (shortcut->mediaKey) co_return executors_.input.postMediaKey(shortcut->modifiers, title, shortcut->mediaKey);
     using namespace modifier_flag;
     // Caps Lock and the other bits a recording may have kept do not belong
     // to the combination.
@@ -165,7 +165,7 @@ QCoro::Task<HUDNotice> ActionDispatcher::performCustomShortcut(std::optional<Key
     if (shortcut->keyCode == kTabKey && modifiers == option) {
         co_return executors_.applications.switchToPreviousApplication();
     }
-    co_return sendShortcut(shortcut->keyCode, modifiers, shortcut->displayLabel(), symbolName(A::customShortcut));
+    co_return sendShortcut(shortcut->keyCode, modifiers, title, symbolName(A::customShortcut));
 }
 
 HUDNotice ActionDispatcher::sendMediaAction(GestureAction action) {

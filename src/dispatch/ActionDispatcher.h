@@ -15,6 +15,7 @@ namespace glidra {
 class AccessibilityTrust;
 class EventPoster;
 class FrontmostApplication;
+class KeyboardLayout;
 class KeyboardState;
 class Workspace;
 
@@ -34,6 +35,9 @@ public:
         const FrontmostApplication& frontmostApplication;
         const AccessibilityTrust& accessibilityTrust;
         Workspace& workspace;
+        // Titles a recorded shortcut in its notice as the layout in use
+        // does; without it, by its stored label.
+        const KeyboardLayout* keyboardLayout = nullptr;
     };
 
     struct Executors {

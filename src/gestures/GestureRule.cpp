@@ -123,10 +123,10 @@ QString GestureRule::regionTitle() const {
     return NormalizedRegionRect::listTitle(customRegionList());
 }
 
-QString GestureRule::actionTitle() const {
+QString GestureRule::actionTitle(const KeyboardLayout::Legends& legends) const {
     switch (action) {
         case GestureAction::customShortcut:
-            return shortcut ? shortcut->displayLabel() : title(action);
+            return shortcut ? shortcut->displayLabel(legends) : title(action);
         case GestureAction::openApplication:
             return localized(GLIDRA_TEXT("打开 %1"))
                 .arg(applicationTarget ? applicationTarget->name : localized(GLIDRA_TEXT("应用")));

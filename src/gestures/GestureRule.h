@@ -11,6 +11,7 @@
 #include "gestures/GestureSessionContext.h"
 #include "gestures/NormalizedRegionRect.h"
 #include "gestures/TouchPoint.h"
+#include "platform/KeyboardLayout.h"
 
 #include <QString>
 #include <QUuid>
@@ -92,8 +93,10 @@ struct GestureRule {
     // The region as the rule list shows it.
     QString regionTitle() const;
 
-    // The action as the rule list shows it, with its parameter.
-    QString actionTitle() const;
+    // The action as the rule list shows it, with its parameter; a recorded
+    // shortcut is titled by the layout of `legends` (its stored label when
+    // they are empty).
+    QString actionTitle(const KeyboardLayout::Legends& legends = {}) const;
 
     // Why the rule cannot be saved yet as far as its action goes; nothing
     // when the action has what it needs.

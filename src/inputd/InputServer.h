@@ -1,10 +1,14 @@
 #pragma once
 
+#include "inputd/BusNameProofs.h"
 #include "inputd/InputNodes.h"
 #include "inputd/InputdProtocol.h"
 #include "inputd/KeyboardSummary.h"
 #include "inputd/PeerPolicy.h"
+#include "inputd/VirtualDevice.h"
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,13 +18,34 @@
 namespace glidra::inputd {
 
 // The input service: admits the clients the policy allows, hands them
-// touchpad descriptors and the virtual device, reads keyboards and pointers
-// itself and tells only their summary, and takes everything back when the
-// client goes or its session stops being the active one.
+// touchpad descriptors, writes their synthesised input on a virtual device of
+// its own, reads keyboards and pointers itself and tells only their summary.
+// A client is served only while its session is the active one, and loses
+// everything when its process ends, whoever holds the connection then.
 class InputServer {
 public:
     using NodeLister = std::function<std::vector<InputNode>()>;
 
+    // Bounds on what clients may make the service hold, so that no client can
+    // use up its descriptors.
+    struct Limits {
+        std::size_t connections = 32;  // admitted, in all
+        std::size_t connectionsPerProcess = 4;
+        std::size_t touchpadsPerClient = 16;  // descriptors handed out at once
+        // Refused connections kept for one "verify" (the desktop add-ons');
+        // the oldest is closed for a new one.
+        std::size_t guests = 8;
+        // How long accepting rests after the system ran out of descriptors.
+        std::chrono::milliseconds acceptPause{250};
+    };
+
+    struct Options {
+        NodeLister nodes = listInputNodes;
+        VirtualDeviceMaker makeDevice = makeUinputDevice;
+        Limits limits;
+    };
+
+    InputServer(int listenSocket, PeerPolicy policy, Options options);
     InputServer(int listenSocket, PeerPolicy policy, NodeLister nodes = listInputNodes);
     ~InputServer();
     InputServer(const InputServer&) = delete;
@@ -34,9 +59,14 @@ public:
     void run(const volatile bool& stop, int idleExitMs = -1);
 
     std::size_t clientCount() const { return clients_.size(); }
+    std::size_t guestCount() const { return guests_.size(); }
 
 private:
     struct Client;
+    struct Guest {
+        int socket = -1;
+        std::unique_ptr<MessageReader> reader;
+    };
     struct Device {
         int fd = -1;
         unsigned kinds = 0;
@@ -46,27 +76,48 @@ private:
         bool grabWanted = false;
     };
 
+    // InputServer.cpp: connections, sessions and the loop.
     void accept();
+    void admit(int socket, const PeerCredentials& peer, int pidfd, const std::string& how);
+    void refuse(int socket, const std::string& why);
+    void serveGuest(std::size_t index);
     void serve(Client& client);
-    void handle(Client& client, const std::string& request);
     void drop(int socket, const char* why);
+    void checkSessions();
+    void suspend(Client& client);
+    void resume(Client& client);
+    int pollTimeout(int timeoutMs) const;
+
+    // InputServerRequests.cpp: what a client asks for.
+    void handle(Client& client, const std::string& request);
+    bool handleTouchpads(Client& client, const std::string& request);
+    bool handleVirtualDevice(Client& client, const std::string& request);
+    bool handleClasses(Client& client, const std::string& request);
+    bool handleProofs(Client& client, const std::string& request);
     void revoke(Client& client);
+
+    // InputServerDevices.cpp: the keyboards and pointers read here.
     void openWatchedDevices();
     void closeWatchedDevices();
     void readDevice(const std::string& path, Device& device);
     void setGrab(unsigned kinds, bool grab);
     void settleGrab(Device& device);
+    void releaseGrabsNoOneHolds();
     void broadcast(const std::string& text, unsigned kinds);
 
     int listen_;
     PeerPolicy policy_;
+    Options options_;
     // Tells of a change beside the seat file; -1 when the sessions are
     // looked at every round instead.
     int seatWatch_ = -1;
-    NodeLister nodes_;
     std::map<int, std::unique_ptr<Client>> clients_;
+    std::deque<Guest> guests_;
     std::map<std::string, Device> watched_;  // keyboards and pointers, by node
     KeyboardSummary keyboards_;
+    BusNameProofs proofs_;
+    std::chrono::steady_clock::time_point acceptResumes_{};
+    bool loggedAcceptPause_ = false;
 };
 
 }  // namespace glidra::inputd

@@ -77,7 +77,11 @@ bool MessageReader::fill() {
         for (std::size_t i = 0; i < count; ++i) {
             int fd;
             std::memcpy(&fd, received + i, sizeof fd);
-            fds_.emplace_back(offset, fd);
+            if (keepDescriptors_) {
+                fds_.emplace_back(offset, fd);
+            } else {
+                ::close(fd);
+            }
         }
     }
     return buffer_.size() <= kMaxLine || buffer_.find('\n') != std::string::npos;

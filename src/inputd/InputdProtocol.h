@@ -7,15 +7,17 @@
 // The input service's wire format: one line of text per message over a Unix
 // stream socket, a descriptor riding on the message that hands it over.
 //
-// Requests (client -> service): "touchpads", "open <node>", "close <node>",
-// "uinput",
-// "keyboards watch", "keyboards grab", "keyboards release", "pointers watch",
-// "pointers swallow", "pointers release".
-// Replies and events (service -> client): "ok", "error <why>",
-// "touchpad <node>" (one per touchpad, then "ok"), "added <node>",
-// "removed <node>", "modifiers <bits>", "press" or "press <name>" (escape, tab, left,
-// right, return, enter), "capslock <0|1>",
-// "button <code> <0|1>".
+// Requests of an admitted client (client -> service): "touchpads",
+// "open <node>", "close <node>", "uinput" (makes the client's virtual device),
+// "post <events>" (writes them on it; no answer), "keyboards watch",
+// "keyboards grab", "keyboards release", "pointers watch", "pointers swallow",
+// "pointers release", "prove <challenge> <bus name>".
+// Of anyone: "verify <challenge> <bus name> <proof>".
+// Replies and events (service -> client): "ok", "ok <proof>", "error <why>",
+// "touchpad <node>" (one per touchpad, then "ok"), "modifiers <bits>",
+// "press" or "press <name>" (escape, tab, left, right, return, enter),
+// "capslock <0|1>", "button <code> <0|1>", "suspended" and "resumed" (the
+// client's session stopped being the active one, and became it again).
 namespace glidra::inputd {
 
 inline constexpr const char* kDefaultSocketPath = "/run/glidra-inputd.sock";
@@ -33,7 +35,10 @@ bool sendMessage(int socket, const std::string& text, const std::vector<int>& fd
 // buffered, descriptors are kept with the line they came with.
 class MessageReader {
 public:
-    explicit MessageReader(int socket) : socket_(socket) {}
+    // A reader that does not keep descriptors closes every one that comes:
+    // the service takes none from its clients.
+    explicit MessageReader(int socket, bool keepDescriptors = true)
+        : socket_(socket), keepDescriptors_(keepDescriptors) {}
     ~MessageReader();
     MessageReader(const MessageReader&) = delete;
     MessageReader& operator=(const MessageReader&) = delete;
@@ -46,6 +51,7 @@ public:
 
 private:
     int socket_;
+    bool keepDescriptors_;
     std::string buffer_;
     // Descriptors with the offset in buffer_ of the byte they came with.
     std::vector<std::pair<std::size_t, int>> fds_;

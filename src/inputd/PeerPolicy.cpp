@@ -1,34 +1,65 @@
 #include "inputd/PeerPolicy.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 namespace glidra::inputd {
 
-PeerPolicy::PeerPolicy(PeerFacts facts, std::string allowedExecutable)
-    : facts_(std::move(facts)), allowedExecutable_(std::move(allowedExecutable)) {}
+namespace {
+
+std::string processName(pid_t pid) { return "process " + std::to_string(pid); }
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+}  // namespace
+
+PeerPolicy::PeerPolicy(PeerFacts facts, AdmittedClient client) : facts_(std::move(facts)), client_(std::move(client)) {}
 
 PeerVerdict PeerPolicy::judge(const PeerCredentials& peer) const {
-    const std::optional<uid_t> active = facts_.activeSeatUser();
-    if (!active) return {false, "no session is active on seat0"};
-    if (*active != peer.uid) {
+    // A process of a PID namespace the service cannot see has no number here.
+    if (peer.pid <= 0) return {false, "the connecting process is in a PID namespace the service cannot see"};
+    const std::string process = processName(peer.pid);
+    // Where an unprivileged process gets a mount namespace of its own, and
+    // with it any file under any name: only inside a user namespace.
+    const std::optional<FileIdentity> system = facts_.systemUserNamespace();
+    const std::optional<FileIdentity> own = facts_.userNamespaceOf(peer.pid);
+    if (!system || !own) return {false, "the user namespace of " + process + " cannot be read"};
+    if (*own != *system) return {false, process + " runs in a user namespace of its own, not the system's"};
+    if (peer.gid != client_.group) {
+        return {false, process + " connected with group " + std::to_string(peer.gid) + ", not " + client_.groupName +
+                           " (" + std::to_string(client_.group) + "): it is no set-group-ID start of " +
+                           client_.executable + " (a traced start, one under no_new_privs and a copy are not)"};
+    }
+    const std::optional<FileIdentity> running = facts_.executableOf(peer.pid);
+    if (!running) return {false, "the executable of " + process + " cannot be read"};
+    const std::optional<FileIdentity> installed = facts_.fileAt(client_.executable);
+    if (!installed) return {false, client_.executable + " cannot be read"};
+    if (*running != *installed) {
+        return {false, process + " runs another file than " + client_.executable +
+                           " (an older version replaced since it started, or another program)"};
+    }
+    const SeatState seat = facts_.seat();
+    if (!seat.failure.empty()) return {false, "logind's seat file cannot be read: " + seat.failure};
+    if (!seat.activeUser) return {false, "no session is active on seat0"};
+    if (*seat.activeUser != peer.uid) {
         return {false, "user " + std::to_string(peer.uid) + " is not the user of the active session on seat0"};
     }
-    const std::optional<std::string> executable = facts_.executableOf(peer.pid);
-    if (!executable) return {false, "the executable of process " + std::to_string(peer.pid) + " cannot be read"};
-    if (*executable != allowedExecutable_) {
-        return {false, "process " + std::to_string(peer.pid) + " runs " + *executable + ", not " + allowedExecutable_};
-    }
-    return {true, "process " + std::to_string(peer.pid) + " of user " + std::to_string(peer.uid) + " runs " +
-                      allowedExecutable_};
+    return {true, process + " of user " + std::to_string(peer.uid) + " runs " + client_.executable + " as " +
+                      client_.groupName};
 }
 
 bool PeerPolicy::stillActive(uid_t uid) const {
-    const std::optional<uid_t> active = facts_.activeSeatUser();
-    return active && *active == uid;
+    const SeatState seat = facts_.seat();
+    return seat.failure.empty() && seat.activeUser && *seat.activeUser == uid;
 }
 
 std::optional<uid_t> PeerPolicy::activeUserInSeatFile(const std::string& text) {
@@ -50,20 +81,34 @@ std::optional<uid_t> PeerPolicy::activeUserInSeatFile(const std::string& text) {
 PeerFacts PeerPolicy::systemFacts(std::string seatFile) {
     PeerFacts facts;
     facts.seatFile = seatFile;
-    facts.activeSeatUser = [seatFile]() -> std::optional<uid_t> {
-        std::ifstream file(seatFile);
-        if (!file) return std::nullopt;
-        std::stringstream text;
-        text << file.rdbuf();
-        return activeUserInSeatFile(text.str());
+    facts.seat = [seatFile]() -> SeatState {
+        const int fd = ::open(seatFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            // No file: logind knows no session on the seat.
+            if (errno == ENOENT) return {};
+            return {std::nullopt, seatFile + ": " + std::strerror(errno)};
+        }
+        std::string text;
+        char buffer[1024];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+            if (n > 0) text.append(buffer, std::size_t(n));
+        }
+        const int error = errno;
+        ::close(fd);
+        if (n < 0) return {std::nullopt, seatFile + ": " + std::strerror(error)};
+        return {activeUserInSeatFile(text), {}};
     };
-    facts.executableOf = [](pid_t pid) -> std::optional<std::string> {
-        const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-        char target[4096];
-        const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
-        if (n <= 0 || std::size_t(n) >= sizeof target) return std::nullopt;
-        return std::string(target, std::size_t(n));
+    const auto ofProcess = [](pid_t pid, const char* entry) {
+        return identityOf("/proc/" + std::to_string(pid) + "/" + entry);
     };
+    facts.userNamespaceOf = [ofProcess](pid_t pid) { return ofProcess(pid, "ns/user"); };
+    // The service's own: its unit gives it no user namespace of its own, so
+    // this is the system's (PID 1's, which the service may not be allowed
+    // to look at).
+    facts.systemUserNamespace = [] { return identityOf("/proc/self/ns/user"); };
+    facts.executableOf = [ofProcess](pid_t pid) { return ofProcess(pid, "exe"); };
+    facts.fileAt = identityOf;
     return facts;
 }
 

@@ -7,22 +7,57 @@
 
 namespace glidra::inputd {
 
-// What the kernel says about the process at the other end of a connection.
+// What the kernel recorded of the process at the other end of a connection
+// when it connected (SO_PEERCRED): a set-group-ID start shows in `gid`.
 struct PeerCredentials {
     pid_t pid = 0;
     uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// A file as the kernel knows it, whatever path leads to it: a namespace, an
+// executable. Names are never compared: a mount namespace can put any file
+// under any name.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// logind's word on seat0: the user of its active session, or why it cannot
+// be read.
+struct SeatState {
+    std::optional<uid_t> activeUser;
+    std::string failure;  // empty when the seat file was read
 };
 
 // The facts the decision needs, each from the system in the service and from
 // the test in the unit tests.
 struct PeerFacts {
-    // The user of the active session on seat0, if a session is active there.
-    std::function<std::optional<uid_t>()> activeSeatUser;
-    // The executable a process runs, as the kernel names it (/proc/<pid>/exe).
-    std::function<std::optional<std::string>(pid_t)> executableOf;
+    std::function<SeatState()> seat;
+    // The user namespace a process runs in, and the system's own (the
+    // service's, which runs in no other).
+    std::function<std::optional<FileIdentity>(pid_t)> userNamespaceOf;
+    std::function<std::optional<FileIdentity>()> systemUserNamespace;
+    // The executable a process runs, and the file at a path now.
+    std::function<std::optional<FileIdentity>(pid_t)> executableOf;
+    std::function<std::optional<FileIdentity>(const std::string&)> fileAt;
     // The file whose change may change the active user (logind's seat file);
     // empty when there is none to watch and the sessions are looked at often.
     std::string seatFile;
+};
+
+// Who may be admitted: the installed program, started set-group-ID to its
+// own group, which has no members and no access to anything. The kernel
+// leaves the group off for a start it does not trust (traced, under
+// no_new_privs, in a user namespace that does not map the group), and
+// records the group of the process at connect(), so no other process can
+// hand on or borrow it.
+struct AdmittedClient {
+    std::string executable;  // /usr/bin/glidra
+    gid_t group = 0;
+    std::string groupName;  // glidra-client, for the log
 };
 
 struct PeerVerdict {
@@ -30,13 +65,14 @@ struct PeerVerdict {
     std::string reason;  // why, for the log line and the client's error
 };
 
-// Admits the installed glidra run by the user of the active local session.
+// Admits the installed glidra, started set-group-ID in the system's own
+// namespaces, run by the user of the active local session.
 class PeerPolicy {
 public:
-    PeerPolicy(PeerFacts facts, std::string allowedExecutable);
+    PeerPolicy(PeerFacts facts, AdmittedClient client);
 
     PeerVerdict judge(const PeerCredentials& peer) const;
-    // Whether a client admitted earlier may keep its devices.
+    // Whether a client admitted earlier may use its devices now.
     bool stillActive(uid_t uid) const;
     const std::string& seatFile() const { return facts_.seatFile; }
 
@@ -47,7 +83,7 @@ public:
 
 private:
     PeerFacts facts_;
-    std::string allowedExecutable_;
+    AdmittedClient client_;
 };
 
 }  // namespace glidra::inputd

@@ -57,6 +57,11 @@ public:
         bool operator==(const UnfitCompanion&) const = default;
     };
     virtual std::optional<UnfitCompanion> unfitCompanion() const = 0;
+    // Another program holds the program's own bus name, which the companion
+    // answers: the companion serves nobody (or, without the input service
+    // to vouch for the program, that program) until the name is free, when
+    // the program takes it.
+    virtual bool isBusNameHeldByAnother() const = 0;
 
     // The user's choice to have the desktop's own swipes switched off while
     // the program's gesture control is on (GNOME's three-finger swipes); off

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -11,8 +12,10 @@ namespace glidra {
 // The user's keyboard layout, as far as the program's own windows record and
 // name keys. Shortcuts are stored by key position (the program's key codes),
 // so a recorded shortcut replays as the key the user pressed on any layout;
-// what that key types is only its title.
-class KeyboardLayout {
+// what that key types is only its title, read from the layout in use
+// wherever a user reads it.
+class KeyboardLayout : public QObject {
+    Q_OBJECT
 public:
     // What one key types on the layout in use: alone and with Shift. A dead
     // key gives its accent; a key that types nothing is not listed.
@@ -36,6 +39,11 @@ public:
     // The keys of the layout in use now; empty when it cannot be read, and
     // the keys then go by their titles on a US keyboard.
     virtual Legends legends() const = 0;
+
+Q_SIGNALS:
+    // The layout in use changed (the user switched layouts or chose another
+    // keymap): what keys are titled by may read differently now.
+    void layoutChanged();
 };
 
 }  // namespace glidra

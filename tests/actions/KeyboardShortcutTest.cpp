@@ -80,6 +80,58 @@ TEST(KeyboardShortcutTest, LabelsOfEarlierVersionsShowTheKeyNames) {
     EXPECT_EQ(modifierPrefix(0), QString());
 }
 
+// The stored key is a position: a layout titles it by what it types there.
+// Recorded on AZERTY as "Ctrl+A", the key at the US Q sends Ctrl+Q under a
+// US layout, and reads so; the stored label stays.
+TEST(KeyboardShortcutTest, TheLayoutInUseTitlesTheStoredKey) {
+    const KeyboardLayout::Legends azerty{{12, {QStringLiteral("a"), QStringLiteral("A")}},
+                                         {0, {QStringLiteral("q"), QStringLiteral("Q")}},
+                                         {18, {QStringLiteral("&"), QStringLiteral("1")}},
+                                         {33, {QStringLiteral("^"), QStringLiteral("¨")}}};
+    const KeyboardLayout::Legends us{{12, {QStringLiteral("q"), QStringLiteral("Q")}},
+                                     {0, {QStringLiteral("a"), QStringLiteral("A")}},
+                                     {18, {QStringLiteral("1"), QStringLiteral("!")}},
+                                     {33, {QStringLiteral("["), QStringLiteral("{")}}};
+    const KeyboardLayout::Legends onlyShifted{{12, {QString(), QStringLiteral("Q")}}};
+    struct Case {
+        const char* what;
+        KeyboardShortcut shortcut;
+        KeyboardLayout::Legends legends;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"recorded on AZERTY, read there", {12, control, QStringLiteral("Ctrl+A"), std::nullopt}, azerty, "Ctrl+A"},
+        {"recorded on AZERTY, read on US", {12, control, QStringLiteral("Ctrl+A"), std::nullopt}, us, "Ctrl+Q"},
+        {"recorded on US, read on AZERTY",
+         {12, control | shift, QStringLiteral("Ctrl+Shift+Q"), std::nullopt},
+         azerty,
+         "Ctrl+Shift+A"},
+        {"a digit key of AZERTY, by what it types alone",
+         {18, control, QStringLiteral("Ctrl+1"), std::nullopt},
+         azerty,
+         "Ctrl+&"},
+        {"a dead key, by its accent", {33, option, QStringLiteral("Alt+["), std::nullopt}, azerty, "Alt+^"},
+        {"a key typing only with Shift",
+         {12, command, QStringLiteral("Super+A"), std::nullopt},
+         onlyShifted,
+         "Super+Q"},
+        {"a label of an earlier version",
+         {12, control | option, QStringLiteral("⌃⌥A"), std::nullopt},
+         us,
+         "Ctrl+Alt+Q"},
+        // What the layout does not change keeps the stored label.
+        {"the layout unread", {12, control, QStringLiteral("Ctrl+A"), std::nullopt}, {}, "Ctrl+A"},
+        {"a key the layout lacks", {200, control, QStringLiteral("Ctrl+按键 200"), std::nullopt}, us, "Ctrl+按键 200"},
+        {"a named key", {96, control, QStringLiteral("Ctrl+F5"), std::nullopt}, azerty, "Ctrl+F5"},
+        {"a media key", {0, control, QStringLiteral("Ctrl+静音"), ShortcutMediaKey::mute}, azerty, "Ctrl+静音"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.shortcut.displayLabel(c.legends), QString::fromUtf8(c.shown));
+        EXPECT_EQ(KeyboardShortcut::fromJson(c.shortcut.toJson(), JsonPath()).value().label, c.shortcut.label);
+    }
+}
+
 TEST(KeyboardShortcutTest, PlainEscapeIsNoShortcut) {
     EXPECT_EQ(KeyboardShortcut::fromRecordedKey(53, 0, std::nullopt), std::nullopt);
     // Caps Lock alone does not make Escape a shortcut either.

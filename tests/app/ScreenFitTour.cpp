@@ -4,22 +4,34 @@
 // view there, whole and at no less than its least size. Pictures of each
 // window in light and dark are kept for review.
 
+#include "app/QtTranslations.h"
+#include "platform/linux/QtFileDialogs.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/UiHarness.h"
 #include "support/UiReview.h"
 #include "support/WindowTour.h"
+#include "views/actions/GestureActionListView.h"
+#include "views/kit/ScrollingBody.h"
 #include "views/kit/TextStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <QtMath>
 
 namespace glidra {
 namespace {
@@ -59,20 +71,118 @@ bool shownWhole(const QWidget& widget) {
     return true;
 }
 
+// The area a scroll bar moves, when the bar shows.
+const QAbstractScrollArea* scrolledBy(const QScrollBar* bar) {
+    if (!bar->isVisible()) return nullptr;
+    for (const QWidget* parent = bar->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent)) {
+            return area->verticalScrollBar() == bar ? area : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// No scrolling area shows its vertical bar inside another that shows its
+// own: two bars beside each other, each moving part of the same content.
+void expectNoNestedScrollBars(QWidget& window) {
+    for (const QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+        const QAbstractScrollArea* inner = scrolledBy(bar);
+        if (!inner || bar->window() != &window) continue;
+        for (const QWidget* parent = inner->parentWidget(); parent && parent != &window;
+             parent = parent->parentWidget()) {
+            const auto* outer = qobject_cast<const QAbstractScrollArea*>(parent);
+            EXPECT_FALSE(outer && outer->verticalScrollBar()->isVisible())
+                << inner->objectName().toStdString() << " scrolls inside " << outer->objectName().toStdString()
+                << ", both with a bar";
+        }
+    }
+}
+
+// Rows of the action library's list in sight as the editor opens.
+int shownActionRows(QWidget& window) {
+    const auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("actionList"));
+    if (!list || !list->isVisible()) return 0;
+    // What the areas round it leave of it in sight.
+    return list->viewport()->visibleRegion().boundingRect().height() / GestureActionListView::rowHeight;
+}
+
+// Whether every side of a framed control shows its line where the window
+// paints it, at whatever device pixel its edge falls: a line in the column
+// or row at the edge, or the one inside it, darker or lighter than what lies
+// just outside over most of that side.
+bool frameShowsOnEverySide(QWidget& window, QWidget& control) {
+    const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = picture.devicePixelRatio();
+    const QRectF logical(control.mapTo(&window, QPoint(0, 0)), control.size());
+    const QRect device(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
+                       QPoint(qCeil(logical.right() * ratio), qCeil(logical.bottom() * ratio)));
+    const auto differs = [](QRgb a, QRgb b) { return std::abs(qGray(a) - qGray(b)) > 24; };
+    // One side: along it from a quarter to three quarters, at `depth` pixels
+    // in from the edge; `outside` is a pixel beyond the edge.
+    const auto sideShows = [&](auto pixelAt, int length) {
+        for (int depth = 0; depth < 3; ++depth) {
+            int drawn = 0;
+            for (int along = length / 4; along < length * 3 / 4; ++along) {
+                drawn += differs(pixelAt(along, depth), pixelAt(along, -3));
+            }
+            if (drawn * 10 >= (length / 2) * 8) return true;
+        }
+        return false;
+    };
+    const auto at = [&picture](int x, int y) { return picture.pixel(x, y); };
+    return sideShows([&](int a, int d) { return at(device.left() + d, device.top() + a); }, device.height()) &&
+           sideShows([&](int a, int d) { return at(device.right() - d, device.top() + a); }, device.height()) &&
+           sideShows([&](int a, int d) { return at(device.left() + a, device.top() + d); }, device.width()) &&
+           sideShows([&](int a, int d) { return at(device.left() + a, device.bottom() - d); }, device.width());
+}
+
 void expectFits(const QString& name, QWidget& window, const QString& pictureName) {
     SCOPED_TRACE(name.toStdString());
     // The window manager places and frames the window once it is mapped.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A busy machine may take seconds to map and place a window.
+    constexpr int kPatience = 60000;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatience));
     // The window's own frame, as X has it now: the widget keeps the one it
     // measured first, which can be the manager's frame before it was sized.
     const auto frame = [&window] { return window.windowHandle()->frameGeometry(); };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().contains(window.geometry()); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().contains(window.geometry()); }, kPatience))
         << "the frame " << frame() << " around " << window.geometry();
     QTest::qWait(100);
     // As it opens, before anything is scrolled.
     test::saveForReview(window.grab().toImage(), pictureName);
     const QRect free = window.screen()->availableGeometry();
     EXPECT_TRUE(free.contains(frame())) << "the window " << frame() << " on the free area " << free;
+    expectNoNestedScrollBars(window);
+    // The recorder's frame is whole at every scale.
+    if (auto* field = window.findChild<QWidget*>(QStringLiteral("shortcutField")); field && field->isVisible()) {
+        window.findChild<QScrollArea*>(QStringLiteral("actionArea"))->ensureWidgetVisible(field);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frameShowsOnEverySide(window, *field)) << "the recorder's frame misses a side";
+    }
+    // A sheet whose height follows its content shows it all where the screen
+    // has room: no bar to scroll a pixel it came short by.
+    if (window.devicePixelRatio() < 1.25) {
+        for (const auto* body : window.findChildren<kit::ScrollingBody*>()) {
+            EXPECT_FALSE(body->verticalScrollBar()->isVisible())
+                << body->objectName().toStdString() << " scrolls "
+                << body->verticalScrollBar()->maximum() - body->verticalScrollBar()->minimum() << " px";
+        }
+    }
+    // What an import replaces is said whole beside its buttons, at every
+    // scale, not scrolled away with what it brings.
+    if (const auto* warning = window.findChild<QWidget*>(QStringLiteral("importWarning"))) {
+        EXPECT_EQ(warning->visibleRegion().boundingRect().size(), warning->size()) << "the import's warning is cut";
+    }
+    // At 100 % the first-start card leaves the rules' add button in sight.
+    if (name == QLatin1String("settings-gestures") && window.devicePixelRatio() < 1.25) {
+        const auto* add = window.findChild<QWidget*>(QStringLiteral("addRule"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->visibleRegion().boundingRect().size(), add->size()) << "the rules start below the first screen";
+    }
+    if (name.startsWith(QLatin1String("ruleEditor-")) && name != QLatin1String("ruleEditor-capture")) {
+        const int least = window.devicePixelRatio() > 1.75 ? 1 : 3;
+        EXPECT_GE(shownActionRows(window), least);
+    }
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window) || button->window() != &window) continue;
         scrollTo(*button);
@@ -84,6 +194,44 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
         EXPECT_TRUE(button->width() >= least.width() && button->height() >= least.height())
             << what.toStdString() << " squashed to " << button->size() << " below " << least;
     }
+    // Every wrapped text has the height its lines take: none is cut mid-line.
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->wordWrap() || !label->isVisibleTo(&window) || label->window() != &window) continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << "“" << label->text().toStdString() << "” is cut at " << label->size();
+    }
+}
+
+// Qt's own open and save panels, opened over `parent` as the general page
+// opens them to import and export, on a folder with a folder in it: each
+// fits as the program's windows do, and the folder's type is Chinese, from
+// Glidra's own texts where Qt's catalogue has none.
+void expectFileDialogsFit(QWidget& parent, const QString& pictureName) {
+    const QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("配置")));
+    linux_platform::QtFileDialogs dialogs;
+    QObject receiver;
+    dialogs.openFile(&parent, {QStringLiteral("导入配置"), home.path(), {QStringLiteral("JSON (*.json)")}, false, {}},
+                     &receiver, [](std::optional<QString>) {});
+    dialogs.saveFile(&parent,
+                     {QStringLiteral("导出配置"),
+                      home.path(),
+                      QStringLiteral("Glidra 配置.json"),
+                      {QStringLiteral("JSON (*.json)")},
+                      QStringLiteral("json")},
+                     &receiver, [](std::optional<QString>) {});
+    const auto panels = parent.findChildren<QFileDialog*>();
+    ASSERT_EQ(panels.size(), 2);
+    for (QFileDialog* panel : panels) {
+        expectFits(panel->objectName(), *panel, pictureName + u'-' + panel->objectName());
+        auto* files = panel->findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        const QString folder = home.filePath(QStringLiteral("配置"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->index(folder).isValid(); }, 60000));
+        EXPECT_EQ(files->type(files->index(folder)), QStringLiteral("文件夹"));
+        panel->reject();
+    }
+    QCoreApplication::processEvents();
 }
 
 TEST(ScreenFitTour, EveryWindowAndEachOfItsButtonsFitsTheScreenInLightAndDark) {
@@ -95,6 +243,9 @@ TEST(ScreenFitTour, EveryWindowAndEachOfItsButtonsFitsTheScreenInLightAndDark) {
         test::UiHarness ui;
         test::WindowTour(ui).visit([&](const QString& name, QWidget& window) {
             expectFits(name, window, QStringLiteral("screen-%1-%2-%3").arg(scale, QLatin1String(look), name));
+            if (name == QLatin1String("settings-general")) {
+                expectFileDialogsFit(window, QStringLiteral("screen-%1-%2-fileDialog").arg(scale, QLatin1String(look)));
+            }
         });
     }
 }
@@ -107,5 +258,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     glidra::kit::useApplicationFont();
+    // Qt's own texts in Chinese, as the program has them.
+    glidra::installQtTranslations(app);
     return glidra::test::runAllTests(argc, argv);
 }

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
+#include <QHash>
 #include <QSet>
 
 namespace glidra {
@@ -63,6 +65,43 @@ TEST_F(ScreenReaderTest, EveryWindowHasATitleAndEveryTabStopAName) {
             }
             const bool named = qobject_cast<QComboBox*>(stop) ? !labelsOf(stop).isEmpty() : !nameOf(stop).isEmpty();
             EXPECT_TRUE(named) << described(stop).toStdString() << " is an unnamed stop";
+        }
+    });
+}
+
+// What a listener hears for a control: a combo box by its label, the rest
+// by their own names.
+QString spokenName(QWidget* widget) {
+    if (qobject_cast<QComboBox*>(widget)) return labelsOf(widget).join(QLatin1Char(' '));
+    return nameOf(widget);
+}
+
+// In one window no two controls that Tab reaches sound alike: three commands,
+// two edge sliders or two rules of one gesture each say which they are. The
+// access card's commands are shown for it, and the sidebar is named for
+// what it is, not the window's name.
+TEST_F(ScreenReaderTest, NoTwoTabStopsOfAWindowSoundAlike) {
+    test::WindowTour(ui).visit([](const QString& name, QWidget& window) {
+        SCOPED_TRACE(name.toStdString());
+        for (auto* unfold : window.findChildren<QAbstractButton*>(QStringLiteral("showGrantCommands"))) {
+            if (unfold->isVisibleTo(&window) && unfold->text() == QStringLiteral("显示授权命令")) unfold->click();
+        }
+        QHash<QString, QWidget*> heard;
+        for (QWidget* stop : window.findChildren<QWidget*>()) {
+            if (stop->window() != &window || !stop->isVisibleTo(&window) || !stop->isEnabled() ||
+                !(stop->focusPolicy() & Qt::TabFocus) || stop->focusProxy()) {
+                continue;
+            }
+            const QString spoken = spokenName(stop);
+            if (spoken.isEmpty()) continue;
+            if (QWidget* other = heard.value(spoken)) {
+                ADD_FAILURE() << "“" << spoken.toStdString() << "” names " << described(other).toStdString() << " and "
+                              << described(stop).toStdString();
+            }
+            heard.insert(spoken, stop);
+        }
+        if (auto* sidebar = window.findChild<QWidget*>(QStringLiteral("sidebar"))) {
+            EXPECT_EQ(nameOf(sidebar), QStringLiteral("设置页面"));
         }
     });
 }

@@ -95,7 +95,8 @@ TEST_F(SetupGuideTest, ShowsTheCardOfTheFirstUnmetCondition) {
 }
 
 // A first start: control paused and no input access. The one card says
-// both, with the command of each grant, before anything is pressed.
+// both, with each grant, before anything is pressed; the commands wait
+// behind one button, so the card leaves the rules below it in sight.
 TEST_F(SetupGuideTest, AFirstStartWithoutInputAccessShowsTheGrantsOnThePausedCard) {
     auto guide = makeGuide();
     test::UiHarness::flushDeletes();
@@ -109,9 +110,17 @@ TEST_F(SetupGuideTest, AFirstStartWithoutInputAccessShowsTheGrantsOnThePausedCar
         for (auto* command : guide->findChildren<kit::ShellCommandView*>()) shown += command->isVisibleTo(guide.get());
         return shown;
     };
-    EXPECT_EQ(commandsShown(), 3);
+    EXPECT_EQ(commandsShown(), 0);
+    auto* unfold = guide->findChild<QAbstractButton*>(QStringLiteral("showGrantCommands"));
+    ASSERT_NE(unfold, nullptr);
+    EXPECT_EQ(unfold->text(), QStringLiteral("显示授权命令"));
     fit(*guide);
     test::saveForReview(test::pictureOf(*guide), QStringLiteral("setup-card-first-start"));
+    QTest::mouseClick(unfold, Qt::LeftButton);
+    EXPECT_EQ(commandsShown(), 3);
+    EXPECT_EQ(unfold->text(), QStringLiteral("隐藏授权命令"));
+    fit(*guide);
+    test::saveForReview(test::pictureOf(*guide), QStringLiteral("setup-card-first-start-commands"));
 
     // The access granted, back in the window: the card is the plain one.
     ui.h.accessibilityTrust.setTrusted(true);
@@ -121,6 +130,8 @@ TEST_F(SetupGuideTest, AFirstStartWithoutInputAccessShowsTheGrantsOnThePausedCar
     ASSERT_EQ(guide->card(), Card::paused);
     EXPECT_EQ(guide->notice()->message(), QStringLiteral("启用后即可使用自定义手势和边缘控制。"));
     EXPECT_EQ(commandsShown(), 0);
+    const auto* unfoldAfter = guide->findChild<QAbstractButton*>(QStringLiteral("showGrantCommands"));
+    EXPECT_FALSE(unfoldAfter && unfoldAfter->isVisibleTo(guide.get()));
 }
 
 TEST_F(SetupGuideTest, TheAccessCardGoesByItselfOnceTheTouchpadCanBeRead) {
@@ -196,8 +207,9 @@ TEST_F(SetupGuideTest, AsksForInputAccessOnlyWhenAnEnabledRuleABindingOrThePoint
     EXPECT_EQ(guide->card(), Card::accessibility);
     test::UiHarness::flushDeletes();
     // No pane to open on Linux: no button, and the card lists the grants
-    // with the command of each one that is missing.
+    // with the command of each one that is missing, once asked for.
     EXPECT_EQ(guide->notice()->button(), nullptr);
+    QTest::mouseClick(guide->findChild<QAbstractButton*>(QStringLiteral("showGrantCommands")), Qt::LeftButton);
     EXPECT_EQ(guide->notice()->title(), QStringLiteral("部分动作需要输入设备权限"));
     EXPECT_TRUE(guide->notice()->message().contains(QStringLiteral("udev")));
     for (const char* grant : {"touchpad", "keyboards", "virtualInput"}) {

@@ -23,6 +23,7 @@
 #include "support/UiReview.h"
 #include "support/WriteFailures.h"
 #include "views/kit/KitColour.h"
+#include "views/kit/SymbolLabel.h"
 #include "views/pages/ControlSettingsView.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QLockFile>
 #include <QMenu>
@@ -40,6 +42,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -438,6 +441,11 @@ TEST_F(ShellTest, WithoutATrayTheWindowOpensAtStartAndClosingItQuits) {
     ASSERT_NE(app.window(), nullptr);
     EXPECT_FALSE(app.hasTrayIcon());
     EXPECT_EQ(tray->timesShown(), 0);
+    // The window says so before it is closed.
+    auto* note = app.window()->findChild<kit::SymbolLabel*>(QStringLiteral("closingQuits"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(app.window()));
+    EXPECT_EQ(note->text(), QStringLiteral("关闭此窗口将退出 Glidra"));
     app.window()->close();
     test::UiHarness::flushDeletes();
     EXPECT_EQ(log.count(QStringLiteral("terminate")), 1);
@@ -451,8 +459,12 @@ TEST_F(ShellTest, ATrayThatComesAfterStartTakesTheIconAndClosingTheWindowNoLonge
     ASSERT_NE(app.window(), nullptr);
     ASSERT_FALSE(app.hasTrayIcon());
 
+    auto* note = app.window()->findChild<kit::SymbolLabel*>(QStringLiteral("closingQuits"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(app.window()));
     tray->appear();
     ASSERT_TRUE(app.hasTrayIcon());
+    EXPECT_FALSE(note->isVisibleTo(app.window())) << "closing no longer quits";
     EXPECT_EQ(tray->timesShown(), 1);
     EXPECT_EQ(tray->toolTip(), QStringLiteral("Glidra"));
     EXPECT_EQ(tray->menu(), shell->menu().menu());
@@ -464,7 +476,8 @@ TEST_F(ShellTest, ATrayThatComesAfterStartTakesTheIconAndClosingTheWindowNoLonge
     EXPECT_EQ(log.count(QStringLiteral("terminate")), 0);
     EXPECT_EQ(log.count(QStringLiteral("stopBridge")), 0);
     choose(QStringLiteral("openSettings"));
-    EXPECT_NE(app.window(), nullptr);
+    ASSERT_NE(app.window(), nullptr);
+    EXPECT_FALSE(app.window()->findChild<kit::SymbolLabel*>(QStringLiteral("closingQuits"))->isVisibleTo(app.window()));
 }
 
 TEST_F(ShellTest, TheDotIsRedWhileControlDoesNotWorkAndOrangeForALastingEffect) {
@@ -775,6 +788,16 @@ TEST(QtTranslationsTest, QtsOwnTextsComeInChineseWhateverTheLocale) {
     // A text field's context menu and a file dialog's button.
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("撤消(&U)"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    // What the catalogue leaves in English, Glidra gives: the file dialog's
+    // type of a folder, as its model says it.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QStringLiteral("文件夹"));
+    const QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("配置")));
+    QFileSystemModel files;
+    files.setRootPath(home.path());
+    const QModelIndex folder = files.index(home.filePath(QStringLiteral("配置")));
+    EXPECT_EQ(files.type(folder), QStringLiteral("文件夹"));
     for (QTranslator* translator : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(translator);
         delete translator;

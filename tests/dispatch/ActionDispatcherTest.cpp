@@ -6,6 +6,7 @@
 #include "dispatch/BuiltInShortcuts.h"
 #include "executors/ExecutorFixture.h"
 #include "notices/AccessNotices.h"
+#include "platform/sim/SimKeyboardLayout.h"
 #include "support/TaskResult.h"
 
 #include <set>
@@ -290,6 +291,31 @@ TEST_F(ActionDispatcherTest, LevelsAndClicksLeaveAnOpenSwitcherOpenEverythingEls
     const auto copy = stroke(8, control);
     expected.insert(expected.end(), copy.begin(), copy.end());
     EXPECT_EQ(keysOf(poster.posted()), expected);
+}
+
+// The notice of a recorded shortcut names the key as the layout in use
+// titles it, the key sent staying the stored one: recorded on AZERTY as
+// "Ctrl+A", it sends the key at the US Q and, under a US layout, says so.
+TEST_F(ActionDispatcherTest, AShortcutsNoticeTitlesItsKeyByTheLayoutInUse) {
+    sim::SimKeyboardLayout layout;
+    ActionDispatcher road(
+        ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.accessibilityTrust, workspace, &layout},
+        ActionDispatcher::Executors{*executors, groups, groups, groups});
+    GestureBinding binding;
+    binding.action = A::customShortcut;
+    binding.shortcut = recorded(12, control, "Ctrl+A");
+    const auto noticeOn = [&](const KeyboardLayout::Legends& legends) {
+        layout.setLegends(legends);
+        return runWith(road, binding);
+    };
+    const QString symbol = symbolName(A::customShortcut);
+    EXPECT_EQ(noticeOn({{12, {QStringLiteral("a"), QStringLiteral("A")}}}),
+              (HUDNotice{QStringLiteral("Ctrl+A"), symbol, HUDNotice::Kind::success}));
+    EXPECT_EQ(noticeOn({{12, {QStringLiteral("q"), QStringLiteral("Q")}}}),
+              (HUDNotice{QStringLiteral("Ctrl+Q"), symbol, HUDNotice::Kind::success}));
+    EXPECT_EQ(keysOf(poster.posted()), stroke(12, control));
+    // A layout that cannot be read leaves the recorded label.
+    EXPECT_EQ(noticeOn({}).text, QStringLiteral("Ctrl+A"));
 }
 
 TEST_F(ActionDispatcherTest, TheFirstExecutorToAnswerEndsTheRoad) {

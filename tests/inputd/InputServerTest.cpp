@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <linux/input.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstring>
@@ -22,8 +28,35 @@ namespace {
 
 using test::UmockdevInput;
 
+const FileIdentity kSystemNamespace{4, 1};
+const FileIdentity kInstalled{8, 100};
+
+// A virtual device that keeps what is written on it, for the test to read.
+struct WrittenEvents {
+    std::vector<std::vector<PostedEvent>> packets;
+    int devices = 0;  // alive now
+    int made = 0;
+};
+
+class RecordingDevice final : public VirtualDevice {
+public:
+    explicit RecordingDevice(WrittenEvents& written) : written_(written) { ++written_.devices; }
+    ~RecordingDevice() override { --written_.devices; }
+    bool write(const std::vector<PostedEvent>& events) override {
+        written_.packets.push_back(events);
+        return true;
+    }
+
+private:
+    WrittenEvents& written_;
+};
+
+int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size()); }
+
 // The real service on a socket of the test's, over mocked devices, with
-// logind's and /proc's answers and the list of nodes from the test.
+// logind's and /proc's answers and the list of nodes from the test. This
+// process connects with its own group, which the service admits unless the
+// test names another.
 class InputServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,7 +71,7 @@ protected:
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path_.c_str(), path_.size());
         ASSERT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(::listen(listen_, 4), 0);
+        ASSERT_EQ(::listen(listen_, 64), 0);
         touchpad_ =
             input_->addDevice(UmockdevInput::touchpad("Mock Touchpad", 2), {"ID_INPUT=1", "ID_INPUT_TOUCHPAD=1"});
         keyboard_ = input_->addDevice(UmockdevInput::keyboard("Mock Keyboard"), {"ID_INPUT=1", "ID_INPUT_KEYBOARD=1"});
@@ -48,21 +81,31 @@ protected:
         if (listen_ >= 0) ::close(listen_);
     }
 
-    void startServer(std::string allowedExecutable, std::string seatFile = {}) {
+    void startServer(gid_t clientGroup = ::getegid(), std::string seatFile = {}, InputServer::Limits limits = {}) {
         PeerFacts facts;
         facts.seatFile = std::move(seatFile);
-        facts.activeSeatUser = [this] { return activeUser_; };
-        facts.executableOf = [](pid_t pid) -> std::optional<std::string> {
-            return pid == ::getpid() ? std::optional<std::string>("/test/this-program") : std::nullopt;
+        facts.seat = [this] { return SeatState{activeUser_, {}}; };
+        facts.userNamespaceOf = [](pid_t) { return std::optional<FileIdentity>(kSystemNamespace); };
+        facts.systemUserNamespace = [] { return std::optional<FileIdentity>(kSystemNamespace); };
+        facts.executableOf = [this](pid_t) {
+            return admitting_ ? std::optional<FileIdentity>(kInstalled) : std::optional<FileIdentity>(FileIdentity{});
         };
+        facts.fileAt = [](const std::string&) { return std::optional<FileIdentity>(kInstalled); };
         const InputNode nodes[] = {{touchpad_.toStdString(), InputNode::touchpad},
                                    {keyboard_.toStdString(), InputNode::keyboard}};
-        server_ = std::make_unique<InputServer>(listen_, PeerPolicy(facts, std::move(allowedExecutable)), [nodes] {
-            return std::vector<InputNode>(std::begin(nodes), std::end(nodes));
-        });
+        InputServer::Options options;
+        options.nodes = [nodes] { return std::vector<InputNode>(std::begin(nodes), std::end(nodes)); };
+        options.makeDevice = [this](std::string&) -> std::unique_ptr<VirtualDevice> {
+            ++written_.made;
+            return std::make_unique<RecordingDevice>(written_);
+        };
+        options.limits = limits;
+        server_ = std::make_unique<InputServer>(
+            listen_, PeerPolicy(facts, AdmittedClient{"/usr/bin/glidra", clientGroup, "glidra-client"}),
+            std::move(options));
     }
 
-    int connectClient() {
+    int connectClient() const {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -89,6 +132,29 @@ protected:
         return nextLine(client, reader);
     }
 
+    // How many descriptors of this process (the service's and the client's
+    // alike) hold the mocked node open.
+    int openCopies(const QByteArray& devnode) const {
+        const QString target = QFileInfo(input_->rootDirectory() + QFile::decodeName(devnode)).canonicalFilePath();
+        int copies = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System)) {
+            if (fd.symLinkTarget() == target) ++copies;
+        }
+        return copies;
+    }
+
+    // The client's first request, which shows it admitted.
+    void listTouchpads(int client, MessageReader& reader) {
+        ASSERT_EQ(ask(client, reader, "touchpads").text, "touchpad " + touchpad_.toStdString());
+        ASSERT_EQ(nextLine(client, reader).text, "ok");
+    }
+
+    // Turns the service until `done`, or a few seconds passed.
+    bool turnUntil(const std::function<bool()>& done) {
+        for (int round = 0; round < 500 && !done(); ++round) server_->runOnce(10);
+        return done();
+    }
+
     std::unique_ptr<UmockdevInput> input_;
     QTemporaryDir folder_;
     std::string path_;
@@ -96,11 +162,14 @@ protected:
     QByteArray touchpad_;
     QByteArray keyboard_;
     std::optional<uid_t> activeUser_ = ::getuid();
+    // Connections judged now run the installed program.
+    bool admitting_ = true;
+    WrittenEvents written_;
     std::unique_ptr<InputServer> server_;
 };
 
 TEST_F(InputServerTest, HandsOverTheTouchpadButNeverAKeyboard) {
-    startServer("/test/this-program");
+    startServer();
     const int client = connectClient();
     MessageReader reader(client);
     EXPECT_EQ(ask(client, reader, "touchpads").text, "touchpad " + touchpad_.toStdString());
@@ -129,7 +198,7 @@ TEST_F(InputServerTest, HandsOverTheTouchpadButNeverAKeyboard) {
 }
 
 TEST_F(InputServerTest, TellsTheKeyboardsSummaryWithoutKeyCodes) {
-    startServer("/test/this-program");
+    startServer();
     const int client = connectClient();
     MessageReader reader(client);
     EXPECT_EQ(ask(client, reader, "keyboards watch").text, "ok");
@@ -151,65 +220,306 @@ TEST_F(InputServerTest, TellsTheKeyboardsSummaryWithoutKeyCodes) {
     ::close(client);
 }
 
-TEST_F(InputServerTest, RefusesAnotherProgramAndTellsItNothing) {
-    startServer("/usr/bin/glidra");
+// A process that connected without the client group (another program, or the
+// real one started so that the kernel left the group off) hears why and gets
+// nothing: no summary, no device, whatever it asks.
+TEST_F(InputServerTest, RefusesAConnectionWithoutTheGroupAndTellsItNothing) {
+    startServer(::getegid() + 1);
     const int client = connectClient();
     MessageReader reader(client);
     const Message refused = nextLine(client, reader);
-    EXPECT_EQ(refused.text.rfind("error refused: ", 0), 0u) << refused.text;
+    EXPECT_EQ(refused.text.rfind("error refused: process " + std::to_string(::getpid()) + " connected with group", 0),
+              0u)
+        << refused.text;
     EXPECT_EQ(server_->clientCount(), 0u);
-    // The connection is closed: no keyboard summary ever comes.
     sendMessage(client, "keyboards watch");
     ASSERT_TRUE(input_->write(keyboard_, {{0, EV_KEY, KEY_A, 1}, {0, EV_SYN, SYN_REPORT, 0}}));
+    EXPECT_EQ(nextLine(client, reader).text, "error refused");
     EXPECT_EQ(nextLine(client, reader).text, "(nothing)");
+    EXPECT_EQ(written_.made, 0);
     ::close(client);
 }
 
-TEST_F(InputServerTest, TakesEverythingBackWhenTheClientGoesOrTheSeatSwitches) {
-    startServer("/test/this-program");
-    for (const bool seatSwitch : {false, true}) {
-        SCOPED_TRACE(seatSwitch ? "the seat switches to another user" : "the client is killed");
-        const int client = connectClient();
-        MessageReader reader(client);
-        ASSERT_EQ(ask(client, reader, "keyboards grab").text, "ok");
-        ASSERT_EQ(server_->clientCount(), 1u);
-        if (seatSwitch) {
-            activeUser_ = ::getuid() + 1;
-            server_->runOnce(0);
-            // The client hears its connection close.
-            EXPECT_EQ(nextLine(client, reader).text, "(nothing)");
-            activeUser_ = ::getuid();
-        } else {
-            ::close(client);
-            for (int round = 0; round < 20 && server_->clientCount() != 0; ++round) server_->runOnce(10);
-        }
-        EXPECT_EQ(server_->clientCount(), 0u);
-        if (seatSwitch) ::close(client);
+// The device is the service's: the client gets no descriptor of it, posts
+// what its device declares and nothing else, and leaves nothing behind.
+TEST_F(InputServerTest, TheVirtualDeviceStaysInTheService) {
+    startServer();
+    const int client = connectClient();
+    MessageReader reader(client);
+    listTouchpads(client, reader);
+    const Message made = ask(client, reader, "uinput");
+    EXPECT_EQ(made.text, "ok");
+    EXPECT_TRUE(made.fds.empty()) << "the client holds something to make a device with";
+    ASSERT_EQ(written_.devices, 1);
+
+    ASSERT_TRUE(sendMessage(client, "post 1:29:1 0:0:0 1:46:1 0:0:0 1:46:0 1:29:0 0:0:0"));
+    // Not the device's to send: an absolute axis, a switch, a key beyond it,
+    // a value a key never has.
+    for (const char* foreign :
+         {"post 3:0:100 0:0:0", "post 5:0:1 0:0:0", "post 1:767:1", "post 1:30:7", "post 1:30", "post 1:x:1"}) {
+        ASSERT_TRUE(sendMessage(client, foreign));
     }
+    ASSERT_TRUE(sendMessage(client, "post 2:8:-1 0:0:0"));
+    ASSERT_TRUE(turnUntil([&] { return written_.packets.size() >= 2; }));
+    for (int round = 0; round < 5; ++round) server_->runOnce(10);
+    ASSERT_EQ(written_.packets.size(), 2u) << "posted what the device does not declare";
+    EXPECT_EQ(
+        written_.packets[0],
+        (std::vector<PostedEvent>{{1, 29, 1}, {0, 0, 0}, {1, 46, 1}, {0, 0, 0}, {1, 46, 0}, {1, 29, 0}, {0, 0, 0}}));
+    EXPECT_EQ(written_.packets[1], (std::vector<PostedEvent>{{2, 8, -1}, {0, 0, 0}}));
+
+    ::close(client);
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 0; }));
+    EXPECT_EQ(written_.devices, 0) << "the device outlived its client";
+}
+
+// The connection belongs to the process the service admitted: when that
+// process ends, the connection ends, even in another process's hands (a
+// child that connected and handed it on, as a fork would keep it).
+TEST_F(InputServerTest, AConnectionEndsWithTheProcessItWasAdmittedFor) {
+    startServer();
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Connects, hands the connection over, and ends when told.
+        ::close(pair[0]);
+        const int fd = connectClient();
+        char byte = 0;
+        if (!sendMessage(pair[1], "x", {fd}) || ::read(pair[1], &byte, 1) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(pair[1]);
+    // The child's connection, in this process's hands from now on.
+    pollfd entry{pair[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&entry, 1, 5000), 1);
+    char byte = 0;
+    iovec io{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ASSERT_EQ(::recvmsg(pair[0], &message, MSG_CMSG_CLOEXEC), 1);
+    int held = -1;
+    std::memcpy(&held, CMSG_DATA(CMSG_FIRSTHDR(&message)), sizeof held);
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 1; }));
+    MessageReader reader(held);
+    EXPECT_EQ(ask(held, reader, "keyboards watch").text, "ok");
+
+    ::close(pair[0]);  // the child ends
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 0; })) << "the connection outlived its process";
+    ASSERT_TRUE(input_->write(keyboard_, {{0, EV_KEY, KEY_LEFTCTRL, 1}, {0, EV_SYN, SYN_REPORT, 0}}));
+    Message told;
+    while ((told = nextLine(held, reader)).text.rfind("modifiers 0", 0) == 0 || told.text == "capslock 0") {
+    }
+    EXPECT_EQ(told.text, "(nothing)") << "the keyboards were told after the admitted process ended";
+    ::close(held);
+}
+
+// Another user at the seat: the client holds nothing and hears nothing until
+// its user is back; its connection stays, since it could not be made again.
+TEST_F(InputServerTest, ASeatSwitchSuspendsTheClientUntilItsUserIsBack) {
+    startServer();
+    const int client = connectClient();
+    MessageReader reader(client);
+    listTouchpads(client, reader);
+    Message opened = ask(client, reader, "open " + touchpad_.toStdString());
+    ASSERT_EQ(opened.fds.size(), 1u);
+    ASSERT_EQ(openCopies(touchpad_), 2);
+    ASSERT_EQ(ask(client, reader, "uinput").text, "ok");
+    ASSERT_EQ(ask(client, reader, "keyboards grab").text, "ok");
+    ASSERT_EQ(ask(client, reader, "keyboards watch").text, "ok");
+    ASSERT_EQ(nextLine(client, reader).text, "modifiers 0");
+    ASSERT_EQ(nextLine(client, reader).text, "capslock 0");
+
+    activeUser_ = ::getuid() + 1;
+    server_->runOnce(0);
+    EXPECT_EQ(nextLine(client, reader).text, "suspended");
+    EXPECT_EQ(server_->clientCount(), 1u);
+    EXPECT_EQ(written_.devices, 0) << "the virtual device stayed while another user has the seat";
+    EXPECT_EQ(openCopies(touchpad_), 1) << "the service kept its copy of the touchpad";
+    EXPECT_EQ(ask(client, reader, "open " + touchpad_.toStdString()).text, "error the session is not the active one");
+    ASSERT_TRUE(input_->write(keyboard_, {{0, EV_KEY, KEY_LEFTSHIFT, 1}, {0, EV_SYN, SYN_REPORT, 0}}));
+    EXPECT_EQ(nextLine(client, reader).text, "(nothing)") << "told another user's keyboard";
+    ASSERT_TRUE(sendMessage(client, "post 1:30:1 0:0:0"));
+    for (int round = 0; round < 5; ++round) server_->runOnce(10);
+    EXPECT_TRUE(written_.packets.empty());
+
+    activeUser_ = ::getuid();
+    server_->runOnce(0);
+    EXPECT_EQ(nextLine(client, reader).text, "resumed");
+    // The summary starts again from what the keyboards hold now.
+    EXPECT_EQ(nextLine(client, reader).text, "modifiers 0");
+    EXPECT_EQ(nextLine(client, reader).text, "capslock 0");
+    ASSERT_TRUE(sendMessage(client, "open " + touchpad_.toStdString()));
+    Message answer;
+    // The mock kept the Shift written meanwhile, which the summary now tells.
+    while ((answer = nextLine(client, reader)).text.rfind("modifiers ", 0) == 0) {
+    }
+    EXPECT_EQ(answer.text, "ok");
+    for (const int fd : answer.fds) ::close(fd);
+    ::close(opened.fds[0]);
+    ::close(client);
 }
 
 // Watching logind's seat file, the service looks at the sessions only when
 // the file is replaced, as logind does at a user switch.
 TEST_F(InputServerTest, ASeatSwitchIsSeenWhenTheSeatFileIsReplaced) {
     const QString seat = folder_.filePath("seat0");
-    startServer("/test/this-program", seat.toStdString());
+    startServer(::getegid(), seat.toStdString());
     const int client = connectClient();
+    MessageReader reader(client);
     server_->runOnce(10);
     ASSERT_EQ(server_->clientCount(), 1u);
     activeUser_ = ::getuid() + 1;
     server_->runOnce(0);
-    EXPECT_EQ(server_->clientCount(), 1u) << "looked without a change of the seat file";
+    pollfd entry{client, POLLIN, 0};
+    EXPECT_EQ(::poll(&entry, 1, 0), 0) << "looked without a change of the seat file";
     QFile replacement(folder_.filePath("seat0.tmp"));
     ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
     replacement.write("ACTIVE_UID=1\n");
     replacement.close();
     ASSERT_TRUE(QFile::rename(replacement.fileName(), seat));
     server_->runOnce(100);
-    EXPECT_EQ(server_->clientCount(), 0u);
+    EXPECT_EQ(nextLine(client, reader).text, "suspended");
     ::close(client);
 }
 
-// The installed service knows the devices from udev alone.
+// What a client may make the service hold is bounded: descriptors sent to
+// it are closed at once, a line never ended is cut off, and connections and
+// handed touchpads are counted.
+TEST_F(InputServerTest, NoClientCanUseUpTheServicesDescriptors) {
+    InputServer::Limits limits;
+    limits.connectionsPerProcess = 3;
+    limits.touchpadsPerClient = 2;
+    startServer(::getegid(), {}, limits);
+    const int client = connectClient();
+    MessageReader reader(client);
+    listTouchpads(client, reader);
+    // One-byte messages without a newline, eight descriptors on each: more
+    // than the service could hold, were it to keep them for the line.
+    int spare[8];
+    for (int& fd : spare) fd = ::eventfd(0, EFD_CLOEXEC);
+    alignas(cmsghdr) unsigned char rights[CMSG_SPACE(sizeof spare)] = {};
+    const cmsghdr header{CMSG_LEN(sizeof spare), SOL_SOCKET, SCM_RIGHTS};
+    std::memcpy(rights, &header, sizeof header);
+    std::memcpy(rights + CMSG_LEN(0), spare, sizeof spare);
+    int before = 0;
+    for (int i = 0; i < 600 && server_->clientCount() == 1; ++i) {
+        char byte = 'x';
+        iovec io{&byte, 1};
+        const msghdr message{nullptr, 0, &io, 1, &rights, sizeof rights, 0};
+        ASSERT_EQ(::sendmsg(client, &message, MSG_NOSIGNAL), 1);
+        server_->runOnce(0);
+        // After the first, which may make the mock open what it needs.
+        if (i == 0) before = openDescriptors();
+        ASSERT_LE(openDescriptors(), before) << "kept descriptors a client sent, at message " << i;
+    }
+    for (const int fd : spare) ::close(fd);
+    // A line that never ends is not kept either.
+    const std::string endless(5000, 'x');
+    ASSERT_EQ(::send(client, endless.data(), endless.size(), MSG_NOSIGNAL), ssize_t(endless.size()));
+    EXPECT_TRUE(turnUntil([&] { return server_->clientCount() == 0; })) << "kept a line that never ends";
+    ::close(client);
+
+    std::vector<int> connections;
+    for (int i = 0; i < 4; ++i) connections.push_back(connectClient());
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 3; }));
+    MessageReader fourth(connections[3]);
+    EXPECT_EQ(nextLine(connections[3], fourth).text,
+              "error refused: process " + std::to_string(::getpid()) + " has 3 connections already");
+    MessageReader first(connections[0]);
+    std::vector<int> handed;
+    for (int i = 0; i < 2; ++i) {
+        const Message opened = ask(connections[0], first, "open " + touchpad_.toStdString());
+        ASSERT_EQ(opened.text, "ok");
+        handed.insert(handed.end(), opened.fds.begin(), opened.fds.end());
+    }
+    EXPECT_EQ(ask(connections[0], first, "open " + touchpad_.toStdString()).text, "error 2 touchpads are open already");
+    EXPECT_EQ(ask(connections[0], first, "close " + touchpad_.toStdString()).text, "ok");
+    EXPECT_EQ(ask(connections[0], first, "open " + touchpad_.toStdString()).fds.size(), 1u);
+    for (const int fd : handed) ::close(fd);
+    for (const int fd : connections) ::close(fd);
+}
+
+// Out of descriptors, the service rests from accepting rather than being
+// woken for the same waiting connection again and again.
+TEST_F(InputServerTest, AcceptingRestsWhileDescriptorsRunOut) {
+    InputServer::Limits limits;
+    limits.acceptPause = std::chrono::milliseconds(300);
+    startServer(::getegid(), {}, limits);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int waiting = connectClient();
+    // No room for one more: the lowest free number is the limit.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    timespec cpuBefore{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
+    const auto start = std::chrono::steady_clock::now();
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(250)) {
+        server_->runOnce(100);
+        ++rounds;
+    }
+    timespec cpuAfter{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    const double cpu = double(cpuAfter.tv_sec - cpuBefore.tv_sec) + double(cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e9;
+    EXPECT_LE(rounds, 6) << "woke for the waiting connection again and again";
+    EXPECT_LT(cpu, 0.1);
+    // With descriptors again, the waiting client is served.
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 1; }));
+    ::close(waiting);
+}
+
+// A desktop add-on tells the admitted program from others on the bus: the
+// program has the service make a proof for the add-on's challenge and its
+// own bus name, and the add-on (any process, admitted or not) has it
+// confirmed, once, while the program is served.
+TEST_F(InputServerTest, ConfirmsAProofOnceForTheNameAndChallengeItWasMadeFor) {
+    startServer();
+    const int client = connectClient();
+    MessageReader reader(client);
+    const auto prove = [&](const std::string& words) {
+        const std::string answer = ask(client, reader, "prove " + words).text;
+        return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : answer;
+    };
+    const std::string proof = prove("c0ffee :1.42");
+    ASSERT_EQ(proof.size(), 32u) << proof;
+    EXPECT_NE(prove("c0ffee :1.42"), proof);
+    EXPECT_EQ(prove("c0ffee :1.42 extra"), "error no proof for that");
+    EXPECT_EQ(prove("c0ffee /etc/passwd"), "error no proof for that");
+
+    const auto verify = [&](const std::string& words) {
+        admitting_ = false;  // the add-on is no client
+        const int addOn = connectClient();
+        MessageReader answers(addOn);
+        EXPECT_EQ(nextLine(addOn, answers).text.rfind("error refused", 0), 0u);
+        const std::string answer = ask(addOn, answers, "verify " + words).text;
+        ::close(addOn);
+        admitting_ = true;
+        return answer;
+    };
+    EXPECT_EQ(verify("c0ffee :1.43 " + proof), "error no such proof") << "another bus name";
+    EXPECT_EQ(verify("c0ffef :1.42 " + proof), "error no such proof") << "another challenge";
+    EXPECT_EQ(verify("c0ffee :1.42 " + proof), "ok");
+    EXPECT_EQ(verify("c0ffee :1.42 " + proof), "error no such proof") << "a proof serves once";
+
+    const std::string orphan = prove("beef :1.42");
+    ::close(client);
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 0; }));
+    EXPECT_EQ(verify("beef :1.42 " + orphan), "error no such proof") << "a proof outlived its program";
+}
+
 TEST_F(InputServerTest, ListsTheTouchpadsAndKeyboardsUdevKnows) {
     const std::vector<InputNode> nodes = listInputNodes();
     const auto kindsOf = [&](const QByteArray& path) {
@@ -225,7 +535,7 @@ TEST_F(InputServerTest, ListsTheTouchpadsAndKeyboardsUdevKnows) {
 // Started by its socket, the service goes when no client has come for a
 // while, never while one is there.
 TEST_F(InputServerTest, StopsOnlyWhenNoClientIsThere) {
-    startServer("/test/this-program");
+    startServer();
     const volatile bool stop = false;
     const int client = connectClient();
     server_->runOnce(10);

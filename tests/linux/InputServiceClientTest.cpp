@@ -46,13 +46,17 @@ public:
         ::unlink(path.c_str());  // an earlier service's
         EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         EXPECT_EQ(::listen(listen_, 4), 0);
-        inputd::PeerFacts facts;
-        facts.activeSeatUser = [] { return std::optional<uid_t>(::getuid()); };
-        facts.executableOf = [admitted](pid_t) -> std::optional<std::string> {
-            return admitted ? "/test/glidra" : "/test/another-program";
-        };
-        server_ = std::make_unique<inputd::InputServer>(listen_, inputd::PeerPolicy(facts, "/test/glidra"),
-                                                        [nodes] { return nodes; });
+        inputd::PeerFacts facts = inputd::PeerPolicy::systemFacts();
+        // Looked at every round, as the test switches the seat.
+        facts.seatFile.clear();
+        facts.seat = [this] { return inputd::SeatState{userAtSeat_ ? ::getuid() : ::getuid() + 1, {}}; };
+        // This process, connecting with its own group: admitted as the
+        // installed program, or connecting without the client group.
+        const std::string self = "/proc/" + std::to_string(::getpid()) + "/exe";
+        const gid_t group = admitted ? ::getegid() : ::getegid() + 1;
+        server_ = std::make_unique<inputd::InputServer>(
+            listen_, inputd::PeerPolicy(facts, inputd::AdmittedClient{self, group, "the test's group"}),
+            [nodes] { return nodes; });
         thread_ = std::thread([this] {
             while (!stop_) server_->runOnce(10);
         });
@@ -64,9 +68,13 @@ public:
         ::close(listen_);
     }
 
+    // Another user takes the seat, or this one comes back.
+    void setUserAtSeat(bool here) { userAtSeat_ = here; }
+
 private:
     int listen_ = -1;
     std::unique_ptr<inputd::InputServer> server_;
+    std::atomic<bool> userAtSeat_{true};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -78,6 +86,13 @@ protected:
         devices = std::make_unique<UmockdevInput>();
         ASSERT_TRUE(folder.isValid());
         path = folder.filePath(QStringLiteral("inputd.sock")).toStdString();
+    }
+
+    // The reader, its touchpads and summaries through `client`.
+    static std::unique_ptr<EvdevInputHub> hubServedBy(InputServiceClient* client) {
+        EvdevInputHub::Options options;
+        options.service = client;
+        return std::make_unique<EvdevInputHub>(options);
     }
 
     std::unique_ptr<UmockdevInput> devices;
@@ -108,9 +123,8 @@ TEST_F(InputServiceClientTest, TheReaderTakesItsTouchpadsFromTheService) {
         const ServiceThread service(path, nodes, true);
         const auto client = InputServiceClient::connect(path);
         ASSERT_NE(client, nullptr);
-        EvdevInputHub::Options options;
-        options.service = client.get();
-        EvdevInputHub hub(options);
+        const auto reader = hubServedBy(client.get());
+        EvdevInputHub& hub = *reader;
         std::atomic<int> frames{0};
         hub.setFrameSink([&](void*, const evdev::Frame&) { ++frames; });
         const auto lease = hub.acquire(unsigned(InputDeviceClass::touchpad));
@@ -152,9 +166,8 @@ TEST_F(InputServiceClientTest, AServiceThatGoesIsGivenUp) {
     service.reset();
     EXPECT_EQ(client->openTouchpad(pad), -EPIPE);
     EXPECT_FALSE(client->connected());
-    EvdevInputHub::Options options;
-    options.service = client.get();
-    EvdevInputHub hub(options);
+    const auto reader = hubServedBy(client.get());
+    EvdevInputHub& hub = *reader;
     const auto lease = hub.acquire(unsigned(InputDeviceClass::touchpad));
     EXPECT_EQ(hub.openNodes(InputDeviceClass::touchpad).size(), 1u);
     EXPECT_FALSE(
@@ -174,9 +187,8 @@ TEST_F(InputServiceClientTest, KeyboardsAndPointersComeAsTheServiceTellsThem) {
         true);
     const auto client = InputServiceClient::connect(path);
     ASSERT_NE(client, nullptr);
-    EvdevInputHub::Options options;
-    options.service = client.get();
-    EvdevInputHub hub(options);
+    const auto reader = hubServedBy(client.get());
+    EvdevInputHub& hub = *reader;
     std::vector<ObservedInput> seen;
     hub.addObserver([&](const ObservedInput& observed, const InputEvent&) { seen.push_back(observed); });
     const EvdevKeyboardState state(hub);
@@ -221,9 +233,36 @@ TEST_F(InputServiceClientTest, KeyboardsAndPointersComeAsTheServiceTellsThem) {
     EXPECT_EQ(state.combinedFlags(), 0u) << "what the service said is held is not held any more";
 }
 
+// Another user at the seat: the service suspends the program, which holds
+// nothing of the keyboards meanwhile; back at the seat, the program asks for
+// what it held again, without a new connection (which it could not make).
+TEST_F(InputServiceClientTest, AfterAnotherUserHadTheSeatTheProgramIsServedAgain) {
+    const QByteArray keyboard = devices->addDevice(UmockdevInput::keyboard("Mock Keyboard"), kKeyboard);
+    ServiceThread service(path, std::vector<inputd::InputNode>{{keyboard.toStdString(), inputd::InputNode::keyboard}},
+                          true);
+    const auto client = InputServiceClient::connect(path);
+    ASSERT_NE(client, nullptr);
+    const auto reader = hubServedBy(client.get());
+    EvdevInputHub& hub = *reader;
+    const EvdevKeyboardState state(hub);
+    const QByteArray served = EvdevInputHub::servedDevnode(InputDeviceClass::keyboard);
+    int holder = 0;
+    ASSERT_TRUE(hub.holdGrab(served, &holder));
+    ASSERT_TRUE(hub.isGrabbedNow(served));
+
+    service.setUserAtSeat(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hub.isGrabbedNow(served); }, 5'000)) << "still held for another user";
+    EXPECT_TRUE(client->connected());
+
+    service.setUserAtSeat(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hub.isGrabbedNow(served); }, 5'000)) << "the grab was not asked again";
+    EXPECT_TRUE(hub.serves(InputDeviceClass::keyboard));
+    hub.releaseGrabs(&holder);
+}
+
 // The service's own executable, admitting by the kernel's word (SO_PEERCRED,
-// /proc/<pid>/exe) and the seat file's: this test's program when it is the
-// client named, and no other program of the same user.
+// /proc/<pid>/exe and ns/user) and the seat file's: this test's program when
+// it is the client named and connects with the group named, and no other.
 TEST_F(InputServiceClientTest, TheServiceAdmitsOnlyTheProgramItNames) {
     const QString seat = folder.filePath(QStringLiteral("seat0"));
     QFile seatFile(seat);
@@ -231,18 +270,28 @@ TEST_F(InputServiceClientTest, TheServiceAdmitsOnlyTheProgramItNames) {
     seatFile.write(QStringLiteral("ACTIVE=c1\nACTIVE_UID=%1\n").arg(::getuid()).toUtf8());
     seatFile.close();
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    for (const QString& client : {self, QStringLiteral("/usr/bin/glidra")}) {
-        SCOPED_TRACE(client.toStdString());
+    const QString group = QString::number(::getegid());
+    const struct {
+        QString client;
+        QString group;
+        bool admitted;
+    } cases[] = {
+        {self, group, true},
+        {QStringLiteral("/usr/bin/glidra"), group, false},
+        {self, QString::number(::getegid() + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.client + QLatin1Char(' ') + c.group).toStdString());
         QFile::remove(QString::fromStdString(path));
         QProcess service;
         service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         service.start(QStringLiteral(GLIDRA_INPUTD),
-                      {QStringLiteral("--socket"), QString::fromStdString(path), QStringLiteral("--client"), client,
-                       QStringLiteral("--seat-file"), seat});
+                      {QStringLiteral("--socket"), QString::fromStdString(path), QStringLiteral("--client"), c.client,
+                       QStringLiteral("--client-group"), c.group, QStringLiteral("--seat-file"), seat});
         ASSERT_TRUE(service.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(QString::fromStdString(path)); }, 5'000));
         const auto connection = InputServiceClient::connect(path);
-        EXPECT_EQ(connection != nullptr, client == self);
+        EXPECT_EQ(connection != nullptr, c.admitted);
         service.terminate();
         ASSERT_TRUE(service.waitForFinished(5'000));
     }

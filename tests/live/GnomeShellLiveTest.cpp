@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxDesktopIntegration.h"
 #include "support/DesktopSession.h"
 #include "support/HeadlessGnomeShell.h"
+#include "support/PrivatePulseAudio.h"
 #include "support/ServiceLoop.h"
 #include "support/TrayMenu.h"
 
@@ -433,6 +434,72 @@ TEST_F(GnomeShellLiveTest, TheTrayIconAppearsWhenTheUserSwitchesOnAppIndicatorAf
         << "the top bar's tray icons: "
         << QJsonDocument(shell->eval(kTrayIcons).value_or(QJsonValue()).toArray()).toJson().toStdString();
     EXPECT_TRUE(glidra->isRunning());
+}
+
+// The entries of the program's tray menu as AppIndicator's own menu in the
+// top bar has them: the label of each, and whether it is shown.
+const QString kTrayMenu = QStringLiteral(R"((() => {
+    const icon = Object.entries(Main.panel.statusArea)
+        .find(([key, icon]) => key.startsWith('appindicator-') && icon?._indicator?.id === '%1')?.[1];
+    if (!icon) return null;
+    icon.menu.open(false);
+    icon.menu.close(false);
+    return icon.menu._getMenuItems().filter(item => item.label)
+        .map(item => ({label: item.label.text, visible: item.visible}));
+})())");
+
+// Chooses an entry of that menu as a click in the top bar does: through the
+// entry's own D-Bus item in AppIndicator (a click's Clutter event cannot be
+// made from a script).
+const QString kChooseTrayEntry = QStringLiteral(R"((() => {
+    const icon = Object.entries(Main.panel.statusArea)
+        .find(([key, icon]) => key.startsWith('appindicator-') && icon?._indicator?.id === '%1')?.[1];
+    const item = icon?.menu._getMenuItems().find(item => item.label?.text === '%2' && item.visible);
+    if (!item) return false;
+    item._dbusItem.handleEvent('clicked', null, global.get_current_time());
+    return true;
+})())");
+
+// AppIndicator started after the program reads the program's menu once and
+// then follows what it is told of each entry: a pause, a muted microphone.
+TEST_F(GnomeShellLiveTest, TheTrayMenuFollowsTheProgramWhenAppIndicatorComesAfterIt) {
+    if (const QString missing = PrivatePulseAudio::missing(SoundServer::pipewire); !missing.isEmpty()) {
+        GTEST_SKIP() << "PipeWire skipped: " << missing.toStdString();
+    }
+    PrivatePulseAudio sound(ServiceAccess::everyUser, QString(), SoundServer::pipewire);
+    ASSERT_TRUE(sound.isRunning()) << sound.error().toStdString();
+    ASSERT_TRUE(sound.pactl({QStringLiteral("set-source-mute"), QStringLiteral("glidra_in"), QStringLiteral("0")}));
+    const QString indicator = HeadlessGnomeShell::appIndicatorUuid();
+    ASSERT_TRUE(shell->setExtensionEnabled(indicator, false));
+    ASSERT_TRUE(waitFor([&] { return shell->extensionState(indicator) == 2; }));
+    ASSERT_TRUE(glidra->writeSettings({LiveGlidra::rule(K::tap, 2, GestureAction::toggleMicrophoneMute)}));
+    QList<QByteArray> desktop = shell->desktopEnvironment();
+    desktop.append("PULSE_SERVER=" + sound.server().toUtf8());
+    ASSERT_TRUE(glidra->start(desktop));
+    ASSERT_TRUE(shell->setExtensionEnabled(indicator, true));
+    ASSERT_TRUE(waitFor([&] { return shell->extensionState(indicator) == 1; }));
+
+    const auto shown = [&](const QString& label) {
+        const QJsonArray entries = shell->eval(kTrayMenu.arg(applicationId())).value_or(QJsonValue()).toArray();
+        return std::any_of(entries.begin(), entries.end(), [&](const QJsonValue& entry) {
+            return entry[QStringLiteral("label")].toString() == label && entry[QStringLiteral("visible")].toBool();
+        });
+    };
+    const auto entries = [&] {
+        return QJsonDocument(shell->eval(kTrayMenu.arg(applicationId())).value_or(QJsonValue()).toArray())
+            .toJson(QJsonDocument::Compact)
+            .toStdString();
+    };
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("暂停控制")); })) << entries();
+    EXPECT_FALSE(shown(QStringLiteral("恢复麦克风"))) << entries();
+
+    ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_tap"));
+    ASSERT_TRUE(waitFor([&] { return sound.muted("source", "glidra_in") == true; })) << "the gesture muted nothing";
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("恢复麦克风")); })) << entries();
+
+    ASSERT_EQ(shell->eval(kChooseTrayEntry.arg(applicationId(), QStringLiteral("暂停控制"))), QJsonValue(true));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("连接触控板")) && !shown(QStringLiteral("暂停控制")); }))
+        << entries();
 }
 
 // The build for GNOME 43 and 44 under GNOME 45 and later, or the other way

@@ -1,12 +1,15 @@
 // The real input service and the real glidra, each a process of its own, over
-// a mocked keyboard and touchpad: the program is admitted, learns the
-// keyboards only from the service's summary without ever opening a keyboard,
-// and when it is killed the service takes everything back.
+// a mocked keyboard: glidra, installed set-group-ID as the package installs
+// it, is admitted, learns the keyboards only from the service's summary
+// without ever opening a keyboard, and loses everything when it ends; a
+// program of the same user that tries to pass for it, the ways that once
+// worked, is refused; an upgrade of the program and the service keeps it
+// served. The service's client group is a group of the test's own.
 //
-// umockdev answers the ioctls only of descriptors its own process opened, so
-// the touchpad descriptor the service hands over reads as no evdev node in
-// the program here; the frames through a handed descriptor are a kernel
-// node's business, and the unit tests cover the hand-over itself.
+// A set-group-ID start loads no preloaded library: glidra here sees the
+// machine's own udev (no mocked device), and the keyboards come to it from
+// the service alone, which runs with the mock.
+#include "live/SetGroupIdGlidra.h"
 #include "support/DesktopSession.h"
 #include "support/ProgramForUser.h"
 #include "support/ServiceLoop.h"
@@ -21,6 +24,7 @@
 
 #include <linux/input.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <iostream>
 
@@ -30,6 +34,7 @@ namespace {
 class InputServiceLiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "installing glidra set-group-ID needs root";
         if (!session.isReady()) GTEST_SKIP() << session.failure().toStdString();
         if (!qgetenv("LD_PRELOAD").contains("libumockdev-preload")) {
             GTEST_SKIP() << "umockdev's preload library is not loaded";
@@ -43,21 +48,12 @@ protected:
         ASSERT_TRUE(devices->setNodeMode(keyboard, 0600));
         devices->shareWithEveryUser();
         socket = session.runtime() + QStringLiteral("/glidra-inputd.sock");
-        const QString seat = session.runtime() + QStringLiteral("/seat0");
+        seat = session.runtime() + QStringLiteral("/seat0");
         ASSERT_TRUE(
             session.writeFile(seat, QStringLiteral("ACTIVE=c1\nACTIVE_UID=%1\n").arg(session.userId()).toUtf8()));
-        QList<QByteArray> environment;
-        for (const QByteArray& variable :
-             qgetenv("PATH").isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{"PATH=" + qgetenv("PATH")}) {
-            environment << variable;
-        }
-        environment << "LD_PRELOAD=" + qgetenv("LD_PRELOAD")
-                    << "UMOCKDEV_DIR=" + QFile::encodeName(devices->rootDirectory());
-        ASSERT_TRUE(service.start(GLIDRA_INPUTD,
-                                  {"--socket", QFile::encodeName(socket), "--client",
-                                   test::programForUser(GLIDRA_APPLICATION), "--seat-file", QFile::encodeName(seat)},
-                                  environment));
-        ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(socket); }, 10'000));
+        ASSERT_TRUE(installed.failure().isEmpty()) << installed.failure().toStdString();
+        program = installed.program();
+        ASSERT_TRUE(startService(service, socket));
     }
 
     void TearDown() override {
@@ -67,6 +63,23 @@ protected:
         }
         if (glidra.pid() > 0 && glidra.isRunning()) glidra.stop();
         if (service.pid() > 0 && service.isRunning()) service.stop();
+    }
+
+    bool install() { return installed.install(); }
+
+    bool startService(SpawnedProcess& process, const QString& at) {
+        return installed.startService(
+            process, at, seat,
+            {"LD_PRELOAD=" + qgetenv("LD_PRELOAD"), "UMOCKDEV_DIR=" + QFile::encodeName(devices->rootDirectory())});
+    }
+
+    bool startGlidra(SpawnedProcess& process, const QByteArray& executable, const QList<QByteArray>& wrapper = {}) {
+        QList<QByteArray> arguments = wrapper;
+        arguments.append(executable);
+        const QByteArray first = arguments.takeFirst();
+        return session.start(process, first, arguments,
+                             {"QT_QPA_PLATFORM=offscreen", "GLIDRA_INPUTD_SOCKET=" + QFile::encodeName(socket),
+                              "QT_LOGGING_RULES=glidra.input.debug=true"});
     }
 
     // Whether the process holds the mocked node open (the pseudo-terminal
@@ -84,16 +97,15 @@ protected:
     std::unique_ptr<UmockdevInput> devices;
     QByteArray keyboard;
     QString socket;
+    QString seat;
+    SetGroupIdGlidra installed;
+    QByteArray program;
     SpawnedProcess service;
     SpawnedProcess glidra;
 };
 
-TEST_F(InputServiceLiveTest, TheProgramLearnsTheKeyboardsFromTheServiceAndLosesThemWhenKilled) {
-    ASSERT_TRUE(session.start(
-        glidra, GLIDRA_APPLICATION, {},
-        {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + qgetenv("LD_PRELOAD"),
-         "UMOCKDEV_DIR=" + QFile::encodeName(devices->rootDirectory()),
-         "GLIDRA_INPUTD_SOCKET=" + QFile::encodeName(socket), "QT_LOGGING_RULES=glidra.input.debug=true"}));
+TEST_F(InputServiceLiveTest, TheInstalledProgramLearnsTheKeyboardsFromTheServiceAndLosesThemWhenItEnds) {
+    ASSERT_TRUE(startGlidra(glidra, program));
     ASSERT_TRUE(serveUntil([&] { return service.log().contains("accepted a client"); }, 20'000));
     // The keyboard state and the typing monitor ask for the summary at start.
     ASSERT_TRUE(serveUntil([&] { return glidra.log().contains("the input service says: modifiers 0"); }, 20'000));
@@ -110,18 +122,134 @@ TEST_F(InputServiceLiveTest, TheProgramLearnsTheKeyboardsFromTheServiceAndLosesT
     EXPECT_FALSE(holdsOpen(glidra.pid(), keyboard)) << "the program opened the keyboard itself";
     EXPECT_TRUE(holdsOpen(service.pid(), keyboard));
 
+    // Admitted, it runs as an ordinary process of the user, which no other
+    // process of the user may attach to.
+    QFile status(QStringLiteral("/proc/%1/status").arg(glidra.pid()));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray groups = status.readAll();
+    EXPECT_TRUE(groups.contains(QByteArray("\nGid:\t") + QByteArray::number(65534) + '\t' + QByteArray::number(65534) +
+                                '\t' + QByteArray::number(65534)))
+        << "kept the client group: " << groups.toStdString();
+    SpawnedProcess tracer;
+    ASSERT_TRUE(
+        session.start(tracer, programForUser(GLIDRA_INPUTD_PROBE), {"--attach", QByteArray::number(glidra.pid())}));
+    ASSERT_TRUE(tracer.waitForExit(10'000).has_value());
+    EXPECT_TRUE(tracer.log().contains("cannot attach: Operation not permitted")) << tracer.log().toStdString();
+
     const pid_t pid = glidra.pid();
     ASSERT_GT(pid, 0);
     ::kill(pid, SIGKILL);
     glidra.waitForExit(5'000);
     EXPECT_TRUE(serveUntil(
-        [&] {
-            return service.log().contains("took the devices back from process " + QByteArray::number(pid) +
-                                          ": the client went away");
-        },
+        [&] { return service.log().contains("took the devices back from process " + QByteArray::number(pid) + ": "); },
         10'000));
     // With no client left, the service closes the keyboards too.
     EXPECT_TRUE(serveUntil([&] { return !holdsOpen(service.pid(), keyboard); }, 10'000));
+}
+
+// Each way a program of the user once passed for Glidra, or had a process
+// that was admitted do its bidding: refused, and told why.
+TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) {
+    const QByteArray probe = programForUser(GLIDRA_INPUTD_PROBE);
+    const QByteArray socketPath = QFile::encodeName(socket);
+    // A copy of the probe where an overlay puts it over the installed name.
+    const QString upper = session.home() + QStringLiteral("/up");
+    QFile probeFile(QString::fromUtf8(probe));
+    ASSERT_TRUE(probeFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(session.writeFile(upper + QStringLiteral("/glidra"), probeFile.readAll(), true));
+    ASSERT_TRUE(session.writeFile(session.home() + QStringLiteral("/work/.keep"), {}));
+    const QByteArray folder = QFile::encodeName(installed.folder());
+    const QByteArray overlay = "mount -t overlay overlay -o lowerdir=" + folder +
+                               ",upperdir=" + QFile::encodeName(upper) +
+                               ",workdir=" + QFile::encodeName(session.home()) + "/work " + folder + " && exec " +
+                               program + " " + socketPath + " 'keyboards watch'";
+    struct Attack {
+        const char* what;
+        QByteArray program;
+        QList<QByteArray> arguments;
+        QByteArray refusal;  // in the service's log
+        // The attack starts the real glidra as such, which is admitted
+        // for itself and gives the attack nothing.
+        bool startsTheRealProgram = false;
+    };
+    const Attack attacks[] = {
+        {"a probe over /usr/bin/glidra in a mount namespace of its own",
+         "unshare",
+         {"-Urm", "sh", "-c", overlay},
+         "runs in a user namespace of its own"},
+        {"a process that connects, keeps the connection in a child and becomes the real glidra",
+         probe,
+         {socketPath, "--hold-and-exec", program, "keyboards watch", "touchpads"},
+         "connected with group 65534",
+         true},
+        {"credentials forged by the root of its own user and PID namespaces",
+         "unshare",
+         {"-Urp", "--fork", "sh", "-c", "sleep 30 & exec " + probe + " " + socketPath + " --credentials $! touchpads"},
+         "runs in a user namespace of its own"},
+        {"the real glidra under a tracer of the user's", probe, {"--trace", program}, "connected with group 65534"},
+        {"the real glidra under no_new_privs", "setpriv", {"--no-new-privs", program}, "connected with group 65534"},
+    };
+    for (const Attack& attack : attacks) {
+        SCOPED_TRACE(attack.what);
+        const qsizetype before = service.log().size();
+        SpawnedProcess attacker;
+        ASSERT_TRUE(session.start(attacker, attack.program, attack.arguments,
+                                  {"GLIDRA_INPUTD_SOCKET=" + socketPath, "QT_QPA_PLATFORM=offscreen"}));
+        const auto refused = [&] { return service.log().mid(before).contains("refused a client: "); };
+        ASSERT_TRUE(serveUntil(refused, 20'000)) << attacker.log().toStdString();
+        const QByteArray said = service.log().mid(before);
+        EXPECT_TRUE(said.contains(attack.refusal)) << said.toStdString();
+        // Whatever glidra the attack started was refused too; nothing was
+        // admitted but what the attack did not touch.
+        serveUntil(
+            [&] {
+                return !attacker.isRunning() || attacker.log().contains("(done)") ||
+                       attacker.log().contains("did not take us");
+            },
+            10'000);
+        if (!attack.startsTheRealProgram) {
+            EXPECT_FALSE(service.log().mid(before).contains("accepted a client"))
+                << service.log().mid(before).toStdString();
+        }
+        EXPECT_FALSE(attacker.log().contains("\nok")) << attacker.log().toStdString();
+        attacker.stop();
+        serveUntil([&] { return !attacker.isRunning(); }, 5'000);
+    }
+}
+
+// An upgrade replaces the program and restarts the service: the running
+// program starts the new file, which the new service admits. A service that
+// does not come back leaves it running on without, started again once only.
+TEST_F(InputServiceLiveTest, AnUpgradeKeepsTheProgramServed) {
+    ASSERT_TRUE(startGlidra(glidra, program));
+    ASSERT_TRUE(serveUntil([&] { return glidra.log().contains("the input service says: modifiers 0"); }, 20'000));
+
+    ASSERT_TRUE(install());
+    // The new service takes the socket over as systemd's socket does: there
+    // is always one to connect to.
+    SpawnedProcess upgraded;
+    const QString next = socket + QStringLiteral(".new");
+    ASSERT_TRUE(startService(upgraded, next));
+    ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(socket).constData()), 0);
+    const qsizetype before = glidra.log().size();
+    service.stop();
+    ASSERT_TRUE(serveUntil([&] { return upgraded.log().contains("accepted a client"); }, 30'000))
+        << upgraded.log().toStdString();
+    EXPECT_TRUE(upgraded.log().contains("process " + QByteArray::number(glidra.pid()) + " of user"))
+        << "another process than the program itself";
+    EXPECT_TRUE(glidra.log().mid(before).contains("starts again to be admitted anew"));
+    EXPECT_TRUE(
+        serveUntil([&] { return glidra.log().mid(before).contains("the input service says: modifiers 0"); }, 30'000));
+
+    upgraded.stop();
+    QFile::remove(socket);
+    const auto restarts = [&] { return glidra.log().count("starts again to be admitted anew"); };
+    ASSERT_TRUE(serveUntil([&] { return restarts() == 2; }, 30'000));
+    // Nothing comes of waiting: the new start found no service, and only an
+    // admitted program starts itself again.
+    serveUntil([] { return false; }, 4'000);
+    EXPECT_TRUE(glidra.isRunning()) << "the program ended without a service";
+    EXPECT_EQ(restarts(), 2) << "started itself again without a service to come to";
 }
 
 }  // namespace

@@ -171,18 +171,43 @@ TEST_F(KWinLiveTest, TheProgramsOwnScriptCarriesOutWindowRulesAndTrustsOnlyKWin)
     serveUntil([] { return false; }, 500);
     EXPECT_TRUE(kwin->isScriptLoaded(kOwnName));
 
-    // Another program reports a window of another application: refused, and
-    // the rule for the real front application still fires.
-    QDBusMessage spoof = QDBusMessage::createMethodCall(
-        QString::fromLatin1(KWinScriptWindowBridge::kService), QString::fromLatin1(KWinScriptWindowBridge::kPath),
-        QStringLiteral("io.github.glidra.Glidra.KWin1"), QStringLiteral("Report"));
-    spoof.setArguments({QString::fromUtf8(QJsonDocument(QJsonObject{{"id", "{00000000-0000-4000-8000-000000000000}"},
-                                                                    {"desktopFile", "org.example.Other"},
-                                                                    {"pid", 1},
-                                                                    {"title", "Other"}})
-                                              .toJson(QJsonDocument::Compact))});
+    // Another program reports a window of another application to the
+    // program's connection, as if it were the script, and loads a script of
+    // its own into KWin that does the same and asks for the program's
+    // requests: both refused, and the rules for the real front application
+    // still fire.
+    const QString program = client->interface()->serviceOwner(QString::fromLatin1(KWinScriptWindowBridge::kService));
+    ASSERT_FALSE(program.isEmpty());
+    const QString elsewhere =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{"id", "{00000000-0000-4000-8000-000000000000}"},
+                                                    {"desktopFile", "org.example.Other"},
+                                                    {"pid", 1},
+                                                    {"title", "Other"}})
+                              .toJson(QJsonDocument::Compact));
+    QDBusMessage spoof =
+        QDBusMessage::createMethodCall(program, QString::fromLatin1(KWinScriptWindowBridge::kPath),
+                                       QStringLiteral("io.github.glidra.Glidra.KWin1"), QStringLiteral("Report"));
+    spoof.setArguments({elsewhere, QStringLiteral("0123456789abcdef0123456789abcdef")});
     EXPECT_EQ(client->call(spoof, QDBus::Block, 5000).errorName(),
               QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    const QString impostor = session.home() + QStringLiteral("/impostor.js");
+    const QString call = QStringLiteral("callDBus('%1', '%2', 'io.github.glidra.Glidra.KWin1', ")
+                             .arg(program, QString::fromLatin1(KWinScriptWindowBridge::kPath));
+    ASSERT_TRUE(session.writeFile(
+        impostor, (call + QStringLiteral("'Report', '%1', 'forged');\n").arg(elsewhere) + call +
+                   QStringLiteral("'TakeRequest', '', 'forged', function (a) { print('impostor took ' + a); });\n"))
+                      .toUtf8()));
+    for (const auto& [method, arguments] :
+         {std::pair{QStringLiteral("loadScript"), QList<QVariant>{impostor, QStringLiteral("impostor")}},
+          std::pair{QStringLiteral("start"), QList<QVariant>{}}}) {
+        QDBusMessage loading =
+            QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                           QStringLiteral("org.kde.kwin.Scripting"), method);
+        loading.setArguments(arguments);
+        EXPECT_NE(client->call(loading, QDBus::Block, 5000).type(), QDBusMessage::ErrorMessage);
+    }
+    EXPECT_TRUE(waitFor([&] { return glidra->log().count("(a script not of Glidra's)") >= 2; }))
+        << "the other script's calls were served";
 
     layOutAcrossARestart(*window);
     if (HasFatalFailure()) return;
@@ -205,7 +230,10 @@ TEST_F(KWinLiveTest, TheProgramsOwnScriptCarriesOutWindowRulesAndTrustsOnlyKWin)
     EXPECT_TRUE(waitFor([&] { return !kwin->isScriptLoaded(kOwnName); }));
 }
 
-TEST_F(KWinLiveTest, AScriptTheUserSwitchedOnIsUsedAndAsksAgainAtOnceAfterARestart) {
+// The installed script the user switched on in KWin's settings does
+// nothing: it names neither the program nor its key. The program's own copy
+// serves beside it, and the user's stays when the program ends.
+TEST_F(KWinLiveTest, AScriptTheUserSwitchedOnStaysIdleBesideTheProgramsOwn) {
     // KWin runs the package itself, from before the program starts.
     ASSERT_TRUE(startKWin("[Plugins]\nglidraEnabled=true\n"));
     ASSERT_TRUE(waitFor([&] { return kwin->isScriptLoaded(QStringLiteral("glidra")); }));
@@ -214,11 +242,11 @@ TEST_F(KWinLiveTest, AScriptTheUserSwitchedOnIsUsedAndAsksAgainAtOnceAfterAResta
     ASSERT_TRUE(window) << "the test window did not show";
     ASSERT_TRUE(glidra->writeSettings(windowRules()));
     ASSERT_TRUE(startGlidra(*window));
+    EXPECT_TRUE(kwin->isScriptLoaded(kOwnName));
     layOutAcrossARestart(*window);
     if (HasFatalFailure()) return;
-    EXPECT_FALSE(kwin->isScriptLoaded(kOwnName)) << "no second copy";
+    EXPECT_TRUE(kwin->log().contains("this script runs as Glidra loads it")) << "the user's script ran on its own";
 
-    // The user's own script stays when the program ends.
     glidra->stop();
     serveUntil([] { return false; }, 500);
     EXPECT_TRUE(kwin->isScriptLoaded(QStringLiteral("glidra")));

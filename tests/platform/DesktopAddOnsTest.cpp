@@ -26,13 +26,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace glidra {
@@ -81,13 +85,19 @@ protected:
     std::optional<QDBusConnection> shellBus;
     std::unique_ptr<test::FakeServiceHost> host;
     FakeShellExtension* extension = nullptr;
+    // What the bridge had the input service prove.
+    std::vector<std::pair<std::string, std::string>> proofsAsked;
     std::optional<GnomeShellWindowBridge> bridge;
 
     void SetUp() override {
         if (!bus.isRunning()) GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
         shellBus = bus.connect(QStringLiteral("glidra-shell"));
         ASSERT_TRUE(shellBus->registerService(kGnomeShell));
-        bridge.emplace(bus.connect(QStringLiteral("glidra-adapter")));
+        bridge.emplace(bus.connect(QStringLiteral("glidra-adapter")),
+                       [this](const std::string& challenge, const std::string& busName) {
+                           proofsAsked.push_back({challenge, busName});
+                           return std::optional<std::string>("proof-of-" + busName);
+                       });
     }
 
     // The user enables the extension.
@@ -230,6 +240,56 @@ TEST_F(GnomeShellBridgeTest, TheExtensionsNameIsBelievedOnlyWhileTheShellItselfH
     EXPECT_EQ(workspace.processIdentifier(), 4242);
 }
 
+// The program's own name: another program that holds it keeps it until it
+// lets go, and the program says so meanwhile; then the bus hands it to the
+// program, which waited for it.
+TEST(GnomeShellBridgeNameTest, TheProgramTakesItsNameOnceAnotherProgramLetsItGo) {
+    test::PrivateSessionBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
+    const QString name = QString::fromLatin1(GnomeShellWindowBridge::kClientService);
+    QDBusConnection squatter = bus.connect(QStringLiteral("squatter"));
+    ASSERT_TRUE(squatter.registerService(name));
+    const QDBusConnection adapter = bus.connect(QStringLiteral("glidra-adapter"));
+    GnomeShellWindowBridge bridge(adapter, {});
+    QSignalSpy changed(&bridge, &linux_platform::DesktopWindowBridge::connectionChanged);
+    EXPECT_TRUE(bridge.isNameHeldByAnother());
+    EXPECT_EQ(adapter.interface()->serviceOwner(name).value(), squatter.baseService());
+
+    squatter.unregisterService(name);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge.isNameHeldByAnother(); }, kWait));
+    EXPECT_EQ(adapter.interface()->serviceOwner(name).value(), adapter.baseService());
+    EXPECT_EQ(changed.count(), 1);
+}
+
+// Asked for a proof, the program has the service make one for its own
+// unique name, and answers GNOME Shell alone.
+TEST_F(GnomeShellBridgeTest, ProvesItselfToTheShellAlone) {
+    const QString clientPath = QString::fromLatin1(GnomeShellWindowBridge::kClientPath);
+    const auto prove = [&](QDBusConnection from) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QString::fromLatin1(GnomeShellWindowBridge::kClientService), clientPath,
+                                           QStringLiteral("io.github.glidra.Glidra.Client1"), QStringLiteral("Prove"));
+        call.setArguments({QStringLiteral("c0ffee")});
+        // The bridge answers from this thread's event loop.
+        QDBusPendingCall pending = from.asyncCall(call, kWait);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kWait));
+        return pending.reply();
+    };
+    enable(editor());
+    const QDBusMessage proved = prove(*shellBus);
+    ASSERT_EQ(proved.type(), QDBusMessage::ReplyMessage) << proved.errorMessage().toStdString();
+    const QString adapter = bus.connect(QStringLiteral("glidra-adapter"))
+                                .interface()
+                                ->serviceOwner(QString::fromLatin1(GnomeShellWindowBridge::kClientService));
+    EXPECT_EQ(proved.arguments().value(0).toString().toStdString(), "proof-of-" + adapter.toStdString());
+    ASSERT_EQ(proofsAsked.size(), 1u);
+    EXPECT_EQ(proofsAsked[0].first, "c0ffee");
+
+    const QDBusMessage refused = prove(bus.connect(QStringLiteral("another-program")));
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_EQ(proofsAsked.size(), 1u);
+}
+
 TEST_F(GnomeShellBridgeTest, TheSwipeChoiceIsKeptHandedToEachExtensionAndGivenBack) {
     sim::SimUserDefaults defaults;
     auto integration = std::make_unique<LinuxDesktopIntegration>(
@@ -343,29 +403,43 @@ QString compact(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// The word a line of the loaded script sets (`const NAME = "word";`).
+QString scriptConstant(const QString& script, const QString& name) {
+    const QRegularExpression line(QStringLiteral("const %1 = \"([^\"]*)\";").arg(name));
+    return line.match(script).captured(1);
+}
+
 // The KWin script's side of the calls, as KWin's callDBus makes them: from
-// KWin's own connection unless the test says otherwise.
+// KWin's own connection unless the test says otherwise, to the connection
+// and with the key the script the program loaded names.
 class FakeKWinScript {
 public:
-    explicit FakeKWinScript(QDBusConnection bus) : bus_(std::move(bus)) {}
+    FakeKWinScript(QDBusConnection bus, const QString& loaded)
+        : bus_(std::move(bus)),
+          service_(scriptConstant(loaded, QStringLiteral("SERVICE"))),
+          key_(scriptConstant(loaded, QStringLiteral("KEY"))) {}
+    FakeKWinScript(QDBusConnection bus, QString service, QString key)
+        : bus_(std::move(bus)), service_(std::move(service)), key_(std::move(key)) {}
 
     QDBusPendingCall call(const QString& method, const QList<QVariant>& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(KWinScriptWindowBridge::kService),
-                                                              QString::fromLatin1(KWinScriptWindowBridge::kPath),
-                                                              QStringLiteral("io.github.glidra.Glidra.KWin1"), method);
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(service_, QString::fromLatin1(KWinScriptWindowBridge::kPath),
+                                           QStringLiteral("io.github.glidra.Glidra.KWin1"), method);
         message.setArguments(arguments);
         return bus_.asyncCall(message);
     }
     // Reports the active window; the error the program answered, if any.
     QString report(const QJsonObject& window) {
-        auto pending = call(QStringLiteral("Report"), {compact(window)});
+        auto pending = call(QStringLiteral("Report"), {compact(window), key_});
         EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kWait));
         return pending.isError() ? pending.error().name() : QString();
     }
     // Asks for the next request, saying what came of the last one.
     QDBusPendingCall take(const QJsonObject& outcome = {}) {
-        return call(QStringLiteral("TakeRequest"), {outcome.isEmpty() ? QString() : compact(outcome)});
+        return call(QStringLiteral("TakeRequest"), {outcome.isEmpty() ? QString() : compact(outcome), key_});
     }
+    const QString& service() const { return service_; }
+    const QString& key() const { return key_; }
     // The request an answered TakeRequest handed over.
     static QJsonObject request(const QDBusPendingCall& pending) {
         return QJsonDocument::fromJson(QDBusPendingReply<QString>(pending).value().toUtf8()).object();
@@ -373,11 +447,14 @@ public:
 
 private:
     QDBusConnection bus_;
+    QString service_;
+    QString key_;
 };
 
-const QString kScriptPath = QStringLiteral("/usr/share/kwin/scripts/glidra/contents/code/main.js");
+// The installed script, as the source has it.
+const QString kScriptPath = QStringLiteral(GLIDRA_KWIN_SCRIPT);
 const QString kOwnName = QString::fromLatin1(KWinScriptWindowBridge::kLoadedName);
-const QString kPackage = QString::fromLatin1(KWinScriptWindowBridge::kScriptName);
+const QString kPackage = QStringLiteral("glidra");
 
 QJsonObject konsole() {
     return {{"id", "{5e1f0c2a-0000-4000-8000-000000000001}"},
@@ -414,8 +491,22 @@ protected:
     }
 
     std::unique_ptr<KWinScriptWindowBridge> startBridge() {
-        return std::make_unique<KWinScriptWindowBridge>(bus.connect(QStringLiteral("glidra-adapter")), kScriptPath);
+        const qsizetype before = scripting->calls().size();
+        auto bridge =
+            std::make_unique<KWinScriptWindowBridge>(bus.connect(QStringLiteral("glidra-adapter")), kScriptPath);
+        // Brought up: loaded, started, and asked whether KWin kept it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList calls = scripting->calls().mid(before);
+                return calls.size() >= 2 &&
+                       calls.mid(calls.size() - 2) ==
+                           QStringList{QStringLiteral("start()"), QStringLiteral("isScriptLoaded(%1)").arg(kOwnName)};
+            },
+            kWait));
+        return bridge;
     }
+    // The script the program loaded, as it calls.
+    FakeKWinScript loadedScript() { return FakeKWinScript(*kwinBus, scripting->text(kOwnName)); }
     bool callsEnd(const QStringList& calls) {
         return QTest::qWaitFor(
             [&] {
@@ -426,16 +517,39 @@ protected:
     }
 };
 
-const QString kLoadOurs = QStringLiteral("loadScript(%1, %2)").arg(kScriptPath, kOwnName);
-
 TEST_F(KWinScriptBridgeTest, TheScriptIsLoadedUnderANameKWinKeepsAndGoesWithTheProgram) {
     auto bridge = startBridge();
-    const QStringList loading{QStringLiteral("isScriptLoaded(%1)").arg(kOwnName),
-                              QStringLiteral("isScriptLoaded(glidra)"), kLoadOurs, QStringLiteral("start()"),
-                              QStringLiteral("isScriptLoaded(%1)").arg(kOwnName)};
-    ASSERT_TRUE(callsEnd(loading)) << scripting->calls().join(u';').toStdString();
+    const auto loading = [&] {
+        const QStringList calls = scripting->calls();
+        const qsizetype load =
+            calls.indexOf(QRegularExpression(QStringLiteral("loadScript\\(.*, %1\\)").arg(kOwnName)));
+        return load >= 1 && calls.mid(load - 1) == QStringList{QStringLiteral("isScriptLoaded(%1)").arg(kOwnName),
+                                                               calls[load], QStringLiteral("start()"),
+                                                               QStringLiteral("isScriptLoaded(%1)").arg(kOwnName)};
+    };
+    ASSERT_TRUE(QTest::qWaitFor(loading, kWait)) << scripting->calls().join(u';').toStdString();
     EXPECT_EQ(scripting->loaded(), QStringList{kOwnName}) << "still loaded after KWin started its scripts";
     EXPECT_FALSE(bridge->isConnected()) << "until the script calls";
+
+    // A copy of the installed script that names this connection and a key
+    // of the run's, in the user's runtime folder until the script calls.
+    const QString copy =
+        scripting->calls().filter(QStringLiteral("loadScript(")).constLast().mid(11).section(u',', 0, 0);
+    EXPECT_NE(copy, kScriptPath);
+    EXPECT_TRUE(copy.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)))
+        << copy.toStdString();
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    FakeKWinScript script = loadedScript();
+    EXPECT_EQ(script.service(), bus.connect(QStringLiteral("glidra-adapter")).baseService());
+    EXPECT_EQ(script.key().size(), 32);
+    QFile installed(kScriptPath);
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(scriptConstant(QString::fromUtf8(installed.readAll()), QStringLiteral("KEY")),
+              QStringLiteral("@GLIDRA_KEY@"))
+        << "the installed script names no key";
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(script.report(konsole()), QString());
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "the copy with the key stays once KWin read it";
 
     // The program ends: the script it loaded goes with it.
     bridge.reset();
@@ -446,49 +560,35 @@ TEST_F(KWinScriptBridgeTest, TheScriptIsLoadedUnderANameKWinKeepsAndGoesWithTheP
     test::LogCapture log;
     scripting->install(kOwnName, kScriptPath, false);
     bridge = startBridge();
-    ASSERT_TRUE(callsEnd(loading));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !log.texts("glidra.services").isEmpty(); }, kWait));
     EXPECT_TRUE(log.texts("glidra.services").constLast().contains(QStringLiteral("KWin unloaded the script")))
         << log.texts("glidra.services").join(u'\n').toStdString();
 }
 
-TEST_F(KWinScriptBridgeTest, AScriptAlreadyRunningIsLoadedAfreshSoThatItAsksAtOnce) {
-    struct Case {
-        const char* what;
-        bool switchedOnByTheUser;
-        QStringList calls;
-        QStringList loadedAtTheEnd;
-    };
-    const Case cases[] = {
-        {"left by an earlier run",
-         false,
-         {QStringLiteral("unloadScript(%1)").arg(kOwnName), QStringLiteral("isScriptLoaded(glidra)"), kLoadOurs,
-          QStringLiteral("start()")},
-         {}},
-        {"switched on in KWin's settings",
-         true,
-         {QStringLiteral("unloadScript(glidra)"), QStringLiteral("loadScript(%1, glidra)").arg(kScriptPath),
-          QStringLiteral("start()"), QStringLiteral("isScriptLoaded(glidra)")},
-         {kPackage}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        scripting->install(kPackage, kScriptPath, c.switchedOnByTheUser);
-        scripting->setLoaded(c.switchedOnByTheUser ? kPackage : kOwnName, kScriptPath);
+// A copy an earlier run left is loaded afresh, so that it asks at once; the
+// installed script the user switched on in KWin's settings stays, doing
+// nothing, and the program loads its own beside it.
+TEST_F(KWinScriptBridgeTest, AScriptAlreadyRunningIsLoadedAfresh) {
+    for (const bool switchedOnByTheUser : {false, true}) {
+        SCOPED_TRACE(switchedOnByTheUser ? "switched on in KWin's settings" : "left by an earlier run");
+        scripting->install(kPackage, kScriptPath, switchedOnByTheUser);
+        scripting->setLoaded(switchedOnByTheUser ? kPackage : kOwnName, kScriptPath);
+        const qsizetype before = scripting->calls().size();
         auto bridge = startBridge();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scripting->calls().join(u';').contains(c.calls.join(u';')); }, kWait))
-            << scripting->calls().join(u';').toStdString();
-        QTest::qWait(100);
+        const QStringList calls = scripting->calls().mid(before);
+        EXPECT_EQ(calls.contains(QStringLiteral("unloadScript(%1)").arg(kOwnName)), !switchedOnByTheUser)
+            << calls.join(u';').toStdString();
+        EXPECT_FALSE(calls.contains(QStringLiteral("unloadScript(glidra)"))) << "the user's own script stays";
         bridge.reset();
-        QTest::qWait(100);
-        EXPECT_EQ(scripting->loaded(), c.loadedAtTheEnd) << "the user's own script stays";
+        ASSERT_TRUE(callsEnd({QStringLiteral("unloadScript(%1)").arg(kOwnName)}));
+        EXPECT_EQ(scripting->loaded(), switchedOnByTheUser ? QStringList{kPackage} : QStringList{});
         for (const QString& name : scripting->loaded()) scripting->unloadScript(name);
     }
 }
 
 TEST_F(KWinScriptBridgeTest, LaysOutTheWindowItReportsAndHearsWhatCameOfEachRequest) {
     auto bridge = startBridge();
-    FakeKWinScript script(*kwinBus);
+    FakeKWinScript script = loadedScript();
     auto workspace = workspaceOn(bus.connect(QStringLiteral("glidra-workspace")), *bridge,
                                  QStringLiteral("org.kde.konsole.desktop"));
     EXPECT_EQ(script.report(konsole()), QString());
@@ -549,7 +649,7 @@ TEST_F(KWinScriptBridgeTest, LaysOutTheWindowItReportsAndHearsWhatCameOfEachRequ
 
 TEST_F(KWinScriptBridgeTest, ARequestTheScriptDoesNotTakeFailsWithinASecond) {
     auto bridge = startBridge();
-    FakeKWinScript script(*kwinBus);
+    FakeKWinScript script = loadedScript();
     // The script reported, but its call for requests went to a program that
     // is gone.
     script.report(konsole());
@@ -569,15 +669,23 @@ TEST_F(KWinScriptBridgeTest, ARequestTheScriptDoesNotTakeFailsWithinASecond) {
     EXPECT_FALSE(late.isFinished()) << "nothing queued";
 }
 
-TEST_F(KWinScriptBridgeTest, OnlyKWinItselfIsServed) {
+// Only the script the program loaded is served: not a program that calls
+// as if it were the script, not another script in KWin (any program can load
+// one), and a program that holds the well-known name hears nothing.
+TEST_F(KWinScriptBridgeTest, OnlyTheProgramsOwnScriptInKWinIsServed) {
+    QDBusConnection squatter = bus.connect(QStringLiteral("squatter"));
+    ASSERT_TRUE(squatter.registerService(QString::fromLatin1(KWinScriptWindowBridge::kService)));
     auto bridge = startBridge();
     auto workspace = workspaceOn(bus.connect(QStringLiteral("glidra-workspace")), *bridge,
                                  QStringLiteral("org.kde.konsole.desktop"));
-    FakeKWinScript script(*kwinBus);
-    FakeKWinScript spoofer(bus.connect(QStringLiteral("spoofer")));
+    FakeKWinScript script = loadedScript();
+    FakeKWinScript spoofer(bus.connect(QStringLiteral("spoofer")), script.service(), script.key());
+    FakeKWinScript otherScript(*kwinBus, script.service(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    const QString denied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
 
-    // A spoofed report neither connects the bridge nor names an application.
-    EXPECT_EQ(spoofer.report(konsole()), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    // Spoofed reports neither connect the bridge nor name an application.
+    EXPECT_EQ(spoofer.report(konsole()), denied);
+    EXPECT_EQ(otherScript.report(konsole()), denied);
     EXPECT_FALSE(bridge->isConnected());
     EXPECT_EQ(workspace.frontmostApplication(), FrontApplication::unknown());
 
@@ -586,20 +694,27 @@ TEST_F(KWinScriptBridgeTest, OnlyKWinItselfIsServed) {
     QJsonObject other = konsole();
     other["id"] = "{5e1f0c2a-0000-4000-8000-000000000002}";
     other["pid"] = 4040;
-    EXPECT_EQ(spoofer.report(other), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_EQ(spoofer.report(other), denied);
+    EXPECT_EQ(otherScript.report(other), denied);
     EXPECT_EQ(workspace.processIdentifier(), 3131);
 
-    // A thief asking for requests gets none: KWin's script does.
-    QDBusPendingCall stolen = spoofer.take();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stolen.isFinished(); }, kWait));
-    EXPECT_EQ(stolen.error().name(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    // Thieves asking for requests get none, and do not displace the
+    // script's held call: the script does.
     QDBusPendingCall waiting = script.take();
+    QTest::qWait(100);
+    for (FakeKWinScript* thief : {&spoofer, &otherScript}) {
+        QDBusPendingCall stolen = thief->take();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stolen.isFinished(); }, kWait));
+        EXPECT_EQ(stolen.error().name(), denied);
+    }
+    EXPECT_FALSE(waiting.isFinished());
     DesktopWindowControl windows(bridge.get(), nullptr);
     const auto focused = awaited(windows.focusedWindow());
     ASSERT_TRUE(focused.has_value());
     const auto closed = test::resultOf(windows.close(*focused));
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isFinished(); }, kWait));
     EXPECT_EQ(FakeKWinScript::request(waiting).value("op"), QStringLiteral("close"));
+    EXPECT_NE(script.service(), squatter.baseService());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/FakeDesktopAddOns.h"
 
+#include <QFile>
+
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -231,7 +233,15 @@ int FakeKWinScripting::loadScript(const QString& path, const QString& name) {
     calls_.append(QStringLiteral("loadScript(%1, %2)").arg(path, name));
     if (loaded_.count(name) > 0) return -1;
     loaded_[name] = path;
+    QFile file(path);
+    texts_[name] = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     return nextId_++;
+}
+
+QString FakeKWinScripting::text(const QString& name) const {
+    QMutexLocker lock(&mutex_);
+    const auto found = texts_.find(name);
+    return found == texts_.end() ? QString() : found->second;
 }
 
 void FakeKWinScripting::start() {
@@ -249,6 +259,7 @@ void FakeKWinScripting::start() {
 bool FakeKWinScripting::unloadScript(const QString& name) {
     QMutexLocker lock(&mutex_);
     calls_.append(QStringLiteral("unloadScript(%1)").arg(name));
+    texts_.erase(name);
     return loaded_.erase(name) > 0;
 }
 

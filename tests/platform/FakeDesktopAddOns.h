@@ -100,6 +100,8 @@ public:
     QStringList loaded() const;
     // A script loaded under `name` (as KWin loads the packages switched on).
     void setLoaded(const QString& name, const QString& path);
+    // The text of the script loaded under `name`, as it was when loaded.
+    QString text(const QString& name) const;
     // An installed package `id` at `path`, switched on in KWin's settings or
     // not (an entry "<id>Enabled" in kwinrc, or the package's own default).
     void install(const QString& id, const QString& path, bool enabled);
@@ -119,6 +121,7 @@ private:
     mutable QMutex mutex_;
     QStringList calls_;
     std::map<QString, QString> loaded_;  // name -> path
+    std::map<QString, QString> texts_;   // name -> the text loadScript read
     std::map<QString, Package> installed_;
     int nextId_ = 0;
 };

@@ -10,7 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+#include <QTest>
+
 #include <linux/input-event-codes.h>
+#include <xcb/xcb.h>
+// A member of the XKB protocol is named with a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+
+#include <memory>
 
 namespace glidra {
 namespace {
@@ -78,14 +89,18 @@ TEST(XkbKeyboardLayoutTest, WithoutAnXServerTheLayoutCannotBeRead) {
     EXPECT_TRUE(layout.legends().isEmpty());
 }
 
+// setxkbmap on a private X server, as the desktop switches the layout.
+// `layouts` may name several ("us,fr"), one per group.
+bool setLayouts(const QByteArray& display, const char* layouts) {
+    const auto done = test::runToEnd("setxkbmap", {"-display", display, "-model", "pc105", "-layout", layouts});
+    return done && done->exitCode == 0;
+}
+
 TEST(XkbKeyboardLayoutTest, TheXServersLayoutIsReadAnewEachTime) {
     const test::PrivateXServer server;
     if (!server.isRunning()) GTEST_SKIP() << "no private X server: " << server.failure().toStdString();
     const QByteArray display = server.display().toUtf8();
-    const auto switchTo = [&display](const char* layout) {
-        const auto done = test::runToEnd("setxkbmap", {"-display", display, "-model", "pc105", layout});
-        return done && done->exitCode == 0;
-    };
+    const auto switchTo = [&display](const char* layout) { return setLayouts(display, layout); };
     if (!switchTo("us")) GTEST_SKIP() << "setxkbmap cannot switch the layout";
 
     const XkbKeyboardLayout layout(display, true);
@@ -98,6 +113,59 @@ TEST(XkbKeyboardLayoutTest, TheXServersLayoutIsReadAnewEachTime) {
         expectKeysOf(name, legends);
         // The server's keymap says what the compiled one says.
         EXPECT_EQ(legends, test::legendsOfLayout(name));
+    }
+}
+
+// The user switches layouts while the program shows titles: the adapter
+// says so from the event loop, each time, and reads the new keys.
+TEST(XkbKeyboardLayoutTest, ASwitchOfLayoutIsSaidFromTheEventLoop) {
+    const test::PrivateXServer server;
+    if (!server.isRunning()) GTEST_SKIP() << "no private X server: " << server.failure().toStdString();
+    const QByteArray display = server.display().toUtf8();
+    // Connected first: the server resets its keymap when its last client
+    // leaves.
+    const XkbKeyboardLayout layout(display, true);
+    expectKeysOf("us", layout.legends());
+    QSignalSpy changes(&layout, &KeyboardLayout::layoutChanged);
+    for (const char* name : {"fr", "us", "de"}) {
+        SCOPED_TRACE(name);
+        const qsizetype before = changes.size();
+        if (!setLayouts(display, name)) GTEST_SKIP() << "setxkbmap cannot switch the layout";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changes.size() > before; }, 10000)) << "no word of the switch";
+        expectKeysOf(name, layout.legends());
+    }
+    // Nothing more is said while nothing changes.
+    const qsizetype settled = changes.size();
+    QTest::qWait(200);
+    EXPECT_EQ(changes.size(), settled);
+}
+
+// A desktop that offers two layouts switches between them as the groups of
+// one keymap (GNOME and Plasma on X11): the switch of group is said too.
+TEST(XkbKeyboardLayoutTest, ASwitchBetweenTheLayoutsOfOneKeymapIsSaid) {
+    const test::PrivateXServer server;
+    if (!server.isRunning()) GTEST_SKIP() << "no private X server: " << server.failure().toStdString();
+    const QByteArray display = server.display().toUtf8();
+    const XkbKeyboardLayout layout(display, true);
+    ASSERT_FALSE(layout.legends().isEmpty());
+    QSignalSpy changes(&layout, &KeyboardLayout::layoutChanged);
+    if (!setLayouts(display, "us,fr")) GTEST_SKIP() << "setxkbmap cannot set the layouts";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.isEmpty(); }, 10000));
+    expectKeysOf("us", layout.legends());
+
+    // The desktop locks the second group, as its layout switch does.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> desktop(
+        xcb_connect(display.constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(desktop.get()));
+    ASSERT_TRUE(xkb_x11_setup_xkb_extension(desktop.get(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr));
+    for (const auto& [group, name] : {std::pair{1, "fr"}, std::pair{0, "us"}}) {
+        SCOPED_TRACE(name);
+        const qsizetype before = changes.size();
+        xcb_xkb_latch_lock_state(desktop.get(), XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, std::uint8_t(group), 0, 0, 0);
+        xcb_flush(desktop.get());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changes.size() > before; }, 10000)) << "no word of the switch";
+        expectKeysOf(name, layout.legends());
     }
 }
 

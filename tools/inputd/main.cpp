@@ -4,20 +4,24 @@
 //
 // Started by systemd on the first connection to its socket (the socket comes
 // as descriptor 3). Outside systemd: --socket PATH binds one. The tests'
-// build alone also takes --client PATH and --seat-file PATH; the installed
-// service admits only the installed glidra at logind's seat.
+// build alone also takes --client PATH, --client-group GID and --seat-file
+// PATH; the installed service admits only the installed glidra, started
+// set-group-ID to its group, at logind's seat.
 
 #include "inputd/InputServer.h"
 #include "inputd/PeerPolicy.h"
 
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -45,12 +49,23 @@ int boundSocket(const std::string& path) {
     if (fd < 0 || path.size() >= sizeof address.sun_path) return -1;
     std::memcpy(address.sun_path, path.c_str(), path.size());
     ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    // Open to everyone from the moment it exists, as systemd's socket is.
+    const mode_t mask = ::umask(0);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, 8) != 0) {
         ::close(fd);
         return -1;
     }
-    ::chmod(path.c_str(), 0666);
     return fd;
+}
+
+// The group the installed glidra is set-group-ID to, from the system's
+// group database.
+std::optional<glidra::inputd::AdmittedClient> installedClient(std::string executable) {
+    const group* entry = ::getgrnam(GLIDRA_CLIENT_GROUP);
+    if (!entry) return std::nullopt;
+    return glidra::inputd::AdmittedClient{std::move(executable), entry->gr_gid, GLIDRA_CLIENT_GROUP};
 }
 
 }  // namespace
@@ -58,6 +73,7 @@ int boundSocket(const std::string& path) {
 int main(int argc, char** argv) {
     std::string socketPath;
     std::string client = GLIDRA_CLIENT;
+    std::optional<gid_t> clientGroup;
     std::string seatFile = "/run/systemd/seats/seat0";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -66,6 +82,15 @@ int main(int argc, char** argv) {
 #ifdef GLIDRA_INPUTD_TEST_OPTIONS
         } else if (option == "--client") {
             client = argv[i + 1];
+        } else if (option == "--client-group") {
+            const std::string value = argv[i + 1];
+            unsigned long gid = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), gid);
+            if (error != std::errc() || end != value.data() + value.size()) {
+                std::fprintf(stderr, "glidra-inputd: --client-group takes a number\n");
+                return 2;
+            }
+            clientGroup = gid_t(gid);
         } else if (option == "--seat-file") {
             seatFile = argv[i + 1];
 #endif
@@ -78,6 +103,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: glidra-inputd [--socket PATH]\n");
         return 2;
     }
+    std::optional<glidra::inputd::AdmittedClient> admitted =
+        clientGroup ? glidra::inputd::AdmittedClient{client, *clientGroup, "the test's group"}
+                    : installedClient(client);
+    if (!admitted) {
+        std::fprintf(stderr, "glidra-inputd: the group %s does not exist: reinstall the package\n",
+                     GLIDRA_CLIENT_GROUP);
+        return 1;
+    }
     const int listen = socketPath.empty() ? inheritedSocket() : boundSocket(socketPath);
     if (listen < 0) {
         std::fprintf(stderr, "glidra-inputd: no socket: start it through glidra-inputd.socket or give --socket\n");
@@ -89,7 +122,7 @@ int main(int argc, char** argv) {
     ::sigaction(SIGINT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     glidra::inputd::InputServer server(
-        listen, glidra::inputd::PeerPolicy(glidra::inputd::PeerPolicy::systemFacts(seatFile), client));
+        listen, glidra::inputd::PeerPolicy(glidra::inputd::PeerPolicy::systemFacts(seatFile), std::move(*admitted)));
     // Started by its socket, it need not wait for clients that may never come.
     server.run(stopRequested, socketPath.empty() ? 60'000 : -1);
     return 0;

@@ -3,11 +3,14 @@
 #include "platform/LogCategories.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QActionGroup>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace glidra::linux_platform {
 
@@ -34,6 +37,11 @@ QString labelOf(QString text) {
 bool wanted(const QStringList& names, const char* name) {
     return names.isEmpty() || names.contains(QLatin1String(name));
 }
+
+// Every property an entry may have; those at the protocol's default are left
+// out.
+constexpr const char* kProperties[] = {"type",        "label",        "enabled",         "visible",
+                                       "toggle-type", "toggle-state", "children-display"};
 
 }  // namespace
 
@@ -62,7 +70,11 @@ bool DBusMenuExporter::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ActionAdded:
         case QEvent::ActionRemoved:
+            layoutChanged_ = true;
+            changed();
+            break;
         case QEvent::ActionChanged:
+            changedActions_.append(static_cast<QActionEvent*>(event)->action());
             changed();
             break;
         default:
@@ -75,13 +87,41 @@ void DBusMenuExporter::changed() {
     if (announcing_) return;
     announcing_ = true;
     // One announcement for a burst: the menu's sync changes several entries.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            announcing_ = false;
-            Q_EMIT LayoutUpdated(++revision_, 0);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DBusMenuExporter::announce, Qt::QueuedConnection);
+}
+
+void DBusMenuExporter::announce() {
+    announcing_ = false;
+    DBusMenuItems updated;
+    DBusMenuItemKeysList removed;
+    for (const QPointer<QAction>& action : std::exchange(changedActions_, {})) {
+        // An entry no host has seen yet is read whole when it is.
+        const int id = action ? idOf(action) : -1;
+        const bool whole = told_.contains(id);
+        if (id < 0 || !(whole || fetched_.contains(id)) ||
+            std::any_of(updated.begin(), updated.end(), [id](const auto& item) { return item.id == id; })) {
+            continue;
+        }
+        const QVariantMap now = propertiesOf(action, {});
+        // Of an entry the host fetched only some properties of, everything
+        // is told again.
+        const QVariantMap before = told_.value(id);
+        QVariantMap changedProperties;
+        for (auto it = now.constBegin(); it != now.constEnd(); ++it) {
+            if (!whole || before.value(it.key()) != it.value()) changedProperties.insert(it.key(), it.value());
+        }
+        // Back at the protocol's default: the host drops what it held.
+        QStringList gone;
+        for (const char* name : kProperties) {
+            const QString key = QString::fromLatin1(name);
+            if (!now.contains(key) && (!whole || before.contains(key))) gone.append(key);
+        }
+        told_.insert(id, now);
+        if (!changedProperties.isEmpty()) updated.append(DBusMenuItem{id, changedProperties});
+        if (!gone.isEmpty()) removed.append(DBusMenuItemKeys{id, gone});
+    }
+    if (!updated.isEmpty() || !removed.isEmpty()) Q_EMIT ItemsPropertiesUpdated(updated, removed);
+    if (std::exchange(layoutChanged_, false)) Q_EMIT LayoutUpdated(++revision_, 0);
 }
 
 int DBusMenuExporter::idFor(QAction* action) {
@@ -136,6 +176,7 @@ DBusMenuLayoutItem DBusMenuExporter::layoutOf(int id, QMenu* menu, int depth, co
             item.properties.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
     } else if (QAction* action = actionOf(id)) {
         item.properties = propertiesOf(action, names);
+        fetched(id, names, item.properties);
     }
     if (!menu || depth == 0) return item;
     for (QAction* action : menu->actions()) {
@@ -162,6 +203,7 @@ DBusMenuItems DBusMenuExporter::GetGroupProperties(const QList<int>& ids, const 
             items.append(DBusMenuItem{0, {{QStringLiteral("children-display"), QStringLiteral("submenu")}}});
         } else if (QAction* action = actionOf(id)) {
             items.append(DBusMenuItem{id, propertiesOf(action, propertyNames)});
+            fetched(id, propertyNames, items.back().properties);
         }
     }
     return items;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 class QAction;
 class QMenu;
@@ -17,8 +18,12 @@ namespace glidra::linux_platform {
 // com.canonical.dbusmenu, the way a StatusNotifierItem's host shows it: the
 // panel draws the entries and sends the clicks back. Entries follow the
 // menu's actions (text, shown or hidden, enabled, checked, separators,
-// submenus); a change is announced as a new layout revision. The object's
-// public slots, signals and properties are the interface.
+// submenus). As the protocol has it, an entry's changed properties are
+// announced with ItemsPropertiesUpdated (what a host that fetched the entry
+// before must read again: GNOME's AppIndicator takes a new layout revision
+// for a change of the menu's shape alone), and entries added or removed as a
+// new layout revision. The object's public slots, signals and properties are
+// the interface.
 class DBusMenuExporter final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
@@ -70,8 +75,18 @@ private:
     QVariantMap propertiesOf(QAction* action, const QStringList& names) const;
     DBusMenuLayoutItem layoutOf(int id, QMenu* menu, int depth, const QStringList& names);
     void watch(QMenu* menu);
-    // Announces a new layout once the current burst of changes is over.
+    // Announces what changed once the current burst of changes is over.
     void changed();
+    void announce();
+    // A host read the entry's properties: all of them (`names` empty), as
+    // they are now, or some.
+    void fetched(int id, const QStringList& names, const QVariantMap& properties) {
+        if (names.isEmpty()) {
+            told_.insert(id, properties);
+        } else {
+            fetched_.insert(id);
+        }
+    }
     bool handleEvent(int id, const QString& eventId);
 
     QPointer<QMenu> menu_;
@@ -80,6 +95,11 @@ private:
     int nextId_ = 1;
     uint revision_ = 1;
     bool announcing_ = false;
+    bool layoutChanged_ = false;
+    QList<QPointer<QAction>> changedActions_;
+    // What hosts last read of each entry: the whole of it, or only a part.
+    QHash<int, QVariantMap> told_;
+    QSet<int> fetched_;
 };
 
 }  // namespace glidra::linux_platform

@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace glidra::linux_platform {
 
@@ -34,6 +36,12 @@ struct DesktopWindow {
     friend bool operator==(const DesktopWindow&, const DesktopWindow&) = default;
 };
 
+// A proof, made by the input service that admitted the program, that the
+// owner of `busName` (the program's own unique name) is the program; for a
+// desktop add-on's `challenge`. Nothing where no service vouches for it.
+using BusNameProver =
+    std::function<std::optional<std::string>(const std::string& challenge, const std::string& busName)>;
+
 // The program's add-on inside the desktop (the GNOME Shell extension, the
 // KWin script), which sees the focused window where no ordinary Wayland
 // client can, and carries out window requests. Requests never block: each
@@ -50,6 +58,9 @@ public:
     // Whether the add-on answers now; while it does, it is the word on the
     // focused window, XWayland windows included.
     virtual bool isConnected() const = 0;
+    // Another program holds the bus name the add-on answers (a change comes
+    // with connectionChanged).
+    virtual bool isNameHeldByAnother() const { return false; }
     // The window with the focus as last reported; nothing when none has it.
     virtual std::optional<DesktopWindow> focusedWindow() const = 0;
 

@@ -190,6 +190,14 @@ void EvdevInputHub::watchServed() {
     }
 }
 
+void EvdevInputHub::resumeServed() {
+    watchServed();
+    reconcile();
+    for (const InputDeviceClass c : {InputDeviceClass::keyboard, InputDeviceClass::pointer}) {
+        grabs_.reapply(servedDevnode(c));
+    }
+}
+
 void EvdevInputHub::reconcile() {
     std::vector<QByteArray> reopened;
     {
@@ -642,6 +650,17 @@ void EvdevInputHub::readFeed() {
             if (code >= BTN_MOUSE && code <= BTN_TASK && (down == 0 || down == 1)) {
                 translate(InputDeviceClass::pointer, {{0, EV_KEY, std::uint16_t(code), std::int32_t(down)}});
             }
+        } else if (line == "suspended") {
+            // Another user has the seat: the service took the grabs and the
+            // touchpads back.
+            std::lock_guard lock(mutex_);
+            servedModifiers_ = 0;
+            servedCapsLock_ = false;
+            servedGrabbed_ = 0;
+        } else if (line == "resumed") {
+            // Ours again: what is leased and held is asked for anew, also
+            // where logind told the program before the service knew.
+            MainThreadInbox::shared().post(this, [this] { resumeServed(); });
         } else if (line.starts_with("error")) {
             qCWarning(lcInput).nospace() << "the input service: " << text.c_str();
         }
@@ -661,6 +680,7 @@ void EvdevInputHub::readFeed() {
     }
     MainThreadInbox::shared().post(this, [this] {
         qCWarning(lcInput) << "lost the input service's keyboards and pointers: they are opened directly";
+        if (options_.service) options_.service->feedLost();
         reconcile();
     });
 }

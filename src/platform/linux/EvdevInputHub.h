@@ -159,6 +159,8 @@ private:
     void closeLocked(EvdevNode& node);
     bool throughService(const EvdevNode& node) const;
     void watchServed();
+    // The service serves us again after another user had the seat.
+    void resumeServed();
     bool applyGrab(const QByteArray& devnode, GrabOwner::Action action);
     void grabsChanged();
     void wake();

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace glidra::linux_platform {
 
@@ -40,6 +41,8 @@ GnomeShellExtensionState::GnomeShellExtensionState(QDBusConnection bus, QObject*
             [this](const QString&, const QString&, const QString& owner) {
                 ++shells_;
                 shellOwner_ = owner;
+                versionQuestions_ = 0;
+                told_ = false;
                 take(0, QString());
                 if (!owner.isEmpty()) {
                     auto asking = ask();
@@ -53,19 +56,31 @@ GnomeShellExtensionState::GnomeShellExtensionState(QDBusConnection bus, QObject*
 QCoro::Task<void> GnomeShellExtensionState::ask() {
     const QPointer<GnomeShellExtensionState> self(this);
     const quint64 shell = shells_;
-    auto askingVersion =
-        callDBus(bus_, {kShell, kShellPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get")},
-                 {kShell, QStringLiteral("ShellVersion")});
-    const auto version = co_await askingVersion;
-    if (!self || shell != shells_) co_return;
     auto askingInfo = callDBus(bus_, {kShell, kShellPath, kExtensions, QStringLiteral("GetExtensionInfo")},
                                {QString::fromLatin1(kUuid)});
     const auto info = co_await askingInfo;
     if (!self || shell != shells_) co_return;
-    const QString shellVersion =
-        version && !version->isEmpty() ? version->constFirst().value<QDBusVariant>().variant().toString() : QString();
-    const int state = info && !info->isEmpty() ? stateIn(qdbus_cast<QVariantMap>(info->constFirst())) : 0;
-    take(state, shellVersion);
+    QString version = shellVersion_;
+    if (version.isEmpty()) {
+        ++versionQuestions_;
+        auto askingVersion = callDBus(
+            bus_, {kShell, kShellPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get")},
+            {kShell, QStringLiteral("ShellVersion")});
+        const auto answer = co_await askingVersion;
+        if (!self || shell != shells_) co_return;
+        if (answer && !answer->isEmpty()) version = answer->constFirst().value<QDBusVariant>().variant().toString();
+    }
+    const int state = info && !info->isEmpty() ? stateIn(qdbus_cast<QVariantMap>(info->constFirst())) : state_;
+    take(state, version);
+    // A shell busy starting up may not answer in time: the version names
+    // the build that fits, so it is asked again a few times.
+    if ((version.isEmpty() || !info) && versionQuestions_ < kQuestions) {
+        QTimer::singleShot(kQuestionIntervalMs, this, [this, shell] {
+            if (shell != shells_) return;
+            auto asking = ask();
+            Q_UNUSED(asking);
+        });
+    }
 }
 
 void GnomeShellExtensionState::extensionStateChanged(const QString& uuid, const QVariantMap& info) {
@@ -76,17 +91,21 @@ void GnomeShellExtensionState::extensionStateChanged(const QString& uuid, const 
 }
 
 void GnomeShellExtensionState::take(int state, const QString& version) {
-    const bool wasOutOfDate = isOutOfDate();
     if (state == state_ && version == shellVersion_) return;
     state_ = state;
     shellVersion_ = version;
-    if (isOutOfDate() && !wasOutOfDate) {
+    if (!isOutOfDate()) told_ = false;
+    // Said once the shell said which version it is, or will not.
+    if (isOutOfDate() && !told_ && (!shellVersion_.isEmpty() || versionQuestions_ >= kQuestions)) {
+        told_ = true;
         const QString fitting = fittingBuild(shellVersion_);
-        qCWarning(lcServices).noquote() << "GNOME Shell" << shellVersion_ << "does not load the installed extension"
-                                        << kUuid << ": it was built for another version of GNOME Shell"
-                                        << (fitting.isEmpty()
-                                                ? QString()
-                                                : QStringLiteral("(the build for this one: %1)").arg(fitting));
+        qCWarning(lcServices).noquote()
+            << QStringLiteral(
+                   "GNOME Shell %1 does not load the installed extension %2: it was built for another "
+                   "version of GNOME Shell%3")
+                   .arg(shellVersion_.isEmpty() ? QStringLiteral("(of a version it does not say)") : shellVersion_,
+                        QLatin1String(kUuid),
+                        fitting.isEmpty() ? QString() : QStringLiteral(" (the build for this one: %1)").arg(fitting));
     }
     Q_EMIT changed();
 }

@@ -24,6 +24,9 @@ public:
     // The shell's ExtensionState for an extension whose metadata names other
     // shell versions.
     static constexpr int kOutOfDate = 4;
+    // How often the shell is asked when it does not answer, and how far apart.
+    static constexpr int kQuestions = 5;
+    static constexpr int kQuestionIntervalMs = 2000;
 
     explicit GnomeShellExtensionState(QDBusConnection bus, QObject* parent = nullptr);
 
@@ -54,6 +57,9 @@ private:
     quint64 shells_ = 0;
     int state_ = 0;
     QString shellVersion_;
+    int versionQuestions_ = 0;
+    // The log said the extension does not fit this shell.
+    bool told_ = false;
 };
 
 }  // namespace glidra::linux_platform

@@ -5,9 +5,11 @@
 
 #include <QCoro/QCoroDBus>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QDBusReply>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -32,16 +34,12 @@ QCoro::Task<QString> ownerOf(QDBusConnection bus, QString name) {
 
 }  // namespace
 
-GnomeShellWindowBridge::GnomeShellWindowBridge(QDBusConnection bus, QObject* parent)
-    : DesktopWindowBridge(parent), bus_(std::move(bus)) {
+GnomeShellWindowBridge::GnomeShellWindowBridge(QDBusConnection bus, BusNameProver prover, QObject* parent)
+    : DesktopWindowBridge(parent), bus_(std::move(bus)), prover_(std::move(prover)) {
     if (!bus_.isConnected()) return;
-    // The extension answers the owner of this name only.
-    ownsClientName_ = bus_.registerService(QString::fromLatin1(kClientService));
-    if (!ownsClientName_) {
-        qCWarning(lcServices).noquote() << "cannot take the bus name" << kClientService
-                                        << "(another program holds it): the GNOME Shell extension will not answer"
-                                        << bus_.lastError().message();
-    }
+    // Where the extension asks for the proof, before the name that leads it
+    // here.
+    registered_ = bus_.registerObject(QString::fromLatin1(kClientPath), this, QDBusConnection::ExportScriptableSlots);
     // Signals count only when they come from the shell itself.
     const QString shell = QString::fromLatin1(kShellService);
     const QString path = QString::fromLatin1(kPath);
@@ -53,8 +51,13 @@ GnomeShellWindowBridge::GnomeShellWindowBridge(QDBusConnection bus, QObject* par
     watcher_.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
     watcher_.addWatchedService(QString::fromLatin1(kService));
     watcher_.addWatchedService(QString::fromLatin1(kShellService));
+    watcher_.addWatchedService(QString::fromLatin1(kClientService));
     connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString& service, const QString&, const QString& newOwner) {
+                if (service == QLatin1String(kClientService)) {
+                    clientNameOwnerChanged(newOwner);
+                    return;
+                }
                 if (service == QLatin1String(kService)) {
                     ++extensionOwnerChanges_;
                     extensionOwner_ = newOwner;
@@ -67,13 +70,52 @@ GnomeShellWindowBridge::GnomeShellWindowBridge(QDBusConnection bus, QObject* par
                 setConnected(false);
                 ownersChanged();
             });
+    // The extension answers the owner of this name only. Another program
+    // may hold it: then the bus hands it over once that program lets go.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> taken =
+        bus_.interface()->registerService(QString::fromLatin1(kClientService), QDBusConnectionInterface::QueueService,
+                                          QDBusConnectionInterface::DontAllowReplacement);
+    if (!taken.isValid()) {
+        qCWarning(lcServices).noquote() << "cannot ask for the bus name" << kClientService << taken.error().message();
+    }
+    clientNameOwnerChanged(bus_.interface()->serviceOwner(QString::fromLatin1(kClientService)).value());
     auto following = followOwners();
     Q_UNUSED(following);
 }
 
 GnomeShellWindowBridge::~GnomeShellWindowBridge() {
     // The extension gives the swipes back once the name is free.
-    if (ownsClientName_) bus_.unregisterService(QString::fromLatin1(kClientService));
+    if (!bus_.isConnected()) return;
+    bus_.unregisterService(QString::fromLatin1(kClientService));
+    if (registered_) bus_.unregisterObject(QString::fromLatin1(kClientPath));
+}
+
+void GnomeShellWindowBridge::clientNameOwnerChanged(const QString& owner) {
+    const bool heldBefore = isNameHeldByAnother();
+    clientNameOwner_ = owner;
+    if (isNameHeldByAnother() == heldBefore) return;
+    if (isNameHeldByAnother()) {
+        qCWarning(lcServices).noquote() << "another program (" << owner << ") holds the bus name" << kClientService
+                                        << ": the GNOME Shell extension will not answer Glidra until it lets go";
+    } else {
+        qCInfo(lcServices).noquote() << "Glidra holds its bus name" << kClientService << "again";
+    }
+    Q_EMIT connectionChanged();
+}
+
+QString GnomeShellWindowBridge::Prove(const QString& challenge) {
+    // The shell's extension asks; nobody else needs a proof.
+    if (shellOwner_.isEmpty() || message().service() != shellOwner_) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only GNOME Shell asks for a proof"));
+        return {};
+    }
+    const std::optional<std::string> proof =
+        prover_ ? prover_(challenge.toStdString(), bus_.baseService().toStdString()) : std::nullopt;
+    if (!proof) {
+        sendErrorReply(QDBusError::Failed, QStringLiteral("the input service gives no proof"));
+        return {};
+    }
+    return QString::fromStdString(*proof);
 }
 
 // Who owns the two names now; the watcher reports every change from here on.

@@ -3,9 +3,10 @@
 #include "inputd/InputdProtocol.h"
 #include "platform/LogCategories.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
@@ -19,64 +20,60 @@ namespace {
 // stuck, and the program must not wait on it at start or in a grab.
 constexpr int kAnswerTimeoutMs = 2000;
 
+bool isAnswer(const std::string& text) {
+    return text == "ok" || text.rfind("ok ", 0) == 0 || text.rfind("error", 0) == 0;
+}
+
 }  // namespace
 
 const char* InputServiceClient::defaultSocketPath() { return inputd::kDefaultSocketPath; }
 
-namespace {
-
-// A connected socket, or -1 (errno set).
-int connectTo(const std::string& socketPath) {
-    sockaddr_un address{};
-    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+std::unique_ptr<InputServiceClient> InputServiceClient::connect(const std::string& socketPath) {
+    InputServiceAdmission::Connections connections;
+    connections.socketPath = socketPath;
+    connections.requests = InputServiceAdmission::connectTo(socketPath);
+    connections.connectError = connections.requests < 0 ? errno : 0;
+    if (connections.requests >= 0) connections.feed = InputServiceAdmission::connectTo(socketPath);
+    return adopt(std::move(connections));
 }
 
-}  // namespace
-
-std::unique_ptr<InputServiceClient> InputServiceClient::connect(const std::string& socketPath) {
-    const int fd = connectTo(socketPath);
-    if (fd < 0) {
+std::unique_ptr<InputServiceClient> InputServiceClient::adopt(InputServiceAdmission::Connections connections) {
+    const std::string path = connections.socketPath;
+    if (connections.requests < 0) {
+        if (connections.feed >= 0) ::close(connections.feed);
         // No socket there: the service is not installed; nothing to say.
-        if (errno != ENOENT) {
-            qCInfo(lcInput).nospace() << "the input service at " << socketPath.c_str()
-                                      << " does not answer: " << std::strerror(errno);
+        if (connections.connectError != ENOENT) {
+            qCInfo(lcInput).nospace() << "the input service at " << path.c_str()
+                                      << " does not answer: " << std::strerror(connections.connectError);
         }
         return nullptr;
     }
-    std::unique_ptr<InputServiceClient> client(new InputServiceClient(fd, socketPath));
+    std::unique_ptr<InputServiceClient> client(new InputServiceClient(std::move(connections)));
     // The listing proves the service took us: one it refuses says why and
     // hangs up.
     const std::string answer = client->request("touchpads");
     if (answer != "ok") {
-        qCWarning(lcInput).nospace() << "the input service at " << socketPath.c_str()
+        qCWarning(lcInput).nospace() << "the input service at " << path.c_str()
                                      << " did not take us: " << (answer.empty() ? "no answer" : answer.c_str())
                                      << "; the input devices are opened directly";
         return nullptr;
     }
-    qCInfo(lcInput).nospace() << "the input devices come through the input service at " << socketPath.c_str();
+    client->admittedAt_ = std::chrono::steady_clock::now();
+    qCInfo(lcInput).nospace() << "the input devices come through the input service at " << path.c_str();
     return client;
 }
 
-InputServiceClient::InputServiceClient(int socket, std::string socketPath)
-    : socketPath_(std::move(socketPath)), socket_(socket), reader_(std::make_unique<inputd::MessageReader>(socket)) {}
+InputServiceClient::InputServiceClient(InputServiceAdmission::Connections connections)
+    : connections_(std::move(connections)),
+      setGroupIdStart_(connections_.setGroupIdStart),
+      socket_(connections_.requests),
+      feedSocket_(connections_.feed),
+      reader_(std::make_unique<inputd::MessageReader>(connections_.requests)) {}
 
 InputServiceClient::~InputServiceClient() {
     reader_.reset();
     if (socket_ >= 0) ::close(socket_);
+    if (feedSocket_ >= 0) ::close(feedSocket_);
 }
 
 bool InputServiceClient::connected() const {
@@ -84,15 +81,28 @@ bool InputServiceClient::connected() const {
     return socket_ >= 0;
 }
 
+void InputServiceClient::lost(const char* why) {
+    qCWarning(lcInput) << "lost the input service:" << why;
+    if (lostToldOnce_.exchange(true) || !lostHandler_) return;
+    // Not from inside the request that found it: the handler may end the
+    // program.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(application, lostHandler_, Qt::QueuedConnection);
+    }
+}
+
+void InputServiceClient::feedLost() { lost("it hung up on the keyboards and pointers"); }
+
 std::string InputServiceClient::request(const std::string& line, int* fd) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (fd) *fd = -1;
     if (socket_ < 0) return {};
-    const auto giveUp = [this](const char* why) {
-        qCWarning(lcInput) << "lost the input service:" << why;
+    const auto giveUp = [this, &lock](const char* why) {
         reader_.reset();
         ::close(socket_);
         socket_ = -1;
+        lock.unlock();
+        lost(why);
         return std::string();
     };
     if (!inputd::sendMessage(socket_, line)) return giveUp("it hung up");
@@ -102,7 +112,7 @@ std::string InputServiceClient::request(const std::string& line, int* fd) {
         while (reader_->next(message)) {
             // Lines before the answer list what the request asked for; only
             // the answer's last word and descriptor matter here.
-            if (message.text == "ok" || message.text.rfind("error", 0) == 0) {
+            if (isAnswer(message.text)) {
                 for (std::size_t i = 0; i < message.fds.size(); ++i) {
                     if (fd && i == 0) {
                         *fd = message.fds[0];
@@ -148,13 +158,39 @@ int InputServiceClient::openTouchpad(const QByteArray& devnode) {
     return descriptorFor("open " + devnode.toStdString(), devnode.constData());
 }
 
-int InputServiceClient::openVirtualDevice() { return descriptorFor("uinput", "the virtual device"); }
-
 void InputServiceClient::closed(const QByteArray& devnode) { request("close " + devnode.toStdString()); }
 
-std::unique_ptr<InputServiceFeed> InputServiceClient::openFeed() const {
+bool InputServiceClient::makeVirtualDevice() {
+    const std::string answer = request("uinput");
+    if (answer == "ok") return true;
+    if (!answer.empty()) qCWarning(lcInput).nospace() << "the input service made no virtual device: " << answer.c_str();
+    return false;
+}
+
+bool InputServiceClient::post(const std::vector<inputd::PostedEvent>& events) {
+    std::unique_lock lock(mutex_);
+    if (socket_ < 0) return false;
+    if (inputd::sendMessage(socket_, "post " + inputd::formatPostedEvents(events))) return true;
+    reader_.reset();
+    ::close(socket_);
+    socket_ = -1;
+    lock.unlock();
+    lost("it hung up");
+    return false;
+}
+
+std::optional<std::string> InputServiceClient::prove(const std::string& challenge, const std::string& busName) {
+    const std::string answer = request("prove " + challenge + " " + busName);
+    if (answer.rfind("ok ", 0) != 0) return std::nullopt;
+    return answer.substr(3);
+}
+
+std::unique_ptr<InputServiceFeed> InputServiceClient::openFeed() {
     if (!connected()) return nullptr;
-    const int fd = connectTo(socketPath_);
+    int fd = std::exchange(feedSocket_, -1);
+    // Made at start where the program came with its group; a program
+    // without one connects now, as it did at start.
+    if (fd < 0 && !setGroupIdStart_) fd = InputServiceAdmission::connectTo(connections_.socketPath);
     if (fd < 0) {
         qCWarning(lcInput).nospace() << "cannot reach the input service again for the keyboards and pointers: "
                                      << std::strerror(errno);

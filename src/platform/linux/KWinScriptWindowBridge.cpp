@@ -5,9 +5,14 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusReply>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -45,12 +50,22 @@ KWinScriptWindowBridge::KWinScriptWindowBridge(QDBusConnection bus, QString scri
     returnTimer_.setSingleShot(true);
     returnTimer_.setInterval(kReturnMilliseconds);
     connect(&returnTimer_, &QTimer::timeout, this, [this] { setConnected(false); });
+    const quint64 words[2] = {QRandomGenerator::system()->generate64(), QRandomGenerator::system()->generate64()};
+    key_ = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
     if (!bus_.isConnected()) return;
-    registered_ = bus_.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportScriptableSlots) &&
-                  bus_.registerService(QString::fromLatin1(kService));
+    registered_ = bus_.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportScriptableSlots);
     if (!registered_) {
         qCWarning(lcServices) << "cannot serve the KWin script on the session bus:" << bus_.lastError().message();
         return;
+    }
+    // The script calls this connection by its unique name; the well-known
+    // one is held only so that a script of an earlier version finds us.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> taken =
+        bus_.interface()->registerService(QString::fromLatin1(kService), QDBusConnectionInterface::QueueService,
+                                          QDBusConnectionInterface::DontAllowReplacement);
+    if (taken.isValid() && taken.value() == QDBusConnectionInterface::ServiceQueued) {
+        qCWarning(lcServices).noquote() << "another program holds the bus name" << kService
+                                        << "(Glidra's script calls Glidra by its own connection)";
     }
     connect(&kwin_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
@@ -70,11 +85,45 @@ KWinScriptWindowBridge::KWinScriptWindowBridge(QDBusConnection bus, QString scri
 
 KWinScriptWindowBridge::~KWinScriptWindowBridge() {
     for (auto& [id, outcome] : std::exchange(awaiting_, {})) outcome.resolve(std::nullopt);
+    removeCopy();
     if (!registered_) return;
     answerHeldCall(QStringLiteral("{}"));
     if (loadedByUs_) bus_.send(scriptingCall(QStringLiteral("unloadScript"), {QString::fromLatin1(kLoadedName)}));
     bus_.unregisterService(QString::fromLatin1(kService));
     bus_.unregisterObject(QString::fromLatin1(kPath));
+}
+
+QString KWinScriptWindowBridge::scriptCopy(const QString& installed, const QString& connection, const QString& key) {
+    QString copy = installed;
+    copy.replace(QStringLiteral("\"@GLIDRA_CONNECTION@\""), QLatin1Char('"') + connection + QLatin1Char('"'));
+    copy.replace(QStringLiteral("\"@GLIDRA_KEY@\""), QLatin1Char('"') + key + QLatin1Char('"'));
+    return copy;
+}
+
+QString KWinScriptWindowBridge::writeCopy() {
+    removeCopy();
+    QFile installed(scriptPath_);
+    if (!installed.open(QIODevice::ReadOnly)) {
+        qCWarning(lcServices) << "cannot read the KWin script" << scriptPath_ << installed.errorString();
+        return {};
+    }
+    const QString text = scriptCopy(QString::fromUtf8(installed.readAll()), bus_.baseService(), key_);
+    // The user's own (0600, in the user's runtime folder): KWin reads it as
+    // the user.
+    QTemporaryFile copy(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                        QStringLiteral("/glidra-kwin-XXXXXX.js"));
+    copy.setAutoRemove(false);
+    if (!copy.open() || copy.write(text.toUtf8()) < 0 || !copy.flush()) {
+        qCWarning(lcServices) << "cannot write the KWin script's copy:" << copy.errorString();
+        copy.remove();
+        return {};
+    }
+    copyPath_ = copy.fileName();
+    return copyPath_;
+}
+
+void KWinScriptWindowBridge::removeCopy() {
+    if (!copyPath_.isEmpty()) QFile::remove(std::exchange(copyPath_, QString()));
 }
 
 QCoro::Task<std::optional<QList<QVariant>>> KWinScriptWindowBridge::scripting(QString method,
@@ -96,7 +145,6 @@ QCoro::Task<void> KWinScriptWindowBridge::bringUpScript() {
     const quint64 run = ++bringing_;
     const auto current = [&] { return self && run == bringing_; };
     const QString ours = QString::fromLatin1(kLoadedName);
-    const QString package = QString::fromLatin1(kScriptName);
 
     auto askingOwn = isLoaded(ours);
     const bool ownLoaded = co_await askingOwn;
@@ -107,37 +155,18 @@ QCoro::Task<void> KWinScriptWindowBridge::bringUpScript() {
         co_await unloading;
         if (!current()) co_return;
     }
-    auto askingPackage = isLoaded(package);
-    const bool packageLoaded = co_await askingPackage;
-    if (!current()) co_return;
-    if (packageLoaded && !scriptPath_.isEmpty()) {
-        // The user switched the script on in KWin's settings: KWin keeps it,
-        // loaded again from the same file.
-        auto unloading = scripting(QStringLiteral("unloadScript"), {package});
-        co_await unloading;
-        if (!current()) co_return;
-        auto loading = scripting(QStringLiteral("loadScript"), {scriptPath_, package});
-        co_await loading;
-        if (!current()) co_return;
-        auto starting = scripting(QStringLiteral("start"), {});
-        co_await starting;
-        if (!current()) co_return;
-        auto checking = isLoaded(package);
-        if (co_await checking) co_return;
-        if (!current()) co_return;
-        // Switched off meanwhile: load our own copy.
-    } else if (packageLoaded) {
-        co_return;
-    }
     if (scriptPath_.isEmpty()) {
         qCWarning(lcServices) << "the KWin script is not installed";
         co_return;
     }
-    auto loading = scripting(QStringLiteral("loadScript"), {scriptPath_, ours});
+    const QString copy = writeCopy();
+    if (copy.isEmpty()) co_return;
+    auto loading = scripting(QStringLiteral("loadScript"), {copy, ours});
     const auto loaded = co_await loading;
     if (!current()) co_return;
     if (!loaded || loaded->isEmpty() || loaded->constFirst().toInt() < 0) {
         qCWarning(lcServices) << "KWin did not load" << scriptPath_;
+        removeCopy();
         co_return;
     }
     loadedByUs_ = true;
@@ -150,12 +179,17 @@ QCoro::Task<void> KWinScriptWindowBridge::bringUpScript() {
     if (!kept) qCWarning(lcServices) << "KWin unloaded the script" << scriptPath_ << "when it started its scripts";
 }
 
-bool KWinScriptWindowBridge::fromKWin() {
+bool KWinScriptWindowBridge::fromOurScript(const QString& key) {
     if (kwinOwner_.isEmpty()) kwinOwner_ = bus_.interface()->serviceOwner(kKWinService).value();
-    if (!kwinOwner_.isEmpty() && message().service() == kwinOwner_) return true;
+    if (!kwinOwner_.isEmpty() && message().service() == kwinOwner_ && key == key_) {
+        // KWin has read the copy: it need not lie about any longer.
+        removeCopy();
+        return true;
+    }
     qCWarning(lcServices).noquote() << "ignored a call for the KWin script from" << message().service()
-                                    << "which is not KWin";
-    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only KWin's script is served here"));
+                                    << (message().service() == kwinOwner_ ? "(a script not of Glidra's)"
+                                                                          : "which is not KWin");
+    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only Glidra's own script in KWin is served here"));
     return false;
 }
 
@@ -204,8 +238,8 @@ std::optional<DesktopWindow> KWinScriptWindowBridge::windowFrom(const QJsonObjec
     return window;
 }
 
-void KWinScriptWindowBridge::Report(const QString& window) {
-    if (fromKWin()) takeReport(window);
+void KWinScriptWindowBridge::Report(const QString& window, const QString& key) {
+    if (fromOurScript(key)) takeReport(window);
 }
 
 void KWinScriptWindowBridge::takeReport(const QString& window) {
@@ -218,8 +252,8 @@ void KWinScriptWindowBridge::takeReport(const QString& window) {
     Q_EMIT focusedWindowChanged();
 }
 
-QString KWinScriptWindowBridge::TakeRequest(const QString& outcome) {
-    if (!fromKWin()) return {};
+QString KWinScriptWindowBridge::TakeRequest(const QString& outcome, const QString& key) {
+    if (!fromOurScript(key)) return {};
     returnTimer_.stop();
     setConnected(true);
     outcomeArrived(outcome);
@@ -229,9 +263,8 @@ QString KWinScriptWindowBridge::TakeRequest(const QString& outcome) {
         returnTimer_.start();
         return next;
     }
-    // One call held at a time: another copy of the script asks now (the
-    // user switched the package on beside ours), and the earlier one is told
-    // to stop asking.
+    // One call held at a time: a copy of the script loaded again asks now,
+    // and the earlier one is told to stop asking.
     if (held_) answerHeldCall(QStringLiteral(R"({"op":"stop"})"));
     returnTimer_.stop();
     setDelayedReply(true);

@@ -22,17 +22,20 @@ namespace glidra::linux_platform {
 // window requests by a call that stays unanswered until there is one (or a
 // while passed, so that the script's call never times out). Its next call
 // says what came of the request; a request the script has not taken and
-// carried out within kOutcomeMilliseconds failed. Only KWin itself (the owner
-// of org.kde.KWin) is served.
+// carried out within kOutcomeMilliseconds failed.
 //
-// KWin's start() unloads every loaded script whose name is that of an
-// installed script package the user has not switched on, so the program loads
-// the script under a name of its own (kLoadedName), which KWin leaves alone,
-// and unloads it again when the program ends. A script KWin runs because the
-// user switched the package on (kScriptName) is used instead. Either is
-// loaded afresh when the program starts: a copy left from an earlier run
-// waits for an answer that never comes, and would ask again only at the next
-// focus change.
+// Any program of the user can load a script into KWin, and every script's
+// calls come from KWin's own connection. So the program loads a copy of the
+// installed script that names this connection's unique bus name (which no
+// other program can hold, and which goes with the program: a program that
+// holds or inherits the well-known name hears nothing) and a key made for
+// this run, and serves only calls from KWin (the owner of org.kde.KWin) that
+// carry the key. The copy lies in the user's runtime folder until the script
+// first calls. The copy is loaded under a name of its own (kLoadedName),
+// which KWin's start() leaves alone, afresh at every start (a copy left from
+// an earlier run waits for an answer that never comes), and unloaded when the
+// program ends. The installed script itself, switched on in KWin's settings,
+// does nothing.
 class KWinScriptWindowBridge final : public DesktopWindowBridge, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.github.glidra.Glidra.KWin1")
@@ -40,8 +43,6 @@ class KWinScriptWindowBridge final : public DesktopWindowBridge, protected QDBus
 public:
     static constexpr const char* kService = "io.github.glidra.Glidra.KWin";
     static constexpr const char* kPath = "/io/github/glidra/Glidra/KWin";
-    // The installed package's id, as KWin's settings list it.
-    static constexpr const char* kScriptName = "glidra";
     // The name the program loads the script under.
     static constexpr const char* kLoadedName = "io.github.glidra.Glidra";
     // Below D-Bus's default limit of 25 s for a call.
@@ -53,8 +54,8 @@ public:
     // a second.
     static constexpr int kOutcomeMilliseconds = 1'000;
 
-    // `scriptPath` is the script's main.js; empty when it is not installed,
-    // and then only a script KWin runs already is used.
+    // `scriptPath` is the installed script's main.js; empty when it is not
+    // installed.
     KWinScriptWindowBridge(QDBusConnection bus, QString scriptPath, QObject* parent = nullptr);
     ~KWinScriptWindowBridge() override;
 
@@ -68,15 +69,21 @@ public:
     QCoro::Task<bool> activateProcess(std::int32_t processIdentifier) override;
     QCoro::Task<bool> minimizeProcess(std::int32_t processIdentifier) override;
 
-    // A report as the script sends it, once its sender is known to be KWin.
+    bool isNameHeldByAnother() const override { return false; }
+
+    // A report as the script sends it, once its sender is known to be our
+    // script.
     void takeReport(const QString& window);
+    // The script as the program loads it: the installed text with this
+    // connection's unique name and the run's key.
+    static QString scriptCopy(const QString& installed, const QString& connection, const QString& key);
 
     // The script's side, as JSON texts: KWin's callDBus converts plain
-    // strings the same way on every version.
+    // strings the same way on every version. `key` is the run's.
 public Q_SLOTS:
-    Q_SCRIPTABLE void Report(const QString& window);
+    Q_SCRIPTABLE void Report(const QString& window, const QString& key);
     // `outcome` says what came of the request handed over last.
-    Q_SCRIPTABLE QString TakeRequest(const QString& outcome);
+    Q_SCRIPTABLE QString TakeRequest(const QString& outcome, const QString& key);
 
 private:
     using Outcome = std::optional<QJsonObject>;
@@ -88,9 +95,12 @@ private:
     QCoro::Task<void> bringUpScript();
     QCoro::Task<std::optional<QList<QVariant>>> scripting(QString method, QList<QVariant> arguments);
     QCoro::Task<bool> isLoaded(QString name);
-    // Whether the caller of the call being served is KWin; answers an error
-    // to anyone else.
-    bool fromKWin();
+    // Writes the copy the program loads; its path, empty when it cannot.
+    QString writeCopy();
+    void removeCopy();
+    // Whether the call being served comes from our script: from KWin, with
+    // the run's key. Answers an error to anyone else.
+    bool fromOurScript(const QString& key);
     void setConnected(bool connected);
     std::uint64_t handleOf(const QString& scriptId);
     std::optional<DesktopWindow> windowFrom(const QJsonObject& report);
@@ -103,6 +113,10 @@ private:
 
     QDBusConnection bus_;
     QString scriptPath_;
+    // The run's key, and the copy of the script that carries it until KWin
+    // has read it.
+    QString key_;
+    QString copyPath_;
     QDBusServiceWatcher kwin_;
     // KWin's unique name; the only caller served.
     QString kwinOwner_;

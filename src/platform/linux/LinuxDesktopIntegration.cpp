@@ -9,6 +9,8 @@
 #include "platform/linux/GnomeShellWindowBridge.h"
 #include "platform/linux/KWinScriptWindowBridge.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
@@ -70,15 +72,21 @@ DesktopIntegration::Companion LinuxDesktopIntegration::companionOf(const QString
 }
 
 std::unique_ptr<DesktopWindowBridge> LinuxDesktopIntegration::makeBridge(Companion companion,
-                                                                         QDBusConnection sessionBus) {
+                                                                         QDBusConnection sessionBus,
+                                                                         BusNameProver prover) {
     switch (companion) {
         case Companion::gnomeShellExtension:
-            return std::make_unique<GnomeShellWindowBridge>(std::move(sessionBus));
-        case Companion::kwinScript:
+            return std::make_unique<GnomeShellWindowBridge>(std::move(sessionBus), std::move(prover));
+        case Companion::kwinScript: {
+            // The program's own install's first: a copy in the user's data
+            // folder is found only where the program has none.
+            const QString script = QStringLiteral("kwin/scripts/glidra/contents/code/main.js");
+            const QString own = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/") + script;
             return std::make_unique<KWinScriptWindowBridge>(
-                std::move(sessionBus),
-                QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                       QStringLiteral("kwin/scripts/glidra/contents/code/main.js")));
+                std::move(sessionBus), QFileInfo::exists(own)
+                                           ? QFileInfo(own).canonicalFilePath()
+                                           : QStandardPaths::locate(QStandardPaths::GenericDataLocation, script));
+        }
         case Companion::none:
             break;
     }
@@ -92,6 +100,8 @@ std::unique_ptr<GnomeShellExtensionState> LinuxDesktopIntegration::makeExtension
 }
 
 bool LinuxDesktopIntegration::isCompanionConnected() const { return bridge_ && bridge_->isConnected(); }
+
+bool LinuxDesktopIntegration::isBusNameHeldByAnother() const { return bridge_ && bridge_->isNameHeldByAnother(); }
 
 std::optional<DesktopIntegration::UnfitCompanion> LinuxDesktopIntegration::unfitCompanion() const {
     if (!extensionState_ || !extensionState_->isOutOfDate()) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DesktopIntegration.h"
+#include "platform/linux/DesktopWindowBridge.h"
 
 #include <QDBusConnection>
 
@@ -39,6 +40,7 @@ public:
     Companion companion() const override { return companion_; }
     bool isCompanionConnected() const override;
     std::optional<UnfitCompanion> unfitCompanion() const override;
+    bool isBusNameHeldByAnother() const override;
     bool systemSwipesOff() const override;
     void setSystemSwipesOff(bool off) override;
     void setGestureControlOn(bool on) override;
@@ -49,7 +51,9 @@ public:
     static SystemGestureDesktop gestureDesktopOf(const QString& currentDesktop, bool waylandSession);
     static Companion companionOf(const QString& currentDesktop, bool waylandSession);
     // The add-on's client for `companion`, on `sessionBus`; null for none.
-    static std::unique_ptr<DesktopWindowBridge> makeBridge(Companion companion, QDBusConnection sessionBus);
+    // `prover` vouches for the program where the input service admitted it.
+    static std::unique_ptr<DesktopWindowBridge> makeBridge(Companion companion, QDBusConnection sessionBus,
+                                                           BusNameProver prover = {});
     // What the shell says of the extension, for GNOME's companion; null for
     // the others.
     static std::unique_ptr<GnomeShellExtensionState> makeExtensionState(Companion companion,

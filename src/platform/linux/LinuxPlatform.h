@@ -38,6 +38,7 @@
 #include <QDBusConnection>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace glidra::linux_platform {
@@ -72,6 +73,9 @@ public:
         EvdevInputHub::Options input;
         // The input service's socket; empty to open the nodes directly.
         std::string inputServiceSocket = InputServiceClient::defaultSocketPath();
+        // The connections made to it first thing in main (see
+        // InputServiceAdmission); without them the program connects here.
+        std::optional<InputServiceAdmission::Connections> inputServiceConnections;
         // Asks RealtimeKit to raise the touchpad's reader thread and the
         // main thread at construction (on the main thread).
         bool raiseInputThreads = true;
@@ -86,13 +90,22 @@ public:
 
     Options options;
 
+private:
+    // The input service, once it is built below.
+    InputServiceClient* vouchingService_ = nullptr;
+
+public:
     // Time, storage and the desktop.
     SystemClock clock;
     QtScheduler scheduler;
     JsonFileUserDefaults userDefaults{options.settingsPath};
     // The desktop's add-on for native Wayland windows, where there is one.
+    // The input service vouches for the program to it (once it is there).
     std::unique_ptr<DesktopWindowBridge> windowBridge = LinuxDesktopIntegration::makeBridge(
-        LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), options.sessionBus);
+        LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), options.sessionBus,
+        [this](const std::string& challenge, const std::string& busName) -> std::optional<std::string> {
+            return vouchingService_ ? vouchingService_->prove(challenge, busName) : std::nullopt;
+        });
     std::unique_ptr<GnomeShellExtensionState> extensionState = LinuxDesktopIntegration::makeExtensionState(
         LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), options.sessionBus);
     LinuxDesktopIntegration desktopIntegration{
@@ -116,7 +129,9 @@ public:
 
     // The input devices: one reader, one virtual device, both through the
     // input service where it is installed and takes us.
-    std::unique_ptr<InputServiceClient> inputService = InputServiceClient::connect(options.inputServiceSocket);
+    std::unique_ptr<InputServiceClient> inputService =
+        options.inputServiceConnections ? InputServiceClient::adopt(std::move(*options.inputServiceConnections))
+                                        : InputServiceClient::connect(options.inputServiceSocket);
     EvdevInputHub input{withService(options.input, inputService.get())};
     InputAccessTrust accessibilityTrust{input, "/dev/uinput", udevRulesFolders(), inputService.get(),
                                         QByteArray::fromStdString(options.inputServiceSocket)};

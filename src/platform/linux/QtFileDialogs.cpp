@@ -1,6 +1,8 @@
 #include "platform/linux/QtFileDialogs.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <memory>
 #include <utility>
@@ -9,8 +11,24 @@ namespace glidra::linux_platform {
 
 namespace {
 
-void present(QFileDialog* dialog, QObject* receiver, FileDialogs::Answer answer) {
+// What the desktop's frame and title bar take round a window.
+constexpr QSize kFrameAllowance{16, 48};
+
+// Qt's own panel opens at its size hint, 600 by 418 at 200 % (1200 by 836
+// pixels): on a laptop's 1366x768 its buttons and the file type lay below the
+// screen. It opens within the room the screen has, and may shrink to it.
+void fitToScreen(QFileDialog* dialog, const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize room = screen->availableGeometry().size() - kFrameAllowance;
+    if (room.isEmpty()) return;
+    dialog->setMinimumSize(dialog->minimumSizeHint().boundedTo(room));
+    dialog->resize(dialog->sizeHint().boundedTo(room));
+}
+
+void present(QFileDialog* dialog, QWidget* parent, QObject* receiver, FileDialogs::Answer answer) {
     Q_ASSERT(receiver);
+    fitToScreen(dialog, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     // Held by both connections: whichever runs first takes it, so the answer
@@ -48,7 +66,7 @@ void QtFileDialogs::openFile(QWidget* parent, const OpenRequest& request, QObjec
     }
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
     if (!request.acceptLabel.isEmpty()) dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
-    present(dialog, receiver, std::move(answer));
+    present(dialog, parent, receiver, std::move(answer));
 }
 
 void QtFileDialogs::saveFile(QWidget* parent, const SaveRequest& request, QObject* receiver, Answer answer) {
@@ -59,7 +77,7 @@ void QtFileDialogs::saveFile(QWidget* parent, const SaveRequest& request, QObjec
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
     if (!request.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
-    present(dialog, receiver, std::move(answer));
+    present(dialog, parent, receiver, std::move(answer));
 }
 
 }  // namespace glidra::linux_platform

@@ -21,17 +21,16 @@ namespace glidra::linux_platform {
 UinputDevice::~UinputDevice() {
     if (device_) libevdev_uinput_destroy(device_);
     if (fd_ >= 0) ::close(fd_);
-    if (serviceFd_ >= 0) ::close(serviceFd_);
 }
 
 evdev::DeviceDescription UinputDevice::description() { return evdev::ownVirtualDeviceDescription(); }
 
 bool UinputDevice::open() {
-    if (device_ || serviceFd_ >= 0) return true;
+    if (device_ || (throughService_ && service_->connected())) return true;
+    throughService_ = false;
     if (service_ && service_->connected()) {
-        const int fd = service_->openVirtualDevice();
-        if (fd >= 0) {
-            serviceFd_ = fd;
+        if (service_->makeVirtualDevice()) {
+            throughService_ = true;
             loggedError_ = 0;
             qCDebug(lcInput) << "the input service made the virtual input device" << kOwnVirtualDeviceName;
             return true;
@@ -65,12 +64,13 @@ void UinputDevice::failed(const char* step, int error) {
 
 bool UinputDevice::write(std::uint16_t type, std::uint16_t code, std::int32_t value) {
     if (device_) return libevdev_uinput_write_event(device_, type, code, value) == 0;
-    if (serviceFd_ < 0) return false;
-    input_event event{};
-    event.type = type;
-    event.code = code;
-    event.value = value;
-    return ::write(serviceFd_, &event, sizeof event) == ssize_t(sizeof event);
+    if (!throughService_) return false;
+    // A packet goes to the service whole, in one message.
+    packet_.push_back({type, code, value});
+    if (type != EV_SYN) return true;
+    const bool sent = service_->post(packet_);
+    packet_.clear();
+    return sent;
 }
 
 }  // namespace glidra::linux_platform

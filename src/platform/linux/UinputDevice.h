@@ -4,6 +4,8 @@
 #include "platform/linux/InputServiceClient.h"
 #include "platform/linux/VirtualInputDevice.h"
 
+#include <vector>
+
 struct libevdev_uinput;
 
 namespace glidra::linux_platform {
@@ -12,9 +14,11 @@ namespace glidra::linux_platform {
 // program's own readers know it and leave it out. It offers every key, the
 // mouse buttons, motion and both wheels, so the desktop takes it for a
 // keyboard and a mouse. The kernel removes it when the process ends, which
-// lets go of whatever it still holds. Where the input service runs, it makes
-// the device and hands over its descriptor (and removes it when the program
-// goes), so that /dev/uinput stays closed to the user.
+// lets go of whatever it still holds. Where the input service runs, the
+// device is the service's: the events go to it a packet at a time, it writes
+// them, and it removes the device when the program goes, so that /dev/uinput
+// stays closed to the user and the program holds nothing that could make a
+// device.
 class UinputDevice final : public VirtualInputDevice {
 public:
     explicit UinputDevice(InputServiceClient* service = nullptr) : service_(service) {}
@@ -39,7 +43,9 @@ private:
 
     InputServiceClient* service_;
     libevdev_uinput* device_ = nullptr;
-    int serviceFd_ = -1;  // the service's device, written to directly
+    bool throughService_ = false;
+    // The packet being written, until its report.
+    std::vector<inputd::PostedEvent> packet_;
     int fd_ = -1;
     int loggedError_ = 0;
 };

@@ -14,6 +14,7 @@ public:
     Companion companion() const override { return companion_; }
     bool isCompanionConnected() const override { return connected_; }
     std::optional<UnfitCompanion> unfitCompanion() const override { return unfit_; }
+    bool isBusNameHeldByAnother() const override { return nameHeld_; }
     bool systemSwipesOff() const override { return swipesOff_; }
     void setSystemSwipesOff(bool off) override {
         if (off == swipesOff_) return;
@@ -42,6 +43,11 @@ public:
         Q_EMIT changed();
     }
 
+    void setBusNameHeldByAnother(bool held) {
+        nameHeld_ = held;
+        Q_EMIT changed();
+    }
+
     void setUnfitCompanion(std::optional<UnfitCompanion> unfit) {
         unfit_ = std::move(unfit);
         Q_EMIT changed();
@@ -52,6 +58,7 @@ private:
     SystemGestureDesktop desktop_ = SystemGestureDesktop::withoutGestures;
     Companion companion_ = Companion::none;
     bool connected_ = false;
+    bool nameHeld_ = false;
     bool swipesOff_ = false;
     bool controlOn_ = true;
     int givenBack_ = 0;

@@ -20,7 +20,12 @@ public:
 
     // The physical keys of the windowing system's scan codes.
     void setScanCodes(QHash<std::uint32_t, std::uint16_t> keys) { scanCodes_ = std::move(keys); }
-    void setLegends(Legends legends) { legends_ = std::move(legends); }
+    // The user switches to a layout with these keys.
+    void setLegends(Legends legends) {
+        if (legends == legends_) return;
+        legends_ = std::move(legends);
+        Q_EMIT layoutChanged();
+    }
 
 private:
     QHash<std::uint32_t, std::uint16_t> scanCodes_;

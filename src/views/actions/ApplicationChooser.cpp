@@ -4,6 +4,7 @@
 #include "platform/FileDialogs.h"
 #include "views/actions/TargetIcon.h"
 #include "views/kit/Ground.h"
+#include "views/kit/LegibleSelection.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/ScreenRoom.h"
 #include "views/kit/Symbols.h"
@@ -136,6 +137,7 @@ ApplicationChooser::ApplicationChooser(Workspace& workspace, FileDialogs& fileDi
     list_->setIconSize(QSize(iconSide, iconSide));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    kit::keepSelectionLegible(list_);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSpacing(2);
 

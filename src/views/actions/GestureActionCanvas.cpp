@@ -1,6 +1,7 @@
 #include "views/actions/GestureActionCanvas.h"
 
 #include "views/actions/GestureActionConfigurationView.h"
+#include "views/kit/FocusFollower.h"
 #include "views/kit/RoundedBox.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SymbolLabel.h"
@@ -45,17 +46,14 @@ GestureActionCanvas::GestureActionCanvas(const ViewContext& context, QWidget* wa
     setObjectName(QStringLiteral("actionCanvas"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 24, 24, 24);
-    root->setSpacing(24);
-
+    // One scrolling column, the trigger gesture included: on a short window
+    // the pane scrolls as a whole rather than keep its head fixed.
     auto* header = new QVBoxLayout;
     header->setSpacing(8);
     header->addWidget(new kit::StyledLabel(tr("触发手势"), kit::TextStyle::caption, kit::KitColour::secondary));
     gesture_->setObjectName(QStringLiteral("triggerGesture"));
     gesture_->setTextStyle(kit::TextStyle::headline);
     header->addWidget(gesture_);
-    root->addLayout(header);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("actionArea"));
@@ -64,8 +62,10 @@ GestureActionCanvas::GestureActionCanvas(const ViewContext& context, QWidget* wa
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 8);
+    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
+    column->addLayout(header);
+    column->addSpacing(12);
     column->addWidget(new kit::StyledLabel(tr("执行动作"), kit::TextStyle::caption, kit::KitColour::secondary));
     column->addWidget(placeholder_);
     column->addWidget(panel_);
@@ -73,6 +73,10 @@ GestureActionCanvas::GestureActionCanvas(const ViewContext& context, QWidget* wa
     column->addWidget(warnings_);
     column->addStretch(1);
     scroll->setWidget(content);
+    kit::scrollToFocus(scroll);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(scroll, 1);
 
     connect(panel_, &GestureActionConfigurationView::configurationChanged, this,

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace glidra {
 
@@ -23,7 +24,7 @@ constexpr int gap = 6;
 constexpr int tabMinimumHeight = 28;
 constexpr double cornerRadius = 6;
 
-QString tabSymbol(std::optional<GestureActionCategory> category) {
+QString symbolOf(std::optional<GestureActionCategory> category) {
     if (!category) return QStringLiteral("star");
     switch (*category) {
         case GestureActionCategory::mouse:
@@ -53,7 +54,7 @@ QString tabSymbol(std::optional<GestureActionCategory> category) {
 class CategoryTab final : public QAbstractButton {
 public:
     explicit CategoryTab(std::optional<GestureActionCategory> category, QWidget* parent = nullptr)
-        : QAbstractButton(parent), symbol_(tabSymbol(category)) {
+        : QAbstractButton(parent), symbol_(symbolOf(category)) {
         setObjectName(GestureActionCategoryTabs::tabName(category));
         setText(GestureActionCategoryTabs::tabTitle(category));
         setAccessibleName(text());
@@ -145,22 +146,40 @@ GestureActionCategoryTabs::GestureActionCategoryTabs(QWidget* parent) : QWidget(
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(4);
     grid->setHorizontalSpacing(8);
-    std::vector<std::optional<GestureActionCategory>> categories{std::nullopt};
-    for (const auto category : enumAllCases<GestureActionCategory>()) categories.emplace_back(category);
+    const auto categories = allTabs();
     for (std::size_t i = 0; i < categories.size(); ++i) {
         auto* tab = new CategoryTab(categories[i]);
         grid->addWidget(tab, int(i / 2), int(i % 2));
         tabs_.emplace_back(categories[i], tab);
         const auto category = categories[i];
+        // A click turns the radio on; a screen reader's toggle does so
+        // without a click. A click on the tab shown already changes nothing.
+        connect(tab, &QAbstractButton::toggled, this, [this, category](bool on) {
+            if (on && !refreshing_) choose(category);
+        });
         connect(tab, &QAbstractButton::clicked, this, [this, category] {
-            selection_ = category;
-            refresh();
-            Q_EMIT selected(category);
+            if (selection_ != category || searching_) choose(category);
         });
     }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     refresh();
+}
+
+std::vector<std::optional<GestureActionCategory>> GestureActionCategoryTabs::allTabs() {
+    std::vector<std::optional<GestureActionCategory>> tabs{std::nullopt};
+    for (const auto category : enumAllCases<GestureActionCategory>()) tabs.emplace_back(category);
+    return tabs;
+}
+
+QString GestureActionCategoryTabs::tabSymbol(std::optional<GestureActionCategory> category) {
+    return symbolOf(category);
+}
+
+void GestureActionCategoryTabs::choose(std::optional<GestureActionCategory> category) {
+    selection_ = category;
+    refresh();
+    Q_EMIT selected(category);
 }
 
 QString GestureActionCategoryTabs::tabName(std::optional<GestureActionCategory> category) {
@@ -182,6 +201,7 @@ void GestureActionCategoryTabs::setSearching(bool searching) {
 }
 
 void GestureActionCategoryTabs::refresh() {
+    const QScopedValueRollback<bool> guard(refreshing_, true);
     // An exclusive group keeps one tab checked; while searching none is.
     for (auto& [category, tab] : tabs_) tab->setAutoExclusive(false);
     for (auto& [category, tab] : tabs_) {

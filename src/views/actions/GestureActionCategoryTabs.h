@@ -14,7 +14,8 @@ namespace glidra {
 
 // The library's ten tabs in two columns: the common actions ("常用动作"),
 // then the nine categories. The tab of the selection shows selected (its
-// button checked), except while searching, when none does.
+// button checked), except while searching, when none does. A tab is a radio
+// button to a screen reader: pressing it or toggling it on chooses it.
 class GestureActionCategoryTabs : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
     // "categoryTab:common" and "categoryTab:<raw>".
     static QString tabName(std::optional<GestureActionCategory> category);
     static QString tabTitle(std::optional<GestureActionCategory> category);
+    static QString tabSymbol(std::optional<GestureActionCategory> category);
+    // The common tab, then the nine categories.
+    static std::vector<std::optional<GestureActionCategory>> allTabs();
 
 Q_SIGNALS:
     // A tab was clicked: its category (none for the common tab), after the
@@ -36,9 +40,11 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void choose(std::optional<GestureActionCategory> category);
 
     std::optional<GestureActionCategory> selection_;
     bool searching_ = false;
+    bool refreshing_ = false;
     std::vector<std::pair<std::optional<GestureActionCategory>, QAbstractButton*>> tabs_;
 };
 

@@ -1,5 +1,6 @@
 #include "views/actions/GestureActionLibraryView.h"
 
+#include "views/actions/GestureActionCategoryMenu.h"
 #include "views/actions/GestureActionCategoryTabs.h"
 #include "views/actions/GestureActionFilterModel.h"
 #include "views/actions/GestureActionListView.h"
@@ -8,15 +9,28 @@
 #include "views/kit/SymbolView.h"
 #include "views/kit/Symbols.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace glidra {
 
 namespace {
+
+// The full form's margins and spacing, and the compact form's.
+constexpr int margin = 16;
+constexpr int spacing = 12;
+constexpr int compactMargin = 8;
+constexpr int compactSpacing = 6;
+// Rows of the list the full form keeps in sight before it goes compact, and
+// the compact form at its least.
+constexpr int fullRows = 3;
+constexpr int compactRows = 1;
 
 QWidget* makeEmptyState() {
     auto* state = new QWidget;
@@ -43,23 +57,25 @@ QWidget* makeEmptyState() {
 
 GestureActionLibraryView::GestureActionLibraryView(QWidget* parent)
     : kit::RoundedBox(kit::KitColour::controlBackground, 0, parent),
+      title_(new kit::StyledLabel(tr("选择动作"), kit::TextStyle::headline)),
+      searchRow_(new kit::RoundedBox(kit::KitColour::quaternaryFill, 8)),
+      divider_(new QFrame),
       search_(new QLineEdit),
       clearSearch_(new QToolButton),
       tabs_(new GestureActionCategoryTabs),
+      categoryMenu_(new GestureActionCategoryMenu),
       caption_(new kit::StyledLabel({}, kit::TextStyle::caption, kit::KitColour::secondary)),
       list_(new GestureActionListView),
       emptyState_(makeEmptyState()) {
     setObjectName(QStringLiteral("actionLibrary"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(spacing);
 
-    auto* title = new kit::StyledLabel(tr("选择动作"), kit::TextStyle::headline);
-    layout->addWidget(title);
-    setAccessibleName(title->text());
+    layout->addWidget(title_);
+    setAccessibleName(title_->text());
 
-    auto* searchRow = new kit::RoundedBox(kit::KitColour::quaternaryFill, 8);
-    auto* row = new QHBoxLayout(searchRow);
+    auto* row = new QHBoxLayout(searchRow_);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(6);
     row->addWidget(new kit::SymbolView(QStringLiteral("magnifyingglass"), kit::KitColour::secondary));
@@ -81,11 +97,13 @@ GestureActionLibraryView::GestureActionLibraryView(QWidget* parent)
     clearSearch_->setToolTip(tr("清除搜索"));
     clearSearch_->setCursor(Qt::PointingHandCursor);
     row->addWidget(clearSearch_);
-    layout->addWidget(searchRow);
+    layout->addWidget(searchRow_);
 
     layout->addWidget(tabs_);
+    categoryMenu_->setVisible(false);
+    layout->addWidget(categoryMenu_);
 
-    auto* divider = new QFrame;
+    auto* divider = static_cast<QFrame*>(divider_);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setForegroundRole(QPalette::Mid);
@@ -105,12 +123,14 @@ GestureActionLibraryView::GestureActionLibraryView(QWidget* parent)
         refresh();
     });
     connect(clearSearch_, &QToolButton::clicked, this, &GestureActionLibraryView::clearSearch);
-    connect(tabs_, &GestureActionCategoryTabs::selected, this, [this](std::optional<GestureActionCategory> category) {
+    const auto choose = [this](std::optional<GestureActionCategory> category) {
         category_ = category;
         list_->filter()->setCategory(category);
         clearSearch();
         refresh();
-    });
+    };
+    connect(tabs_, &GestureActionCategoryTabs::selected, this, choose);
+    connect(categoryMenu_, &GestureActionCategoryMenu::selected, this, choose);
     connect(list_, &GestureActionListView::actionChosen, this, &GestureActionLibraryView::actionChosen);
 }
 
@@ -136,11 +156,53 @@ QString GestureActionLibraryView::caption() const {
 
 void GestureActionLibraryView::clearSearch() { search_->clear(); }
 
+QSize GestureActionLibraryView::minimumSizeHint() const {
+    const int height = 2 * compactMargin + searchRow_->sizeHint().height() + categoryMenu_->sizeHint().height() +
+                       divider_->sizeHint().height() + caption_->sizeHint().height() +
+                       compactRows * GestureActionListView::rowHeight + 2 * list_->frameWidth() + 4 * compactSpacing;
+    return {RoundedBox::minimumSizeHint().width(), height};
+}
+
+int GestureActionLibraryView::fullHeight(int rows) const {
+    const int inner = std::max(1, QWidget::width() - 2 * margin);
+    return 2 * margin + title_->sizeHint().height() + searchRow_->sizeHint().height() + tabs_->heightForWidth(inner) +
+           divider_->sizeHint().height() + caption_->sizeHint().height() + rows * GestureActionListView::rowHeight +
+           2 * list_->frameWidth() + 5 * spacing;
+}
+
+void GestureActionLibraryView::setCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
+    // The focus stays on the category control of the form that shows.
+    const bool hadFocus = tabs_->isAncestorOf(focusWidget()) || categoryMenu_->isAncestorOf(focusWidget());
+    title_->setVisible(!compact);
+    tabs_->setVisible(!compact);
+    categoryMenu_->setVisible(compact);
+    if (hadFocus) {
+        if (compact) {
+            categoryMenu_->menu()->setFocus(Qt::OtherFocusReason);
+        } else if (auto* tab = tabs_->findChild<QWidget*>(GestureActionCategoryTabs::tabName(category_))) {
+            tab->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    const int around = compact ? compactMargin : margin;
+    layout()->setContentsMargins(around, around, around, around);
+    layout()->setSpacing(compact ? compactSpacing : spacing);
+}
+
+void GestureActionLibraryView::resizeEvent(QResizeEvent* event) {
+    RoundedBox::resizeEvent(event);
+    // Its height comes from the pane beside it and the window, never from
+    // its own form: switching cannot swing back.
+    setCompact(height() < fullHeight(fullRows));
+}
+
 void GestureActionLibraryView::refresh() {
     // The raw text decides: a field of spaces still offers to clear itself.
     clearSearch_->setVisible(!search_->text().isEmpty());
     tabs_->setSelection(category_);
     tabs_->setSearching(isSearching());
+    categoryMenu_->setSelection(category_);
     caption_->setText(caption());
     const bool empty = list_->model()->rowCount() == 0;
     list_->setVisible(!empty);

@@ -11,6 +11,7 @@ class QToolButton;
 
 namespace glidra {
 
+class GestureActionCategoryMenu;
 class GestureActionCategoryTabs;
 class GestureActionListView;
 
@@ -22,7 +23,10 @@ class StyledLabel;
 // the whole catalogue, the category tabs and the list of the tab (or of the
 // search results). Only a click on a row chooses an action: searching,
 // switching tabs and clearing the search never do. The action step frames it
-// `width` wide beside the action canvas.
+// `width` wide beside the action canvas. Where it is too short for its title,
+// the tabs and a few rows of the list (a laptop screen at 150 %), it goes
+// compact: no title, the tabs folded into a menu, narrower margins, so the
+// list keeps the room.
 class GestureActionLibraryView : public kit::RoundedBox {
     Q_OBJECT
 public:
@@ -46,16 +50,33 @@ public:
 
     void clearSearch();
 
+    bool isCompact() const { return compact_; }
+    // The least size of the compact form: the library never asks for more
+    // height than that.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void actionChosen(glidra::GestureAction action);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    void setCompact(bool compact);
+    // The height the full form takes at the current width with `rows` rows
+    // of the list.
+    int fullHeight(int rows) const;
 
     std::optional<GestureActionCategory> category_;
+    bool compact_ = false;
+    kit::StyledLabel* title_;
+    QWidget* searchRow_;
+    QWidget* divider_;
     QLineEdit* search_;
     QToolButton* clearSearch_;
     GestureActionCategoryTabs* tabs_;
+    GestureActionCategoryMenu* categoryMenu_;
     kit::StyledLabel* caption_;
     GestureActionListView* list_;
     QWidget* emptyState_;

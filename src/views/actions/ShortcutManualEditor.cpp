@@ -2,6 +2,7 @@
 
 #include "views/kit/RoundedBox.h"
 #include "views/kit/StyledLabel.h"
+#include "views/kit/WheelGuard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -128,6 +129,8 @@ ShortcutManualEditor::ShortcutManualEditor(const std::optional<KeyboardShortcut>
       preview_(new kit::StyledLabel({}, kit::TextStyle::title3, kit::KitColour::primary)),
       save_(new QPushButton(tr("使用这个快捷键"))) {
     setObjectName(QStringLiteral("manualShortcutEditor"));
+    // It sits in scrolling panes: a wheel turn there scrolls, never picks a key.
+    kit::WheelGuard::guard(keys_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

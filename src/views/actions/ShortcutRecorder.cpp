@@ -42,6 +42,12 @@ ShortcutRecorder::ShortcutRecorder(const ViewContext& context, QWidget* parent)
         field_->clearFocus();
         change(std::nullopt);
     });
+    // The same key under what it types on the new layout, in the field and
+    // in the manual editor's menu.
+    connect(&layout_, &KeyboardLayout::layoutChanged, this, [this] {
+        retitled_ = true;
+        refresh();
+    });
     refresh();
 }
 
@@ -57,17 +63,19 @@ void ShortcutRecorder::change(const std::optional<KeyboardShortcut>& shortcut) {
 }
 
 void ShortcutRecorder::refresh() {
-    field_->setRecordedLabel(shortcut_ ? shortcut_->displayLabel() : QString());
+    const KeyboardLayout::Legends legends = layout_.legends();
+    field_->setRecordedLabel(shortcut_ ? shortcut_->displayLabel(legends) : QString());
     clear_->setVisible(bool(shortcut_));
     const std::optional<QString> label = shortcut_ ? std::optional(shortcut_->label) : std::nullopt;
-    if (editor_ && label == editorLabel_) return;
+    if (editor_ && label == editorLabel_ && !retitled_) return;
+    retitled_ = false;
     // A new label starts the editor afresh from the shortcut.
     if (editor_) {
         column_->removeWidget(editor_);
         editor_->hide();
         editor_->deleteLater();
     }
-    editor_ = new ShortcutManualEditor(shortcut_, layout_.legends());
+    editor_ = new ShortcutManualEditor(shortcut_, legends);
     editorLabel_ = label;
     column_->addWidget(editor_);
     connect(editor_, &ShortcutManualEditor::saved, this, [this](const KeyboardShortcut& shortcut) {

@@ -18,7 +18,8 @@ struct ViewContext;
 
 // The shortcut of a customShortcut action: the recording field, a clear
 // button while a shortcut is set, and the manual editor below, rebuilt from
-// the shortcut whenever its label changes.
+// the shortcut whenever its label changes. Keys read as the keyboard layout
+// in use titles them, also after the user switches layouts.
 class ShortcutRecorder : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ private:
     QVBoxLayout* column_;
     ShortcutManualEditor* editor_ = nullptr;
     std::optional<QString> editorLabel_;
+    // The layout changed since the editor was built: its keys read anew.
+    bool retitled_ = false;
 };
 
 }  // namespace glidra

@@ -7,10 +7,13 @@
 #include "trackpad/TrackpadController.h"
 #include "views/actions/RecordedKeyEvent.h"
 #include "views/actions/ShortcutRecorderFieldAccessible.h"
+#include "views/kit/Ground.h"
+#include "views/kit/KitColour.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 
 namespace glidra {
@@ -18,6 +21,8 @@ namespace glidra {
 namespace {
 
 constexpr std::int32_t kAuxiliaryControlButtons = 8;
+constexpr int frameInset = 2;
+constexpr double frameRadius = 5;
 constexpr std::int64_t kKeyStateMask = 0xFF00;
 constexpr std::int64_t kKeyDownState = 0x0A00;
 
@@ -46,8 +51,11 @@ ShortcutRecorderField::ShortcutRecorderField(TrackpadController& controller, Key
     ShortcutRecorderFieldAccessible::install();
     setObjectName(QStringLiteral("shortcutField"));
     setAlignment(Qt::AlignCenter);
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Sunken);
+    // Its own frame (paintEvent): the style's lies on the widget's edge,
+    // which at 150 % falls between device pixels and loses its top or left
+    // line to the clip.
+    setFrameShape(QFrame::NoFrame);
+    setContentsMargins(frameInset, frameInset, frameInset, frameInset);
     setTextFormat(Qt::PlainText);
     // Focus alone never starts recording, so Tab passes through the field.
     setFocusPolicy(Qt::StrongFocus);
@@ -207,6 +215,24 @@ void ShortcutRecorderField::mousePressEvent(QMouseEvent* event) {
 void ShortcutRecorderField::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isRecording_) endRecording();
+}
+
+void ShortcutRecorderField::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Half a pixel in: the line's every side lies inside the widget at
+        // any scale.
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool ringed = hasFocus() || isRecording_;
+        painter.setPen(
+            QPen(ringed ? kit::colour(kit::KitColour::accent, palette())
+                        : kit::legible(palette().color(QPalette::Mid), {kit::groundOf(this)}, kit::graphicContrast),
+                 ringed ? 1.5 : 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(ringed ? box.adjusted(0.25, 0.25, -0.25, -0.25) : box, frameRadius, frameRadius);
+    }
+    QLabel::paintEvent(event);
 }
 
 void ShortcutRecorderField::hideEvent(QHideEvent* event) {

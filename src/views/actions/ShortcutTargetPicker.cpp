@@ -4,6 +4,7 @@
 #include "platform/Workspace.h"
 #include "views/kit/CaptionLine.h"
 #include "views/kit/StyledLabel.h"
+#include "views/kit/WheelGuard.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -33,6 +34,7 @@ ShortcutTargetPicker::ShortcutTargetPicker(ShortcutActionService& service, Works
       reload_(new QPushButton(tr("刷新列表"))),
       messageLine_(new kit::CaptionLine) {
     setObjectName(QStringLiteral("shortcutPicker"));
+    kit::WheelGuard::guard(list_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

@@ -3,6 +3,7 @@
 #include "common/Localized.h"
 #include "platform/AccessibilityTrust.h"
 #include "views/kit/CaptionLine.h"
+#include "views/kit/PlainButton.h"
 #include "views/kit/ShellCommandView.h"
 #include "views/kit/SymbolLabel.h"
 
@@ -26,8 +27,11 @@ QString grantName(InputGrant grant) {
 
 }  // namespace
 
-InputGrantList::InputGrantList(const AccessibilityTrust& trust, QWidget* parent)
-    : QWidget(parent), trust_(trust), rulesFolder_(shippedInputRulesFolder()) {
+InputGrantList::InputGrantList(const AccessibilityTrust& trust, Commands commands, QWidget* parent)
+    : QWidget(parent),
+      trust_(trust),
+      showsCommands_(commands == Commands::shown),
+      rulesFolder_(shippedInputRulesFolder()) {
     setObjectName(QStringLiteral("inputGrants"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -60,6 +64,9 @@ InputGrantList::InputGrantList(const AccessibilityTrust& trust, QWidget* parent)
             auto* command = new ShellCommandView(commands[i]);
             command->setObjectName(QStringLiteral("inputGrantCommand:") + name +
                                    (i > 0 ? QStringLiteral(":%1").arg(i) : QString()));
+            // Three grants, each with its commands: named by grant and tool.
+            command->setSpokenName(localized(GLIDRA_TEXT("用 %1 授予“%2”权限的命令"))
+                                       .arg(commands[i].section(QLatin1Char(' '), 0, 0), title(grant)));
             commandLines->addWidget(command);
         }
         lines->addWidget(row.commands);
@@ -67,19 +74,37 @@ InputGrantList::InputGrantList(const AccessibilityTrust& trust, QWidget* parent)
         column->addWidget(rowWidget);
         rows_.emplace(grant, row);
     }
+    if (commands == Commands::folded) {
+        unfold_ = new PlainButton({}, TextStyle::callout);
+        unfold_->setObjectName(QStringLiteral("showGrantCommands"));
+        column->addWidget(unfold_, 0, Qt::AlignLeading);
+        connect(unfold_, &QAbstractButton::clicked, this, [this] { setShowsCommands(!showsCommands_); });
+    }
+    refresh();
+}
+
+void InputGrantList::setShowsCommands(bool shows) {
+    showsCommands_ = shows;
     refresh();
 }
 
 void InputGrantList::refresh() {
     // Through the service nothing reaches the user's other programs.
     const bool throughService = trust_.inputService() == InputService::answering;
+    bool anyMissing = false;
     for (auto& [grant, row] : rows_) {
         const bool granted = trust_.hasInputGrant(grant);
         row.caption->setText(throughService ? features(grant) : features(grant) + ruleReach(grant));
         row.status->setSymbol(granted ? QStringLiteral("checkmark.circle") : QStringLiteral("xmark.circle"));
         row.status->setText(
             (granted ? localized(GLIDRA_TEXT("%1：已授权")) : localized(GLIDRA_TEXT("%1：未授权"))).arg(title(grant)));
-        row.commands->setVisible(!granted);
+        row.commands->setVisible(!granted && showsCommands_);
+        anyMissing = anyMissing || !granted;
+    }
+    if (unfold_) {
+        unfold_->setText(showsCommands_ ? localized(GLIDRA_TEXT("隐藏授权命令"))
+                                        : localized(GLIDRA_TEXT("显示授权命令")));
+        unfold_->setVisible(anyMissing);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <map>
 
+class QAbstractButton;
+
 namespace glidra {
 
 class AccessibilityTrust;
@@ -20,13 +22,20 @@ class SymbolLabel;
 // adds and, where a udev rule grants it (no input service), what the rule
 // lets every program of the user do, and for a missing one the command that
 // installs its rule. Shown by the input-access card and the
-// general page; they ask it to read the grants again when they do.
+// general page; they ask it to read the grants again when they do. Folded,
+// the commands wait behind one button ("显示授权命令"), so that a card at the
+// top of a page leaves the page in sight.
 class InputGrantList final : public QWidget {
     Q_OBJECT
 public:
-    explicit InputGrantList(const AccessibilityTrust& trust, QWidget* parent = nullptr);
+    enum class Commands { shown, folded };
+
+    explicit InputGrantList(const AccessibilityTrust& trust, Commands commands = Commands::shown,
+                            QWidget* parent = nullptr);
 
     void refresh();
+    bool showsCommands() const { return showsCommands_; }
+    void setShowsCommands(bool shows);
 
     static QString title(InputGrant grant);
     // What the grant adds.
@@ -43,6 +52,8 @@ private:
     };
 
     const AccessibilityTrust& trust_;
+    bool showsCommands_;
+    QAbstractButton* unfold_ = nullptr;
     QString rulesFolder_;
     std::map<InputGrant, Row> rows_;
 };

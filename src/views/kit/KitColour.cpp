@@ -17,10 +17,18 @@ QColor faded(QColor colour, float opacity) {
 }
 
 QColor over(const QColor& top, const QColor& bottom) {
-    const float alpha = top.alphaF();
-    const auto mix = [alpha](float a, float b) { return a * alpha + b * (1 - alpha); };
-    return QColor::fromRgbF(mix(top.redF(), bottom.redF()), mix(top.greenF(), bottom.greenF()),
-                            mix(top.blueF(), bottom.blueF()));
+    // As the raster engine blends a solid colour into an 8-bit surface: the
+    // colour premultiplied at 16 bits and rounded to 8, then source-over with
+    // the destination scaled by the rest of 255, rounded as Qt divides by 255.
+    const QRgb source = top.rgba64().premultiplied().toArgb32();
+    const QRgb under = bottom.rgb();
+    const unsigned rest = 255 - unsigned(qAlpha(source));
+    const auto channel = [rest](int ink, int ground) {
+        const unsigned scaled = unsigned(ground) * rest;
+        return int(unsigned(ink) + ((scaled + (scaled >> 8) + 0x80) >> 8));
+    };
+    return QColor(channel(qRed(source), qRed(under)), channel(qGreen(source), qGreen(under)),
+                  channel(qBlue(source), qBlue(under)));
 }
 
 namespace {

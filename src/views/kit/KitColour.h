@@ -139,11 +139,12 @@ QColor colour(KitColour named, const QPalette& palette, QPalette::ColorGroup gro
 // A colour drawn at a fraction of its own opacity.
 QColor faded(QColor colour, float opacity);
 
-// `top` painted over `bottom`, as one opaque colour.
+// `top` painted over `bottom` (taken as opaque), as one opaque colour: the
+// pixel the painter leaves on the window's 8-bit surface, to the bit.
 QColor over(const QColor& top, const QColor& bottom);
 
-// The contrast ratio of `ink`, painted over `background`, to the background:
-// from 1 (none) to 21 (black on white).
+// The contrast ratio of `ink`, painted over `background`, to the background,
+// both as painted (over()): from 1 (none) to 21 (black on white).
 double contrastRatio(const QColor& ink, const QColor& background);
 
 // `colour` with its hue and saturation, lightened or darkened as little as

@@ -54,6 +54,19 @@ public:
             shown_ = true;
             watchScreen();
         }
+        // A sheet's content settles after it shows (its controls polished, a
+        // line wrapping anew): its height follows, or the body would scroll
+        // the pixel it came short by.
+        if (event->type() == QEvent::LayoutRequest && mode_ == Mode::sheet && shown_ && !refitting_) {
+            refitting_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    refitting_ = false;
+                    fitHeightToContent(window_);
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -115,6 +128,7 @@ private:
     QSize minimum_;
     Mode mode_ = Mode::resizable;
     bool shown_ = false;
+    bool refitting_ = false;
 };
 
 }  // namespace

@@ -93,6 +93,12 @@ QString ShellCommandView::unbreakable(const QString& command) {
     return text;
 }
 
+void ShellCommandView::setSpokenName(const QString& name) {
+    text_->setAccessibleName(name);
+    copy_->setAccessibleName(tr("复制%1").arg(name));
+    copy_->setToolTip(copy_->accessibleName());
+}
+
 ShellCommandView::ShellCommandView(const QString& command, QWidget* parent)
     : RoundedBox(KitColour::quaternaryFill, 6, parent),
       command_(command),

@@ -20,6 +20,11 @@ public:
     QTextEdit* textView() const { return text_; }
     QPushButton* copyButton() const { return copy_; }
 
+    // What the command does, as a screen reader names it and its copy button
+    // ("复制" and the name), so that a page of several commands tells them
+    // apart; "命令" until it is given.
+    void setSpokenName(const QString& name);
+
     // The text as it is laid out: the command with a word joiner wherever a
     // line could otherwise break inside a word.
     static QString unbreakable(const QString& command);

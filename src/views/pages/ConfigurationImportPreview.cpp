@@ -52,6 +52,7 @@ ConfigurationImportPreview::ConfigurationImportPreview(const ConfigurationArchiv
 
     auto* warning = new kit::StyledLabel(tr("当前配置将被替换，可撤销。换设备后，应用和文件可能需要重新选择。"),
                                          kit::TextStyle::callout, kit::KitColour::secondary);
+    warning->setObjectName(QStringLiteral("importWarning"));
     warning->setWordWrap(true);
 
     auto* cancel = new QPushButton(tr("取消"));
@@ -65,7 +66,8 @@ ConfigurationImportPreview::ConfigurationImportPreview(const ConfigurationArchiv
     buttons->addStretch(1);
     buttons->addWidget(confirm);
 
-    // What the import changes scrolls above the buttons on a small screen.
+    // What the import brings scrolls on a small screen; what it replaces
+    // stays whole beside the buttons that confirm it.
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -73,12 +75,12 @@ ConfigurationImportPreview::ConfigurationImportPreview(const ConfigurationArchiv
     bodyLayout->addWidget(heading);
     bodyLayout->addWidget(name);
     bodyLayout->addWidget(summary);
-    bodyLayout->addWidget(warning);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(20);
     layout->addWidget(new kit::ScrollingBody(body), 1);
+    layout->addWidget(warning);
     layout->addLayout(buttons);
     kit::fitSheetToScreen(this, sheetWidth);
 

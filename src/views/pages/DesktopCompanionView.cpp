@@ -39,6 +39,14 @@ void DesktopCompanionView::sync() {
         return;
     }
     status_->setSymbol(QStringLiteral("exclamationmark.triangle"));
+    if (desktop_.isBusNameHeldByAnother()) {
+        // The add-on is there, but serves only Glidra.
+        status_->setText(tr("另一个程序占用了 Glidra 的 D-Bus 名称"));
+        help_->setText(
+            tr("桌面扩展只为 Glidra 服务，因此在该程序释放 io.github.glidra.Glidra 之前，原生 Wayland "
+               "窗口在前台时无法识别应用，也无法调整布局。名称空出后 Glidra 会自动取回，无需重新启动。"));
+        return;
+    }
     if (const auto unfit = desktop_.unfitCompanion()) {
         // Installed, but for another GNOME: the shell never loads it, and
         // switching it on in the Extensions application cannot help.
@@ -60,7 +68,7 @@ void DesktopCompanionView::sync() {
                             "GNOME 的三指滑动也无法由 Glidra 关闭。安装 Glidra 后注销并重新登录，"
                             "再在“扩展”应用中打开 Glidra，或运行 gnome-extensions enable glidra@glidra.github.io。")
                        : tr("没有它，原生 Wayland 窗口在前台时无法识别应用，也无法调整布局。Glidra 启动时会自动加载它；"
-                            "若仍未运行，请在系统设置 → 窗口管理 → KWin 脚本中启用 Glidra。"));
+                            "若仍未运行，请确认 Glidra 的 KWin 脚本已安装，然后重新启动 Glidra。"));
 }
 
 }  // namespace glidra

@@ -172,7 +172,7 @@ QWidget* EdgeControlRow::buildMerged(const Shape& shape) {
                 &EdgeControlRow::setMergedApplicationTarget);
     }
     if (shape.showsDistance) {
-        slideDistance_ = new SlideDistancePicker(mergedSlideDistance());
+        slideDistance_ = new SlideDistancePicker(mergedSlideDistance(), title(edge_));
         layout->addWidget(slideDistance_);
         connect(slideDistance_, &SlideDistancePicker::selectionEdited, this, &EdgeControlRow::setMergedSlideDistance);
     }

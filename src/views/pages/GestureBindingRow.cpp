@@ -131,7 +131,7 @@ void GestureBindingRow::rebuildControls(GestureAction action) {
 
     // Filled with the stored values by sync(), which follows.
     if (action != GestureAction::none && !isContinuousAdjustment(action)) {
-        slideDistance_ = new SlideDistancePicker(SlideDistance{});
+        slideDistance_ = new SlideDistancePicker(SlideDistance{}, title(trigger_));
         layout->addWidget(slideDistance_);
         connect(slideDistance_, &SlideDistancePicker::selectionEdited, this, [this](SlideDistance distance) {
             edit([distance](GestureBinding& b) { b.slideDistance = distance; });

@@ -20,7 +20,7 @@ namespace {
 constexpr int kFieldWidth = 48;
 }  // namespace
 
-SlideDistancePicker::SlideDistancePicker(SlideDistance selection, QWidget* parent)
+SlideDistancePicker::SlideDistancePicker(SlideDistance selection, const QString& subject, QWidget* parent)
     : QWidget(parent), selection_(selection), slider_(new QSlider(Qt::Horizontal)), field_(new QLineEdit) {
     setObjectName(QStringLiteral("slideDistance"));
     setToolTip(
@@ -28,7 +28,7 @@ SlideDistancePicker::SlideDistancePicker(SlideDistance selection, QWidget* paren
            "每次接触只执行一次。"));
 
     slider_->setObjectName(QStringLiteral("slideDistanceSlider"));
-    slider_->setAccessibleName(tr("触发操作所需的滑动距离"));
+    slider_->setAccessibleName(tr("%1：触发操作所需的滑动距离").arg(subject));
     slider_->setRange(SlideDistance::minimumPercent, SlideDistance::maximumPercent);
     slider_->setSingleStep(1);
     slider_->setPageStep(1);
@@ -36,7 +36,7 @@ SlideDistancePicker::SlideDistancePicker(SlideDistance selection, QWidget* paren
 
     // Empty until shown, then filled with the current value.
     field_->setObjectName(QStringLiteral("slideDistanceField"));
-    field_->setAccessibleName(tr("滑动距离百分比，1 至 100"));
+    field_->setAccessibleName(tr("%1：滑动距离百分比，1 至 100").arg(subject));
     field_->setPlaceholderText(QStringLiteral("12"));
     kit::keepPlaceholderLegible(field_);
     field_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -20,7 +20,9 @@ namespace glidra {
 class SlideDistancePicker final : public QWidget {
     Q_OBJECT
 public:
-    explicit SlideDistancePicker(SlideDistance selection, QWidget* parent = nullptr);
+    // `subject` names what the distance is for ("左边缘"), so that a screen
+    // reader tells the pickers of a page apart.
+    SlideDistancePicker(SlideDistance selection, const QString& subject, QWidget* parent = nullptr);
 
     // From the owner: no signal. While the field is being edited, its text
     // stays as typed.

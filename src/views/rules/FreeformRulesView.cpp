@@ -1,5 +1,6 @@
 #include "views/rules/FreeformRulesView.h"
 
+#include "platform/KeyboardLayout.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
@@ -69,6 +70,7 @@ FreeformRulesView::FreeformRulesView(ViewContext& context, QWidget* parent)
     layout->addWidget(list_);
     list_->setTabAnchor(findChild<QPushButton*>(QStringLiteral("addRule")));
 
+    legends_ = context_.keyboardLayout.legends();
     sync();
     // Connected after the first fill: showing the page changes nothing.
     connect(&settings_, &ControlSettings::rulesChanged, this, [this] {
@@ -77,6 +79,11 @@ FreeformRulesView::FreeformRulesView(ViewContext& context, QWidget* parent)
         sync();
     });
     connect(&settings_, &ControlSettings::edgeWidthChanged, this, &FreeformRulesView::sync);
+    // A recorded shortcut reads as the key it sends types on the new layout.
+    connect(&context_.keyboardLayout, &KeyboardLayout::layoutChanged, this, [this] {
+        legends_ = context_.keyboardLayout.legends();
+        list_->remakeRows();
+    });
 }
 
 QWidget* FreeformRulesView::buildHeader() {
@@ -142,11 +149,15 @@ void FreeformRulesView::sync() {
     }
 
     emptyState_->setVisible(rules.empty());
+    // The banner speaks of the rules below it: Tab reaches it before them.
+    auto* add = findChild<QPushButton*>(QStringLiteral("addRule"));
+    if (banner_) QWidget::setTabOrder(add, banner_);
+    list_->setTabAnchor(banner_ ? banner_.data() : static_cast<QWidget*>(add));
     list_->setRules(rules, badgesOf(rules, conflicts));
 }
 
 GestureRuleRow* FreeformRulesView::buildRow(const GestureRule& rule, GestureRuleRow::Badge badge) {
-    auto* row = new GestureRuleRow(context_, rule, badge);
+    auto* row = new GestureRuleRow(context_, rule, badge, legends_);
     const QUuid id = rule.id;
     connect(row, &GestureRuleRow::enabledClicked, this,
             [this, id](bool enabled) { updateRule(id, [enabled](GestureRule& r) { r.isEnabled = enabled; }); });

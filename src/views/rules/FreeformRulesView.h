@@ -70,6 +70,9 @@ private:
     kit::StyledLabel* count_ = nullptr;
     QVBoxLayout* bannerSlot_ = nullptr;
     QPointer<QWidget> banner_;
+    // The keyboard layout in use, read once for all the rows and again when
+    // the user switches layouts.
+    KeyboardLayout::Legends legends_;
     QWidget* emptyState_ = nullptr;
     GestureRuleList* list_ = nullptr;
     QPointer<GestureRuleEditor> editor_;

@@ -2,6 +2,7 @@
 
 #include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
+#include "views/kit/FocusFollower.h"
 #include "views/kit/ScreenRoom.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SymbolView.h"
@@ -94,6 +95,7 @@ QScrollArea* GestureConflictInspector::makeCardList() {
     cards_->setSpacing(16);
     cards_->addStretch(1);
     list_->setWidget(content);
+    kit::scrollToFocus(list_);
     buildMoreCards();
     QScrollBar* bar = list_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &GestureConflictInspector::buildCardsWhileNeeded);

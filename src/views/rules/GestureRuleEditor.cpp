@@ -6,10 +6,10 @@
 #include "views/ViewContext.h"
 #include "views/actions/ApplicationChooser.h"
 #include "views/kit/Discard.h"
+#include "views/kit/FocusFollower.h"
 #include "views/kit/LayoutTabOrder.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/ScreenRoom.h"
-#include "views/kit/ScrollingBody.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/Symbols.h"
 #include "views/pages/Divider.h"
@@ -22,6 +22,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -54,6 +55,7 @@ GestureRuleEditor::GestureRuleEditor(ViewContext& context, GestureRule rule, Sav
       step_(isEditing_ ? 1 : 0),
       hasGesture_(isEditing_),
       keys_(RuleModifierKeys::of(rule_.requiredModifiers)) {
+    opened_ = preparedRule();
     setObjectName(QStringLiteral("ruleEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -63,21 +65,15 @@ GestureRuleEditor::GestureRuleEditor(ViewContext& context, GestureRule rule, Sav
     message_->setObjectName(QStringLiteral("message"));
     message_->setWordWrap(true);
 
-    // What the steps show scrolls above the buttons when the screen is small.
-    auto* body = new QWidget;
-    auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(18);
-    bodyLayout->addWidget(buildHeader());
-    bodyLayout->addLayout(content_, 1);
-    bodyLayout->addWidget(message_);
-    auto* scrolling = new kit::ScrollingBody(body);
-    scrolling->setObjectName(QStringLiteral("editorBody"));
-
+    // Each step scrolls in its own panes when the screen is small, the
+    // header and the buttons staying in sight: a scrolling body round them
+    // would stand its bar beside the panes' own.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(18);
-    layout->addWidget(scrolling, 1);
+    layout->addWidget(buildHeader());
+    layout->addLayout(content_, 1);
+    layout->addWidget(message_);
     layout->addWidget(glidra::divider());
     layout->addWidget(buildToolbar());
 
@@ -123,9 +119,49 @@ QWidget* GestureRuleEditor::buildToolbar() {
     layout->addWidget(cancel_, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(primary_, 0, Qt::AlignVCenter);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    // Said outright: no question.
+    connect(cancel_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(primary_, &QPushButton::clicked, this, &GestureRuleEditor::primaryAction);
     return toolbar;
+}
+
+bool GestureRuleEditor::wouldDropChanges() const {
+    return rule_.action != GestureAction::none && preparedRule() != opened_;
+}
+
+void GestureRuleEditor::reject() {
+    if (!wouldDropChanges()) {
+        QDialog::reject();
+        return;
+    }
+    askBeforeDropping();
+}
+
+// Escape is pressed for many a thing (a menu, a recording): the work goes
+// only on a clear answer, and the question's own Escape keeps it.
+void GestureRuleEditor::askBeforeDropping() {
+    if (dropConfirmation_) {
+        dropConfirmation_->raise();
+        return;
+    }
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("dropConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::NoIcon);
+    box->setWindowTitle(tr("放弃这个手势？"));
+    box->setText(tr("放弃这个手势？"));
+    box->setInformativeText(tr("已选择的动作和设置不会保存。"));
+    auto* keep = box->addButton(tr("继续编辑"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepEditing"));
+    auto* drop = box->addButton(tr("放弃"), QMessageBox::DestructiveRole);
+    drop->setObjectName(QStringLiteral("dropRule"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    connect(box, &QMessageBox::finished, this, [this, box, drop] {
+        if (box->clickedButton() == drop) QDialog::reject();
+    });
+    dropConfirmation_ = box;
+    box->open();
 }
 
 void GestureRuleEditor::showEvent(QShowEvent* event) {
@@ -169,6 +205,7 @@ QWidget* GestureRuleEditor::buildCaptureStep() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidget(column);
+    kit::scrollToFocus(scroll);
     return scroll;
 }
 

@@ -44,7 +44,7 @@ public:
 
     // Each step opens at its default size, as large as the screen allows; the
     // user may resize it down to its minimum, or to what the screen has room
-    // for on a smaller one, where the sheet scrolls above its buttons.
+    // for on a smaller one, where the step's panes scroll, each on its own.
     static constexpr QSize captureSize{560, 500};
     static constexpr QSize actionSize{800, 680};
     static constexpr QSize captureMinimumSize{480, 400};
@@ -77,6 +77,12 @@ public:
     // application once it closes.
     void chooseApplication();
 
+    // Escape and the window's close button: with a chosen action that would
+    // be lost, the sheet first asks ("放弃"/"继续编辑"); "取消" closes at once.
+    void reject() override;
+    // Whether closing now loses an action chosen or changed here.
+    bool wouldDropChanges() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -94,11 +100,14 @@ private:
     void stopCapture();
     void limitToApplication(const QString& path);
     void refresh();
+    void askBeforeDropping();
 
     ViewContext& context_;
     ControlSettings& settings_;
     TrackpadController& controller_;
     GestureRule rule_;
+    // The rule as it was opened, prepared as it would be saved.
+    GestureRule opened_;
     SaveHandler onSave_;
     const bool isEditing_;
     int step_;
@@ -121,6 +130,7 @@ private:
     kit::StyledLabel* message_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* primary_ = nullptr;
+    QPointer<QDialog> dropConfirmation_;
 };
 
 }  // namespace glidra

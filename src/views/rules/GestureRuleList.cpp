@@ -79,6 +79,12 @@ void GestureRuleList::setRules(const std::vector<GestureRule>& rules, std::vecto
     realize();
 }
 
+void GestureRuleList::remakeRows() {
+    // A row whose rule no longer matches its entry's is made anew in sight.
+    for (auto& [key, made] : rows_) made.rule.id = QUuid();
+    realize();
+}
+
 GestureRuleRow* GestureRuleList::row(const QUuid& id) const {
     const auto found = rows_.find(Key{id, 0});
     return found == rows_.end() ? nullptr : found->second.row.data();

@@ -38,6 +38,10 @@ public:
     // button), whichever rows exist.
     void setTabAnchor(QWidget* anchor) { anchor_ = anchor; }
 
+    // Makes every row in sight anew (what it shows has changed, the rules
+    // have not), the focus staying on the control of the same name.
+    void remakeRows();
+
     // The row of the rule with `id`, when it is made.
     GestureRuleRow* row(const QUuid& id) const;
     // How many rows are made now.

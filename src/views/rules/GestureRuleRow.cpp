@@ -16,8 +16,10 @@
 
 namespace glidra {
 
-GestureRuleRow::GestureRuleRow(ViewContext& context, const GestureRule& rule, Badge badge, QWidget* parent)
+GestureRuleRow::GestureRuleRow(ViewContext& context, const GestureRule& rule, Badge badge,
+                               const KeyboardLayout::Legends& legends, QWidget* parent)
     : QWidget(parent) {
+    const QString actionTitle = rule.actionTitle(legends);
     setObjectName(QStringLiteral("ruleRow:") + rule.id.toString(QUuid::WithoutBraces).toUpper());
     const QString gestureTitle = rule.gesture.title();
 
@@ -25,7 +27,7 @@ GestureRuleRow::GestureRuleRow(ViewContext& context, const GestureRule& rule, Ba
     enabled->setObjectName(QStringLiteral("enabled"));
     enabled->setChecked(rule.isEnabled);
     // Rules of the same gesture differ by their action.
-    enabled->setAccessibleName(tr("启用 ") + gestureTitle + tr("：") + rule.actionTitle());
+    enabled->setAccessibleName(tr("启用 ") + gestureTitle + tr("：") + actionTitle);
     enabled->setToolTip(rule.isEnabled ? tr("点击停用此手势") : tr("点击启用此手势"));
 
     auto* title = new kit::StyledLabel(gestureTitle, kit::TextStyle::headline,
@@ -45,7 +47,7 @@ GestureRuleRow::GestureRuleRow(ViewContext& context, const GestureRule& rule, Ba
     titleLine->addStretch(1);
 
     auto* summaryLine =
-        new kit::StyledLabel(summary(rule, context), kit::TextStyle::caption, kit::KitColour::secondary);
+        new kit::StyledLabel(summary(rule, context, legends), kit::TextStyle::caption, kit::KitColour::secondary);
     summaryLine->setObjectName(QStringLiteral("summary"));
     summaryLine->setWordWrap(true);
 
@@ -70,13 +72,14 @@ GestureRuleRow::GestureRuleRow(ViewContext& context, const GestureRule& rule, Ba
 
     auto* region = new GestureRegionButton(context, true);
     region->setFields(GestureRegionFields::of(rule));
-    region->setAccessibleName(gestureTitle + tr("的触发区域"));
+    // Rules of the same gesture differ by their action.
+    region->setAccessibleName(tr("%1（%2）的触发区域").arg(gestureTitle, actionTitle));
     auto* edit = new QPushButton(tr("编辑"));
     edit->setObjectName(QStringLiteral("edit"));
     auto* remove = new QPushButton(tr("删除"));
     remove->setObjectName(QStringLiteral("delete"));
     // Every row has the same two buttons: their spoken names say which rule.
-    const QString which = gestureTitle + tr("：") + rule.actionTitle();
+    const QString which = gestureTitle + tr("：") + actionTitle;
     edit->setAccessibleName(tr("编辑 %1").arg(which));
     remove->setAccessibleName(tr("删除 %1").arg(which));
 
@@ -101,8 +104,8 @@ GestureRuleRow::GestureRuleRow(ViewContext& context, const GestureRule& rule, Ba
     connect(remove, &QPushButton::clicked, this, &GestureRuleRow::deleteClicked);
 }
 
-QString GestureRuleRow::summary(const GestureRule& rule, ViewContext& context) {
-    QStringList parts{rule.actionTitle()};
+QString GestureRuleRow::summary(const GestureRule& rule, ViewContext& context, const KeyboardLayout::Legends& legends) {
+    QStringList parts{rule.actionTitle(legends)};
     if (!rule.appBundleID.isEmpty()) parts << applicationDisplayName(rule.appBundleID, context.workspace);
     if (rule.region && *rule.region != GestureRegion::anywhere) parts << rule.regionTitle();
     return parts.join(QStringLiteral(" · "));

@@ -26,11 +26,13 @@ class GestureRuleRow : public QWidget {
 public:
     enum class Badge { none, duplicate, overlap };
 
-    GestureRuleRow(ViewContext& context, const GestureRule& rule, Badge badge, QWidget* parent = nullptr);
+    // `legends`: the keyboard layout in use, which titles a recorded shortcut.
+    GestureRuleRow(ViewContext& context, const GestureRule& rule, Badge badge,
+                   const KeyboardLayout::Legends& legends = {}, QWidget* parent = nullptr);
 
     // The summary line: action, then application and region when they narrow
     // the rule, joined with " · ".
-    static QString summary(const GestureRule& rule, ViewContext& context);
+    static QString summary(const GestureRule& rule, ViewContext& context, const KeyboardLayout::Legends& legends = {});
 
 Q_SIGNALS:
     void enabledClicked(bool enabled);

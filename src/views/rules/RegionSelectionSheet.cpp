@@ -95,9 +95,7 @@ RegionSelectionSheet::RegionSelectionSheet(ViewContext& context, RegionSelection
     layout->addLayout(buttons);
 
     sync();
-    const int height =
-        layout->hasHeightForWidth() ? layout->totalHeightForWidth(sheetWidth) : layout->totalSizeHint().height();
-    kit::fixToScreen(this, QSize(sheetWidth, height));
+    kit::fitSheetToScreen(this, sheetWidth);
 
     connect(model_, &RegionSelectionModel::regionChanged, this, &RegionSelectionSheet::sync);
     connect(cancel_, &QPushButton::clicked, this, &RegionSelectionSheet::cancel);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -123,6 +125,17 @@ struct Watcher {
     const test::PrivateSessionBus& bus_;
 };
 
+// The menu's signals as a panel's host receives them.
+class MenuSignals final : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QDBusMessage> received;
+
+public Q_SLOTS:
+    void receive(const QDBusMessage& message) { received.append(message); }
+};
+
 // Qt decides about StatusNotifier hosts once per process; a panel's watcher
 // and host that come after the program get the program's own item.
 TEST(QtSystemTrayTest, AWatcherAndHostThatComeLaterGetTheProgramsOwnItemWithItsMenu) {
@@ -196,10 +209,40 @@ TEST(QtSystemTrayTest, AWatcherAndHostThatComeLaterGetTheProgramsOwnItemWithItsM
     }
     EXPECT_TRUE(layout->contains(QStringLiteral("'type': <'separator'>"))) << layout->toStdString();
 
-    // A change to the menu is a new layout for the panel to fetch.
+    // A changed entry is told as its changed properties (a host keeps the
+    // entries it has), a property back at its default as removed; only a
+    // change of the menu's shape is a new layout to fetch.
+    MenuSignals told;
+    for (const char* signal : {"ItemsPropertiesUpdated", "LayoutUpdated"}) {
+        ASSERT_TRUE(host.connect(service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+                                 QString::fromLatin1(signal), &told, SLOT(receive(QDBusMessage))));
+    }
     const uint revision = exporter.revision();
     hidden->setVisible(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return exporter.revision() == revision + 1; }, 10000));
+    open->setText(QStringLiteral("打开 Glidra 设置"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.received.isEmpty(); }, 10000));
+    QTest::qWait(200);
+    ASSERT_EQ(told.received.size(), 1);
+    EXPECT_EQ(told.received[0].member(), QStringLiteral("ItemsPropertiesUpdated"));
+    const auto updated = qdbus_cast<DBusMenuItems>(told.received[0].arguments().value(0));
+    const auto removed = qdbus_cast<DBusMenuItemKeysList>(told.received[0].arguments().value(1));
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated[0].id, exporter.idOf(open));
+    EXPECT_EQ(updated[0].properties, (QVariantMap{{QStringLiteral("label"), QStringLiteral("打开 Glidra 设置")}}));
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0].id, exporter.idOf(hidden));
+    EXPECT_EQ(removed[0].properties, (QStringList{QStringLiteral("enabled"), QStringLiteral("visible")}));
+    EXPECT_EQ(exporter.revision(), revision);
+    told.received.clear();
+    hidden->setVisible(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.received.isEmpty(); }, 10000));
+    EXPECT_EQ(qdbus_cast<DBusMenuItems>(told.received[0].arguments().value(0)).value(0).properties,
+              (QVariantMap{{QStringLiteral("enabled"), false}, {QStringLiteral("visible"), false}}));
+    told.received.clear();
+    menu.insertAction(quit, new QAction(QStringLiteral("恢复麦克风"), &menu));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.received.isEmpty(); }, 10000));
+    EXPECT_EQ(told.received[0].member(), QStringLiteral("LayoutUpdated"));
+    EXPECT_EQ(exporter.revision(), revision + 1);
 
     // The panel's click runs the entry.
     EXPECT_TRUE(panel.call(

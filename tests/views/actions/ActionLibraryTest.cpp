@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -287,6 +288,68 @@ TEST_F(LibraryTest, TheCategoryTabsAreARadioGroupThatTheArrowsMove) {
     EXPECT_EQ(checkedTabs(), QStringList{mouse->text()});
     EXPECT_EQ(library.category(), GestureActionCategory::mouse);
     EXPECT_EQ(library.caption(), mouse->text());
+}
+
+// A screen reader chooses a tab with the radio's own action, Toggle, which
+// turns it on without a click; the list follows as it does a click, and the
+// search is cleared as a click clears it.
+TEST_F(LibraryTest, AScreenReadersToggleOfATabChoosesItsCategory) {
+    type(QStringLiteral("copy"));
+    for (const auto category : {GestureActionCategory::mouse, GestureActionCategory::video}) {
+        SCOPED_TRACE(enumRaw(category).toStdString());
+        QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(tab(category));
+        ASSERT_NE(radio, nullptr);
+        ASSERT_EQ(radio->role(), QAccessible::RadioButton);
+        QAccessibleActionInterface* actions = radio->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(radio->state().checked);
+        EXPECT_EQ(library.category(), category);
+        EXPECT_FALSE(library.isSearching());
+        EXPECT_EQ(library.caption(), title(category));
+        const auto listed = categoryActions(category);
+        EXPECT_EQ(library.visibleActions(), std::vector<GestureAction>(listed.begin(), listed.end()));
+    }
+    // Toggling the tab that is on already leaves it on.
+    QAccessible::queryAccessibleInterface(tab(GestureActionCategory::video))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(library.category(), GestureActionCategory::video);
+    EXPECT_TRUE(tab(GestureActionCategory::video)->isChecked());
+}
+
+// Too short for its title, the tabs and three rows of actions, the library
+// goes compact: the tabs fold into a menu of the same ten and the rows keep
+// the room; it asks for no more than the compact form needs.
+TEST_F(LibraryTest, AShortLibraryFoldsItsTabsIntoAMenuAndKeepsTheListInSight) {
+    auto* menu = library.findChild<QComboBox*>(QStringLiteral("categoryMenu"));
+    auto* list = library.findChild<GestureActionListView*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(library.isCompact());
+    EXPECT_FALSE(menu->isVisible());
+
+    library.resize(300, 330);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(library.isCompact());
+    EXPECT_FALSE(tab(std::nullopt)->isVisible());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->count(), 10);
+    EXPECT_EQ(menu->currentText(), QStringLiteral("常用动作"));
+    EXPECT_GE(list->viewport()->height(), 3 * GestureActionListView::rowHeight);
+    EXPECT_LE(library.minimumSizeHint().height(), 330 / 2);
+
+    // The menu chooses as the tabs do, and the tabs show the choice again.
+    menu->setFocus();
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(library.category(), GestureActionCategory::mouse);
+    const auto mouseActions = categoryActions(GestureActionCategory::mouse);
+    EXPECT_EQ(library.visibleActions(), std::vector<GestureAction>(mouseActions.begin(), mouseActions.end()));
+    library.resize(300, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(library.isCompact());
+    EXPECT_TRUE(tab(GestureActionCategory::mouse)->isChecked());
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST(LibraryColoursTest, TabSymbolsAndTheChosenRowsMarkStandOutInEveryPalette) {

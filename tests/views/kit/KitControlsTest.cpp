@@ -1,11 +1,14 @@
+#include "support/ActiveWindow.h"
 #include "support/QtPrinters.h"
 #include "support/UiReview.h"
 #include "views/kit/CaptionLine.h"
 #include "views/kit/Card.h"
+#include "views/kit/FocusFollower.h"
 #include "views/kit/GroupBox.h"
 #include "views/kit/KitColour.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/ResultLine.h"
+#include "views/kit/ScrollingBody.h"
 #include "views/kit/SegmentedControl.h"
 #include "views/kit/ShellCommandView.h"
 #include "views/kit/StatusBanner.h"
@@ -15,7 +18,6 @@
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/SymbolView.h"
 #include "views/kit/WheelGuard.h"
-#include "support/ActiveWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -445,6 +448,93 @@ TEST(KitControlsTest, WheelGuardLeavesUnfocusedControlsAlone) {
     }
     EXPECT_EQ(spinBox->findChildren<WheelGuard*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     EXPECT_TRUE(area.verticalScrollBar()->findChildren<WheelGuard*>().isEmpty());
+}
+
+// A control that takes the focus by the keyboard scrolls into view; one
+// that takes it by a click stays where the pointer is, or the release would
+// miss it.
+TEST(KitControlsTest, TheFocusScrollsIntoViewWhenTheKeyboardMovesIt) {
+    QWidget window;
+    auto* outside = new QPushButton(QStringLiteral("工具栏"), &window);
+    auto* area = new QScrollArea(&window);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QPushButton(QStringLiteral("第一个"));
+    auto* bottom = new QPushButton(QStringLiteral("最后一个"));
+    layout->addWidget(top);
+    layout->addSpacing(1000);
+    layout->addWidget(bottom);
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    scrollToFocus(area);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(outside);
+    column->addWidget(area);
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+    QScrollBar* bar = area->verticalScrollBar();
+    const auto shown = [area](QWidget* control) {
+        return area->viewport()->rect().contains(
+            QRect(control->mapTo(area->viewport(), QPoint(0, 0)), control->size()));
+    };
+
+    // Shift+Tab from the button above the area comes in at its end.
+    outside->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(outside, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(bottom->hasFocus());
+    EXPECT_TRUE(shown(bottom));
+    // Round to the button above, then Tab into the area at its top.
+    QTest::keyClick(bottom, Qt::Key_Tab);
+    ASSERT_TRUE(outside->hasFocus());
+    QTest::keyClick(outside, Qt::Key_Tab);
+    ASSERT_TRUE(top->hasFocus());
+    EXPECT_TRUE(shown(top));
+    EXPECT_EQ(bar->value(), bar->minimum());
+
+    // A click on the half-shown last button focuses it without a scroll.
+    bar->setValue(bar->maximum() - bottom->height() / 2 - 20);
+    const int before = bar->value();
+    const QPoint onShownPart(bottom->width() / 2, 4);
+    QTest::mousePress(bottom, Qt::LeftButton, {}, onShownPart);
+    EXPECT_TRUE(bottom->hasFocus());
+    EXPECT_EQ(bar->value(), before);
+    QTest::mouseRelease(bottom, Qt::LeftButton, {}, onShownPart);
+}
+
+// A sheet's body of wrapped lines, at every height from a few lines to all of
+// it: each line shows whole (a body sized for the width it had before its
+// bar came would cut its last line), and a bar shows only when the body does
+// not fit, never for a pixel.
+TEST(KitControlsTest, AScrollingBodyNeverCutsALineNorScrollsWhatFits) {
+    auto* body = new QWidget;
+    auto* lines = new QVBoxLayout(body);
+    lines->setContentsMargins(0, 0, 0, 0);
+    QList<QLabel*> labels;
+    for (const QString& text :
+         {QStringLiteral("导入配置"), QStringLiteral("导入 3 个手势（当前 3 个），包含边缘、触发区域和灵敏度设置。"),
+          QStringLiteral("当前配置将被替换，可撤销。换设备后，应用和文件可能需要重新选择。")}) {
+        auto* label = new QLabel(text);
+        label->setWordWrap(true);
+        lines->addWidget(label);
+        labels << label;
+    }
+    ScrollingBody area(body);
+    const int width = 220;
+    const int whole = area.heightForWidth(width);
+    for (int height = area.minimumSizeHint().height(); height <= whole + 2; ++height) {
+        SCOPED_TRACE(height);
+        area.resize(width, height);
+        area.show();
+        QCoreApplication::processEvents();
+        for (QLabel* label : labels) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+        EXPECT_EQ(area.verticalScrollBar()->isVisible(), height < whole);
+        EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+    }
 }
 
 // The kit's pieces together, light and dark, for review.

@@ -2,6 +2,7 @@
 #include "support/UiReview.h"
 #include "views/kit/Ground.h"
 #include "views/kit/KitColour.h"
+#include "views/kit/LegibleSelection.h"
 #include "views/kit/RoundedBox.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/TextStyle.h"
@@ -11,7 +12,12 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <map>
+#include <vector>
 
 namespace glidra::kit {
 namespace {
@@ -117,6 +123,136 @@ TEST(KitStyleTest, EveryLegibleRoleReadsWhereItIsDrawnAndKeepsItsHue) {
             }
         }
     }
+}
+
+// The contrast of two opaque pixels, by WCAG 2's relative luminance.
+double pixelContrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb pixel) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every role that must read, as the painter leaves it on the screen: text in
+// it is drawn on the bare window, on a field, in a group box and in a
+// conflict card, and the glyphs' pixels are measured against the pixels
+// around them. The painter blends in 8 bits, which a search in floating
+// point misjudges by a hair (black at 139/255 on #efefef is 4.518:1 computed
+// and 4.4998:1 painted).
+TEST(KitStyleTest, EveryLegibleRoleReadsAsPaintedOnRenderedPixels) {
+    std::vector<KitColour> roles;
+    for (const KitColour named : enumAllCases<KitColour>()) {
+        if (enumRow(named).leastContrast > 0) roles.push_back(named);
+    }
+    ASSERT_GE(roles.size(), 8u);
+    for (const auto& [name, palette] : test::everyPalette()) {
+        SCOPED_TRACE(name);
+        const test::ScopedPalette theme(palette);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QWidget;
+        field->setAutoFillBackground(true);
+        field->setBackgroundRole(QPalette::Base);
+        auto* group = new RoundedBox(KitColour::quaternaryFill, 8);
+        auto* notice = new RoundedBox(KitColour::quaternary, 12);
+        notice->setFillOpacity(0.4);
+        auto* card = new RoundedBox(KitColour::quaternary, 12, notice);
+        card->setFillOpacity(0.45);
+        auto* noticeLayout = new QVBoxLayout(notice);
+        noticeLayout->setContentsMargins(12, 12, 12, 12);
+        noticeLayout->addWidget(card);
+        QList<QWidget*> grounds{&window, field, group, card};
+        for (const auto& [ground, what] : {std::pair{grounds[0], "window"}, std::pair{grounds[1], "field"},
+                                           std::pair{grounds[2], "group"}, std::pair{grounds[3], "card"}}) {
+            ground->setObjectName(QLatin1String(what));
+        }
+        std::vector<std::pair<StyledLabel*, KitColour>> labels;
+        for (QWidget* ground : grounds) {
+            auto* lines = new QVBoxLayout;
+            lines->setContentsMargins(16, 16, 16, 16);
+            for (const KitColour role : roles) {
+                // Large and bold, so that glyphs hold pixels of full ink.
+                auto* label = new StyledLabel(QStringLiteral("圆■"), TextStyle::largeTitle, role);
+                label->setTextStyle(TextStyle::largeTitle, QFont::Black);
+                lines->addWidget(label);
+                labels.emplace_back(label, role);
+            }
+            if (ground == &window) {
+                column->addLayout(lines);
+            } else {
+                ground->setLayout(lines);
+                if (ground != card) column->addWidget(ground);
+            }
+        }
+        column->addWidget(notice);
+        window.show();
+        QCoreApplication::processEvents();
+        const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = picture.devicePixelRatio();
+        for (const auto& [label, role] : labels) {
+            SCOPED_TRACE(enumRaw(role).toStdString());
+            const QRect area(QPointF(label->mapTo(&window, QPoint(0, 0)) * ratio).toPoint(), label->size() * ratio);
+            // The ground: the label's top-left pixel, above the glyphs.
+            const QRgb ground = picture.pixel(area.topLeft());
+            double best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    best = std::max(best, pixelContrast(picture.pixel(x, y), ground));
+                }
+            }
+            EXPECT_GE(best, enumRow(role).leastContrast) << "on " << QColor(ground).name().toStdString() << " in the "
+                                                         << label->parentWidget()->objectName().toStdString();
+        }
+    }
+}
+
+// The selected row of a list (the settings window's sidebar): its text on
+// the highlight reads as text must, measured on the painted row, also with
+// the keyboard focus on it; a theme's highlight that reads already is kept.
+TEST(KitStyleTest, ASelectedRowReadsOnItsHighlight) {
+    for (const auto& [name, palette] : test::everyPalette()) {
+        SCOPED_TRACE(name);
+        const test::ScopedPalette theme(palette);
+        QWidget window;
+        auto* list = new QListWidget(&window);
+        list->setFrameShape(QFrame::NoFrame);
+        keepSelectionLegible(list);
+        list->addItem(QStringLiteral("通用设置 ■■■"));
+        list->item(0)->setFont(font(TextStyle::largeTitle, QFont::Black));
+        list->setCurrentItem(list->item(0));
+        list->resize(300, 80);
+        window.show();
+        for (const bool tabbedTo : {false, true}) {
+            SCOPED_TRACE(tabbedTo ? "with the focus" : "without the focus");
+            if (tabbedTo) list->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            const QImage row = list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+            std::map<QRgb, int> counts;
+            for (int y = 0; y < row.height(); ++y) {
+                for (int x = 0; x < row.width(); ++x) ++counts[row.pixel(x, y)];
+            }
+            const QRgb fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                  return a.second < b.second;
+                              })->first;
+            double best = 1;
+            for (const auto& [pixel, count] : counts) best = std::max(best, pixelContrast(pixel, fill));
+            EXPECT_GE(best, textContrast) << "on " << QColor(fill).name().toStdString();
+            const QColor highlight = palette.color(QPalette::Highlight);
+            if (contrastRatio(palette.color(QPalette::HighlightedText), highlight) >= textContrast) {
+                EXPECT_EQ(QColor(fill), highlight);
+            } else {
+                EXPECT_NEAR(QColor(fill).hslHue(), highlight.hslHue(), 3) << QColor(fill).name().toStdString();
+            }
+        }
+    }
+    // Fusion's own: white on #308cc6 reads at 3.69:1 only.
+    EXPECT_LT(contrastRatio(Qt::white, test::fusionPalette().color(QPalette::Highlight)), textContrast);
 }
 
 TEST(KitStyleTest, TheGroundIsTheWindowUnderEveryBoxAndFilledWidgetBetween) {

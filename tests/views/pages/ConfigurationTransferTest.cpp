@@ -77,6 +77,27 @@ struct Transfer {
     std::optional<QString> message() const { return view->message(); }
 };
 
+// On a short screen what the import brings scrolls; what it replaces is
+// said whole beside the buttons that confirm it, whatever the height.
+TEST(ConfigurationImportPreviewTest, TheWarningStaysWholeBesideTheButtonsAsTheBodyScrolls) {
+    ConfigurationArchive archive;
+    archive.gestures.resize(3);
+    ConfigurationImportPreview preview(
+        archive, QStringLiteral("一个很长很长的配置文件名，长到要占两行 2024-05-01.json"), 3, {}, {});
+    preview.show();
+    QCoreApplication::processEvents();
+    const int opened = preview.height();
+    auto* warning = preview.findChild<QWidget*>(QStringLiteral("importWarning"));
+    ASSERT_NE(warning, nullptr);
+    for (const int height : {opened, opened * 3 / 4, opened / 2, preview.minimumSizeHint().height()}) {
+        SCOPED_TRACE(height);
+        preview.resize(preview.width(), height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(warning->visibleRegion().boundingRect().size(), warning->size());
+        EXPECT_GE(warning->height(), warning->heightForWidth(warning->width()));
+    }
+}
+
 TEST(ConfigurationTransferTest, ExportWritesTheFileAndSaysHowManyGestures) {
     Transfer transfer;
     QTest::mouseClick(transfer.button(QStringLiteral("exportConfiguration")), Qt::LeftButton);

@@ -154,12 +154,22 @@ TEST(ControlSettingsViewTest, SaysWhetherTheDesktopsAddOnAnswersAndHowToSwitchIt
                              "然后注销并重新登录。"));
     general.ui.desktop.setUnfitCompanion(std::nullopt);
 
+    // Another program holds Glidra's bus name: the extension is there, and
+    // serves only Glidra.
+    general.ui.desktop.setBusNameHeldByAnother(true);
+    EXPECT_EQ(general.text(QStringLiteral("desktopCompanionStatus")),
+              QStringLiteral("另一个程序占用了 Glidra 的 D-Bus 名称"));
+    EXPECT_EQ(general.text(QStringLiteral("desktopCompanionHelp")),
+              QStringLiteral("桌面扩展只为 Glidra 服务，因此在该程序释放 io.github.glidra.Glidra 之前，原生 Wayland "
+                             "窗口在前台时无法识别应用，也无法调整布局。名称空出后 Glidra 会自动取回，无需重新启动。"));
+    general.ui.desktop.setBusNameHeldByAnother(false);
+
     general.ui.desktop.setDesktop(SystemGestureDesktop::plasmaWayland, Companion::kwinScript, false);
     EXPECT_EQ(general.text(QStringLiteral("desktopCompanionStatus")), QStringLiteral("Glidra 的 KWin 脚本未运行"));
     EXPECT_EQ(
         general.text(QStringLiteral("desktopCompanionHelp")),
         QStringLiteral("没有它，原生 Wayland 窗口在前台时无法识别应用，也无法调整布局。Glidra 启动时会自动加载它；"
-                       "若仍未运行，请在系统设置 → 窗口管理 → KWin 脚本中启用 Glidra。"));
+                       "若仍未运行，请确认 Glidra 的 KWin 脚本已安装，然后重新启动 Glidra。"));
     general.ui.desktop.setDesktop(SystemGestureDesktop::plasmaWayland, Companion::kwinScript, true);
     EXPECT_EQ(general.text(QStringLiteral("desktopCompanionStatus")), QStringLiteral("Glidra 的 KWin 脚本正在运行"));
 }

@@ -1,6 +1,6 @@
+#include "support/ActiveWindow.h"
 #include "support/QtPrinters.h"
 #include "views/pages/SlideDistancePicker.h"
-#include "support/ActiveWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct OwnedPicker {
     SlideDistance stored{12};
     int writes = 0;
     QWidget window;
-    SlideDistancePicker* picker = new SlideDistancePicker(stored, &window);
+    SlideDistancePicker* picker = new SlideDistancePicker(stored, QStringLiteral("左边缘"), &window);
     QLineEdit* other = new QLineEdit(&window);
 
     OwnedPicker() {

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 
 namespace glidra {
@@ -402,6 +403,55 @@ TEST_F(RuleEditorTest, TabFollowsTheEditViewInTheOrderItReads) {
     EXPECT_LT(at("addRegion"), at("actionSearch")) << order.join(QStringLiteral(" → "));
     EXPECT_LT(at("actionSearch"), at("cancel"));
     EXPECT_LT(at("cancel"), at("primary"));
+}
+
+// Escape with a chosen action asks before the work goes: the question's own
+// Escape keeps editing, "放弃" closes without saving. With nothing to lose,
+// and with "取消", the sheet closes at once.
+TEST_F(RuleEditorTest, EscapeAsksBeforeDroppingAChosenAction) {
+    const auto question = [this]() -> QMessageBox* {
+        auto* editor = page().editor();
+        return editor ? editor->findChild<QMessageBox*>(QStringLiteral("dropConfirmation")) : nullptr;
+    };
+    GestureRuleEditor& editor = add();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, 60000));
+    // Nothing chosen yet: Escape closes.
+    click(&editor, QStringLiteral("primary"));
+    EXPECT_FALSE(editor.wouldDropChanges());
+    chooseAction(editor, GestureAction::copy);
+    ASSERT_TRUE(editor.wouldDropChanges());
+
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    settle();
+    ASSERT_NE(page().editor(), nullptr) << "Escape dropped the chosen action";
+    QMessageBox* asked = question();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(asked->isVisible());
+    EXPECT_EQ(asked->text(), QStringLiteral("放弃这个手势？"));
+    QTest::keyClick(asked, Qt::Key_Escape);
+    settle();
+    ASSERT_NE(page().editor(), nullptr);
+    EXPECT_EQ(page().editor()->rule().action, GestureAction::copy);
+
+    QTest::keyClick(page().editor(), Qt::Key_Escape);
+    settle();
+    ASSERT_NE(question(), nullptr);
+    click(question(), QStringLiteral("dropRule"));
+    EXPECT_EQ(page().editor(), nullptr);
+    EXPECT_TRUE(settings().rules().empty());
+    expectFlagsDown();
+
+    // A rule opened and left as it was closes at once; "取消" says it outright.
+    GestureRuleEditor& unchanged = open(rule(GestureAction::copy));
+    EXPECT_FALSE(unchanged.wouldDropChanges());
+    unchanged.reject();
+    settle();
+    EXPECT_EQ(page().editor(), nullptr);
+    GestureRuleEditor& changed = open(rule(GestureAction::copy));
+    chooseAction(changed, GestureAction::paste);
+    click(&changed, QStringLiteral("cancel"));
+    EXPECT_EQ(page().editor(), nullptr);
 }
 
 TEST_F(RuleEditorTest, ADuplicateAsksToSaveAnywayAndAnApplicationRuleNeverShows) {

@@ -9,9 +9,14 @@
 #include "views/rules/RulePageFixture.h"
 
 #include "settings/ControlSettings.h"
+#include "support/NamedKeymaps.h"
+#include "support/PrivateXServer.h"
+#include "support/SpawnedProcess.h"
 #include "views/kit/StyledLabel.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -241,6 +246,106 @@ TEST_F(RuleListRowsTest, RulesSharingAnIdEachHaveOneRowThroughChanges) {
     ASSERT_EQ(rows.size(), 3) << "a row of a shared id stays behind";
     for (qsizetype i = 1; i < rows.size(); ++i) EXPECT_GT(rows[i]->y(), rows[i - 1]->geometry().bottom());
     EXPECT_EQ(text(rows[1], QStringLiteral("summary")), GestureRuleRow::summary(twin, context));
+}
+
+// A shortcut recorded on AZERTY as "Ctrl+A" sends the key at the US Q: once
+// the user switches to a US layout it reads "Ctrl+Q" wherever it is read, in
+// the row, its spoken names and the editor, while the stored label stays, so
+// settings and archives keep what was recorded.
+TEST_F(RuleListRowsTest, ARecordedShortcutReadsAsTheLayoutInUseTitlesItsKey) {
+    const KeyboardLayout::Legends azerty = test::legendsOfLayout("fr");
+    const KeyboardLayout::Legends us = test::legendsOfLayout("us");
+    if (azerty.isEmpty() || us.isEmpty()) GTEST_SKIP() << "the XKB data lacks fr or us";
+    ui.keyboardLayout.setLegends(azerty);
+    GestureRule quits = rule(GestureAction::customShortcut);
+    quits.shortcut = KeyboardShortcut{12, modifier_flag::control, QStringLiteral("Ctrl+A"), std::nullopt};
+    settings().setRules({quits});
+    QWidget* shown = row(quits);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(text(shown, QStringLiteral("summary")), QStringLiteral("Ctrl+A"));
+
+    ui.keyboardLayout.setLegends(us);
+    settle();
+    shown = row(quits);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(text(shown, QStringLiteral("summary")), QStringLiteral("Ctrl+Q"));
+    EXPECT_TRUE(child<QWidget>(shown, QStringLiteral("edit"))->accessibleName().endsWith(QStringLiteral("Ctrl+Q")));
+
+    // The editor reads it so too, and follows a switch while it is open.
+    view().editRule(settings().rules().front());
+    settle();
+    GestureRuleEditor* editor = view().editor();
+    ASSERT_NE(editor, nullptr);
+    auto* field = editor->findChild<QLabel*>(QStringLiteral("shortcutField"));
+    auto* keys = editor->findChild<QComboBox*>(QStringLiteral("keyPicker"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("Ctrl+Q"));
+    EXPECT_EQ(keys->currentText(), QStringLiteral("Q"));
+    ui.keyboardLayout.setLegends(azerty);
+    settle();
+    field = editor->findChild<QLabel*>(QStringLiteral("shortcutField"));
+    keys = editor->findChild<QComboBox*>(QStringLiteral("keyPicker"));
+    EXPECT_EQ(field->text(), QStringLiteral("Ctrl+A"));
+    EXPECT_EQ(keys->currentText(), QStringLiteral("A"));
+    editor->primaryAction();
+    settle();
+    ASSERT_EQ(settings().rules().size(), 1u);
+    EXPECT_EQ(settings().rules().front().shortcut, quits.shortcut);
+}
+
+// The same with the X server's own layout, switched with setxkbmap from fr
+// to us while the page shows: the row follows without being touched.
+TEST_F(RuleListRowsTest, UnderFrThenUsTheRowFollowsTheXServersLayout) {
+    const test::PrivateXServer server;
+    if (!server.isRunning()) GTEST_SKIP() << "no private X server: " << server.failure().toStdString();
+    const QByteArray display = server.display().toUtf8();
+    // Connected before the switch: the server resets its keymap when its
+    // last client leaves.
+    linux_platform::XkbKeyboardLayout layout(display, true);
+    const auto switchTo = [&display](const char* name) {
+        const auto done = test::runToEnd("setxkbmap", {"-display", display, "-model", "pc105", name});
+        return done && done->exitCode == 0;
+    };
+    if (!switchTo("fr") || !QTest::qWaitFor([&] { return layout.legends() == test::legendsOfLayout("fr"); }, 10000)) {
+        GTEST_SKIP() << "setxkbmap cannot switch the layout";
+    }
+    const ViewContext& shared = context;
+    ViewContext onX{shared.settings,
+                    shared.controller,
+                    shared.workspace,
+                    shared.accessibilityTrust,
+                    shared.loginItems,
+                    shared.clock,
+                    shared.scheduler,
+                    shared.fileDialogs,
+                    shared.bundle,
+                    shared.scenePhase,
+                    shared.keyboardLock,
+                    shared.keepAwake,
+                    shared.microphone,
+                    shared.desktopIcons,
+                    shared.keyEvents,
+                    shared.keyboard,
+                    layout,
+                    shared.shortcuts,
+                    shared.performGestureAction,
+                    shared.desktop,
+                    shared.makeUpdateSettings};
+    GestureRule quits = rule(GestureAction::customShortcut);
+    quits.shortcut = KeyboardShortcut{12, modifier_flag::control, QStringLiteral("Ctrl+A"), std::nullopt};
+    settings().setRules({quits});
+    FreeformRulesView page(onX);
+    page.resize(720, 400);
+    page.show();
+    settle();
+    const auto summary = [&] { return text(page.findChild<QWidget*>(rowName(quits)), QStringLiteral("summary")); };
+    EXPECT_EQ(summary(), QStringLiteral("Ctrl+A"));
+
+    ASSERT_TRUE(switchTo("us"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return summary() == QStringLiteral("Ctrl+Q"); }, 10000))
+        << summary().toStdString();
+    EXPECT_EQ(settings().rules().front().shortcut->label, QStringLiteral("Ctrl+A"));
 }
 
 }  // namespace

@@ -4,8 +4,15 @@
 // answers once it has one (or after a while, with nothing to do). Each call
 // for the next request carries the outcome of the last one. All of it goes as
 // JSON text, which callDBus hands over alike on every version.
+//
+// Glidra loads a copy of this file that names Glidra's own connection on the
+// session bus (no other program can have that name, and it goes with Glidra)
+// and a key of that run, which each call carries: Glidra serves the copy it
+// loaded, not another script some program loaded into KWin. This file itself,
+// switched on in KWin's settings, names nothing and does nothing.
 
-const SERVICE = "io.github.glidra.Glidra.KWin";
+const SERVICE = "@GLIDRA_CONNECTION@";
+const KEY = "@GLIDRA_KEY@";
 const PATH = "/io/github/glidra/Glidra/KWin";
 const INTERFACE = "io.github.glidra.Glidra.KWin1";
 // Glidra answers a held call within 20 s; one older than this was lost.
@@ -75,7 +82,7 @@ function describe(window) {
 }
 
 function report() {
-    callDBus(SERVICE, PATH, INTERFACE, "Report", JSON.stringify(describe(activeWindow())));
+    callDBus(SERVICE, PATH, INTERFACE, "Report", JSON.stringify(describe(activeWindow())), KEY);
 }
 
 let watched = null;
@@ -205,7 +212,7 @@ let askedAt = 0;
 // `outcome`: what came of the last request, as JSON text; empty for none.
 function takeRequests(outcome) {
     askedAt = Date.now();
-    callDBus(SERVICE, PATH, INTERFACE, "TakeRequest", outcome, function (answer) {
+    callDBus(SERVICE, PATH, INTERFACE, "TakeRequest", outcome, KEY, function (answer) {
         // Until the next call goes out, carrying a request out counts as
         // asking.
         let request = null;
@@ -247,9 +254,13 @@ function activated(window) {
     takeRequestsIfLost();
 }
 
-if (plasma6) {
-    workspace.windowActivated.connect(activated);
+if (SERVICE.startsWith("@")) {
+    print("glidra: this script runs as Glidra loads it, not on its own");
 } else {
-    workspace.clientActivated.connect(activated);
+    if (plasma6) {
+        workspace.windowActivated.connect(activated);
+    } else {
+        workspace.clientActivated.connect(activated);
+    }
+    activated(activeWindow());
 }
-activated(activeWindow());

@@ -1,0 +1,56 @@
+#include "views/kit/FocusFollower.h"
+
+#include <QApplication>
+#include <QScrollArea>
+
+namespace glidra::kit {
+
+namespace {
+
+constexpr const char* followsFocus = "glidraFollowsFocus";
+// Room left beside the control, so its focus ring and a little of what is
+// around it show too.
+constexpr int margin = 12;
+
+bool follows(const QScrollArea* area) { return area->property(followsFocus).toBool(); }
+
+// The innermost scroll area round `widget` that follows the focus, in its
+// window.
+const QScrollArea* followingAreaOf(const QWidget* widget) {
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (const auto* area = qobject_cast<const QScrollArea*>(parent); area && follows(area)) return area;
+        if (parent->isWindow()) break;
+    }
+    return nullptr;
+}
+
+void reveal(QWidget* focused) {
+    // Innermost first: an outer area scrolls to where the inner one left it.
+    for (QWidget* parent = focused->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(parent);
+        if (area && area->widget() && area->widget()->isAncestorOf(focused)) {
+            // The whole control, not only its text cursor as
+            // ensureWidgetVisible() has it for fields; its top where it is
+            // taller than the area.
+            const QRect whole(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
+            area->ensureVisible(whole.right(), whole.bottom(), margin, margin);
+            area->ensureVisible(whole.left(), whole.top(), margin, margin);
+        }
+        if (parent->isWindow()) break;
+    }
+}
+
+}  // namespace
+
+void scrollToFocus(QScrollArea* area) {
+    if (follows(area)) return;
+    area->setProperty(followsFocus, true);
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (!now || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        // One area acts for the focus: the innermost that follows it.
+        if (followingAreaOf(now) != area) return;
+        reveal(now);
+    });
+}
+
+}  // namespace glidra::kit

@@ -10,7 +10,7 @@
 # its folder with "..". Keep in step with the layer table in ARCHITECTURE.md.
 cmake_minimum_required(VERSION 3.25)
 
-set(model common gestures actions notices)
+set(model gestures actions notices)
 set(core settings bridge trackpad dispatch executors)
 set(ui hud app views)
 set(layers "")
@@ -22,19 +22,22 @@ macro(layer)
   endforeach()
 endmacro()
 
-layer(FOLDERS ${model} MAY_INCLUDE ${model} platform)
-layer(FOLDERS settings bridge dispatch executors MAY_INCLUDE ${model} ${core} platform)
+# The helpers below everything: every layer may include them, they include
+# nothing else of the program.
+layer(FOLDERS common MAY_INCLUDE common)
+layer(FOLDERS ${model} MAY_INCLUDE common ${model} platform)
+layer(FOLDERS settings bridge dispatch executors MAY_INCLUDE common ${model} ${core} platform)
 # The controller drives the executors through its own interfaces.
-layer(FOLDERS trackpad MAY_INCLUDE ${model} settings bridge trackpad dispatch platform)
+layer(FOLDERS trackpad MAY_INCLUDE common ${model} settings bridge trackpad dispatch platform)
 # Views and the HUD build and test without the shell.
-layer(FOLDERS hud views MAY_INCLUDE ${model} ${core} hud views platform)
-layer(FOLDERS app MAY_INCLUDE ${model} ${core} ${ui} platform)
-# The ports: nothing but one another, no adapter.
-layer(FOLDERS platform MAY_INCLUDE platform)
+layer(FOLDERS hud views MAY_INCLUDE common ${model} ${core} hud views platform)
+layer(FOLDERS app MAY_INCLUDE common ${model} ${core} ${ui} platform)
+# The ports: one another and the common helpers, no adapter.
+layer(FOLDERS platform MAY_INCLUDE common platform)
 # The evdev rules are pure: the ports they fill, nothing above, no adapter.
-layer(FOLDERS platform/evdev MAY_INCLUDE platform platform/evdev)
-# Adapters, each on its own: the ports, the evdev rules and the model's
-# common helpers (and, for the Linux ones, the input service's protocol); the
+layer(FOLDERS platform/evdev MAY_INCLUDE common platform platform/evdev)
+# Adapters, each on its own: the ports, the evdev rules and the common
+# helpers (and, for the Linux ones, the input service's protocol); the
 # program chooses one of them, never they one another.
 layer(FOLDERS platform/linux MAY_INCLUDE common platform platform/evdev platform/linux inputd)
 layer(FOLDERS platform/sim MAY_INCLUDE common platform platform/evdev platform/sim)

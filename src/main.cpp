@@ -24,11 +24,10 @@
 #include "platform/linux/AtspiBrowserPageSource.h"
 #include "platform/linux/DesktopWindowControl.h"
 #include "platform/linux/EwmhWindowControl.h"
-#include "platform/linux/GnomeScreenKeyboardSettings.h"
+#include "platform/linux/GnomeScreenKeyboardSetting.h"
 #include "platform/linux/GraphicalSession.h"
 #include "platform/linux/InputServiceAdmission.h"
 #include "platform/linux/InputServiceRestart.h"
-#include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxFileBookmarks.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LogindSystemPower.h"
@@ -117,8 +116,7 @@ struct Platform {
     DesktopHUDScreens screens;
     DesktopWindowControl windows{system.windowBridge.get(), std::make_unique<EwmhWindowControl>()};
     QtScreens windowScreens;
-    LinuxAccessibility accessibility;
-    GnomeScreenKeyboardSettings keyboardSettings;
+    GnomeScreenKeyboardSetting screenKeyboard;
     LogindSystemPower systemPower;
     LinuxFileBookmarks bookmarks;
     QProcessRunner processes;
@@ -186,7 +184,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.eventTap,
         system.keyboardState,
         system.frontmostApplication,
-        system.accessibilityTrust,
+        system.inputAccess,
         system.desktopViews,
         system.clock,
         system.scheduler,
@@ -204,8 +202,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         settings,
         makeHUD,
         system.workspace,
-        platform.accessibility,
-        platform.keyboardSettings,
+        platform.screenKeyboard,
         platform.windows,
         platform.windowScreens,
         platform.systemPower,
@@ -216,7 +213,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     });
     ActionDispatcher dispatcher(
         ActionDispatcher::Ports{system.eventPoster, system.keyboardState, system.frontmostApplication,
-                                system.accessibilityTrust, system.workspace, &platform.keyboardLayout},
+                                system.inputAccess, system.workspace, &platform.keyboardLayout},
         ActionDispatcher::Executors{executors, executors, executors, executors});
 
     Lazy<UpdateController> updates(
@@ -244,7 +241,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             },
             system.keyEvents,
             system.mouseButtons,
-            system.accessibilityTrust,
+            system.inputAccess,
         });
         TrackpadController::setShared(made.get());
         executors.attachController(*made);
@@ -265,7 +262,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         settings,
         controller(),
         system.workspace,
-        system.accessibilityTrust,
+        system.inputAccess,
         system.loginItems,
         system.clock,
         system.scheduler,

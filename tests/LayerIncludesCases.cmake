@@ -6,6 +6,17 @@ cmake_minimum_required(VERSION 3.25)
 
 # file in the tree | the line it holds | what the check must say ("" passes)
 set(cases
+  "common/Helper.h|#include \"gestures/TouchPoint.h\"|common/ never includes gestures/"
+  "common/Helper.cpp|#include \"platform/LogCategories.h\"|common/ never includes platform/"
+  "common/Helper.cpp|#include \"platform/evdev/Frame.h\"|common/ never includes platform/evdev/"
+  "common/Helper.cpp|#include \"settings/ControlSettings.h\"|common/ never includes settings/"
+  "notices/Notice.cpp|#include \"dispatch/AdjustmentHUD.h\"|notices/ never includes dispatch/"
+  "executors/Executor.cpp|#include \"views/ViewContext.h\"|executors/ never includes views/"
+  "settings/Store.cpp|#include \"platform/linux/JsonFileUserDefaults.h\"|settings/ never includes platform/linux/"
+  "hud/Panel.cpp|#include \"app/UiContext.h\"|hud/ never includes app/"
+  "app/Shell.cpp|#include \"platform/linux/LinuxPlatform.h\"|app/ never includes platform/linux/"
+  "inputd/Server.cpp|#include \"platform/InputGrant.h\"|inputd/ never includes platform/"
+  "inputd/Server.cpp|#include \"platform/linux/UinputDevice.h\"|inputd/ never includes platform/linux/"
   "platform/linux/Adapter.cpp|#include \"trackpad/TrackpadController.h\"|platform/linux/ never includes trackpad/"
   "platform/linux/Adapter.cpp|#include \"app/StartUp.h\"|platform/linux/ never includes app/"
   "platform/linux/Adapter.cpp|#include \"platform/sim/SimClock.h\"|platform/linux/ never includes platform/sim/"
@@ -13,10 +24,8 @@ set(cases
   "platform/sim/SimThing.cpp|#include \"platform/linux/Adapter.h\"|platform/sim/ never includes platform/linux/"
   "platform/Port.h|#include \"views/ViewContext.h\"|platform/ never includes views/"
   "platform/Port.h|#include \"platform/linux/Adapter.h\"|platform/ never includes platform/linux/"
-  "platform/Port.h|#include \"common/Json.h\"|platform/ never includes common/"
   "platform/evdev/Reader.cpp|#include \"platform/linux/EvdevNode.h\"|platform/evdev/ never includes platform/linux/"
   "platform/evdev/Reader.cpp|#include \"gestures/GestureRule.h\"|platform/evdev/ never includes gestures/"
-  "platform/evdev/Reader.cpp|#include \"common/Json.h\"|platform/evdev/ never includes common/"
   "gestures/Recognizer.cpp|#include \"platform/evdev/Frame.h\"|gestures/ never includes platform/evdev/"
   "gestures/Recognizer.cpp|#include <settings/ControlSettings.h>|gestures/ never includes settings/"
   "trackpad/Controller.cpp|#include \"executors/KeepAwakeController.h\"|trackpad/ never includes executors/"
@@ -26,7 +35,13 @@ set(cases
   "views/Page.cpp|#include \"rules/../../app/UiContext.h\"|climbs out of its folder"
   "main.cpp|#include \"../tools/replay/Replay.h\"|climbs out of its folder"
   "extras/Thing.cpp|#include \"common/Json.h\"|belongs to no layer"
-  # What the layers allow.
+  # What the layers allow: the common helpers from every layer among them.
+  "common/Helper.cpp|#include \"common/Json.h\"|"
+  "platform/Port.h|#include \"common/Result.h\"|"
+  "platform/evdev/Reader.cpp|#include \"common/Json.h\"|"
+  "gestures/Recognizer.cpp|#include \"common/TouchPoint.h\"|"
+  "views/rules/Row.cpp|#include \"common/TouchPoint.h\"|"
+  "inputd/Server.cpp|#include \"common/Result.h\"|"
   "main.cpp|#include \"platform/linux/LinuxPlatform.h\"|"
   "main.cpp|#include \"platform/sim/SimWorkspace.h\"|"
   "platform/linux/Adapter.cpp|#include \"platform/evdev/EvemuReader.h\"|"
@@ -40,7 +55,7 @@ set(cases
   "trackpad/Controller.cpp|#include \"dispatch/ActionDispatcher.h\"|")
 
 set(folders common gestures actions notices settings bridge trackpad dispatch executors hud app views
-  platform platform/evdev platform/linux platform/sim)
+  platform platform/evdev platform/linux platform/sim inputd)
 set(failures "")
 set(index 0)
 foreach(case IN LISTS cases)

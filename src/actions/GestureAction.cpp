@@ -2,9 +2,6 @@
 
 #include "common/Localized.h"
 #include "common/TextSearch.h"
-#include "platform/Workspace.h"
-
-#include <QUrl>
 
 #include <utility>
 
@@ -189,12 +186,6 @@ constexpr std::pair<GestureAction, const char*> kDesktopWords[] = {
 };
 // clang-format on
 
-void openSettingsLink(Workspace& workspace, const char* link) {
-    const QUrl url(QString::fromLatin1(link), QUrl::StrictMode);
-    if (!url.isValid()) return;
-    workspace.openUrl(url);
-}
-
 }  // namespace
 
 QString title(GestureAction action) { return enumTitle(action); }
@@ -317,6 +308,11 @@ std::optional<QString> unavailabilityOnDesktop(GestureAction action, const Deskt
         case A::openNotificationCenter:
             if (gnome) return std::nullopt;
             return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有可由其他程序打开的系统面板。"));
+        // Only GNOME Shell follows a screen keyboard setting another program
+        // may write.
+        case A::openAccessibilityKeyboard:
+            if (gnome) return std::nullopt;
+            return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有可由其他程序打开的悬浮键盘。"));
         case A::translateSelection:
             return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有可用的系统翻译服务。"));
         case A::runShortcut:
@@ -335,14 +331,6 @@ std::optional<QString> unavailabilityOnDesktop(GestureAction action, const Deskt
         default:
             return std::nullopt;
     }
-}
-
-void openAutomationSettings(Workspace& workspace) {
-    openSettingsLink(workspace, "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
-}
-
-void openAccessibilitySettings(Workspace& workspace) {
-    openSettingsLink(workspace, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
 }
 
 }  // namespace glidra

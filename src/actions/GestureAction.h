@@ -11,8 +11,6 @@
 
 namespace glidra {
 
-class Workspace;
-
 // The fixed catalogue of actions a gesture rule or an edge binding can run.
 // The order is the order of enumAllCases(); rules store the raw string.
 enum class GestureAction {
@@ -173,10 +171,6 @@ struct DesktopAbilities {
 // chosen; a stored rule keeps it, says so at the rule and reports its
 // failure when it runs.
 std::optional<QString> unavailabilityOnDesktop(GestureAction action, const DesktopAbilities& desktop);
-
-// Open the system's privacy panes for the permission help.
-void openAutomationSettings(Workspace& workspace);
-void openAccessibilitySettings(Workspace& workspace);
 
 // Texts several actions share.
 // clang-format off

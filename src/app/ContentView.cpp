@@ -243,7 +243,7 @@ void ContentView::syncIssuesVisibility() {
 void ContentView::syncActionIssue() {
     syncIssue(actionIssue_, &TrackpadController::actionIssue, &TrackpadController::setActionIssue,
               [this](const QString& issue) {
-                  auto* banner = new ActionIssueView(issue, context_.accessibilityTrust);
+                  auto* banner = new ActionIssueView(issue);
                   connect(banner, &ActionIssueView::dismissed, this,
                           [this] { context_.controller.setActionIssue(std::nullopt); });
                   return banner;
@@ -292,7 +292,7 @@ void ContentView::syncWriteFailure() {
     if (shown) {
         // Lasts as long as the failure: the settings stay unsaved until a
         // write succeeds. Closing it hides this failure only.
-        writeFailureBanner_ = new ActionIssueView(text, context_.accessibilityTrust);
+        writeFailureBanner_ = new ActionIssueView(text);
         writeFailureBanner_->setObjectName(QStringLiteral("settingsWriteFailure"));
         issuesLayout_->addWidget(writeFailureBanner_);
         connect(writeFailureBanner_, &ActionIssueView::dismissed, this, [this] {
@@ -310,7 +310,7 @@ void ContentView::syncUnreadableNotice() {
     if (!notice.isEmpty()) {
         // Stays, in this window and the next, until closed: the user's own
         // settings were replaced by the defaults.
-        unreadableBanner_ = new ActionIssueView(notice, context_.accessibilityTrust);
+        unreadableBanner_ = new ActionIssueView(notice);
         unreadableBanner_->setObjectName(QStringLiteral("settingsUnreadable"));
         issuesLayout_->addWidget(unreadableBanner_);
         connect(unreadableBanner_, &ActionIssueView::dismissed, &context_.settings,

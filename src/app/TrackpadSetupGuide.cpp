@@ -3,13 +3,13 @@
 #include "actions/GestureAction.h"
 #include "app/TrackpadSetupNotice.h"
 #include "app/UiContext.h"
-#include "platform/AccessibilityTrust.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/InputAccess.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
 #include "trackpad/TypingActivityMonitor.h"
+#include "views/kit/InputAccessTexts.h"
 #include "views/kit/InputGrantList.h"
-#include "views/kit/SystemSettingsPanes.h"
 
 #include <QVBoxLayout>
 
@@ -54,7 +54,7 @@ bool TrackpadSetupGuide::requiresAccessibilityPermission() const {
 }
 
 void TrackpadSetupGuide::refreshPermission() {
-    permissionGranted_ = context_.accessibilityTrust.isProcessTrusted();
+    permissionGranted_ = context_.inputAccess.isProcessTrusted();
     if (grants_) grants_->refresh();
     if (context_.controller.isEnabled()) context_.controller.typingMonitor().installGlobalMonitor();
     sync();
@@ -78,7 +78,7 @@ QString TrackpadSetupGuide::waitingMessage() const {
 }
 
 QString TrackpadSetupGuide::accessMessage() const {
-    const QString grants = kit::inputGrantsInstruction(context_.accessibilityTrust.inputService());
+    const QString grants = kit::inputGrantsInstruction(context_.inputAccess.inputService());
     using Companion = DesktopIntegration::Companion;
     const Companion companion = context_.desktop.companion();
     if (companion == Companion::none || context_.desktop.isCompanionConnected()) return grants;
@@ -131,19 +131,18 @@ void TrackpadSetupGuide::sync() {
                                               QStringLiteral("rectangle.and.hand.point.up.left"), tr("重新连接触控板"),
                                               reconnect);
             break;
-        case Card::accessibility: {
-            const bool hasPane = kit::canOpenSystemSettingsPane(kit::SystemSettingsPane::accessibility);
+        case Card::accessibility:
+            // No pane of the desktop's settings grants input access: the
+            // commands listed on the card do.
             notice_ = new TrackpadSetupNotice(tr("部分动作需要输入设备权限"), accessMessage(), QStringLiteral("lock"),
-                                              hasPane ? std::optional(tr("打开权限设置")) : std::nullopt,
-                                              [this] { openAccessibilitySettings(context_.workspace); });
+                                              std::nullopt, {});
             break;
-        }
     }
     if (grants) {
         // Which grants are there, what each adds, and how to add it.
         // At the top of the page, above the rules: the commands wait for a
         // click, and the general page shows them all.
-        grants_ = new kit::InputGrantList(context_.accessibilityTrust, kit::InputGrantList::Commands::folded);
+        grants_ = new kit::InputGrantList(context_.inputAccess, kit::InputGrantList::Commands::folded);
         notice_->setDetail(grants_);
     }
     notice_->setProperty("card", int(*card));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gestures/TouchPoint.h"
+#include "common/TouchPoint.h"
 #include "platform/Clock.h"
 #include "platform/DisplayBrightness.h"
 #include "platform/MultitouchFramework.h"

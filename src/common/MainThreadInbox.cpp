@@ -1,7 +1,5 @@
 #include "common/MainThreadInbox.h"
 
-#include "platform/LogCategories.h"
-
 #include <QEvent>
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -44,8 +42,7 @@ MainThreadInbox& MainThreadInbox::shared() {
 MainThreadInbox::MainThreadInbox() : ring_(8) {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) {
-        qCCritical(lcInput) << "cannot make the wake-up for input from the device threads:" << std::strerror(errno)
-                            << "; every wake-up takes a queued call instead";
+        wakeUpFailure_ = std::strerror(errno);
         return;
     }
     notifier_ = new WakeUpNotifier(

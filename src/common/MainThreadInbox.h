@@ -1,12 +1,14 @@
 #pragma once
 
-#include "gestures/TouchPoint.h"
+#include "common/TouchPoint.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QSocketNotifier;
@@ -57,6 +59,11 @@ public:
     // wake-ups makes no system call. Returns how many entries it took.
     std::size_t drain();
 
+    // Why the wake-up could not be made, so that every wake-up takes a
+    // queued call instead; nothing while it works. Said here rather than
+    // logged: the program's log sits above this folder.
+    const std::optional<std::string>& wakeUpFailure() const { return wakeUpFailure_; }
+
 private:
     MainThreadInbox();
     ~MainThreadInbox() override;
@@ -83,6 +90,7 @@ private:
     bool woken_ = false;
 
     int wakeFd_ = -1;
+    std::optional<std::string> wakeUpFailure_;
     QSocketNotifier* notifier_ = nullptr;
     // Main thread: the frame being delivered, copied out of its slot.
     Frame delivering_;

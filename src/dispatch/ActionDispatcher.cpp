@@ -6,9 +6,9 @@
 #include "common/Localized.h"
 #include "dispatch/BuiltInShortcuts.h"
 #include "notices/AccessNotices.h"
-#include "platform/AccessibilityTrust.h"
 #include "platform/EventPoster.h"
 #include "platform/FrontmostApplication.h"
+#include "platform/InputAccess.h"
 #include "platform/Workspace.h"
 
 #include <algorithm>
@@ -107,14 +107,9 @@ QCoro::Task<HUDNotice> ActionDispatcher::performGestureAction(GestureBinding bin
     }
     // Everything from here on synthesises input or reaches into other
     // applications.
-    if (!ports_.accessibilityTrust.isProcessTrusted()) co_return inputAccessRequiredNotice();
+    if (!ports_.inputAccess.isProcessTrusted()) co_return inputAccessRequiredNotice();
 
-    if (action == A::openAccessibilityKeyboard) {
-        const bool shown = co_await applications.toggleAccessibilityKeyboard(token);
-        const QString symbol = symbolName(action);
-        if (shown) co_return HUDNotice{localized(GLIDRA_TEXT("已显示悬浮键盘")), symbol, HUDNotice::Kind::success};
-        co_return HUDNotice{localized(GLIDRA_TEXT("无法打开悬浮键盘")), symbol, HUDNotice::Kind::error};
-    }
+    if (action == A::openAccessibilityKeyboard) co_return co_await applications.toggleAccessibilityKeyboard(token);
     if (among(kSystemPanelActions, action)) co_return co_await applications.openSystemPanel(action);
     if (among(kDragActions, action)) co_return input.performMouseDrag(action);
     if (action == A::forceQuitApplications) co_return co_await applications.openForceQuitWindow(token);

@@ -12,7 +12,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class EventPoster;
 class FrontmostApplication;
 class KeyboardLayout;
@@ -33,7 +33,7 @@ public:
         EventPoster& poster;
         const KeyboardState& keyboard;
         const FrontmostApplication& frontmostApplication;
-        const AccessibilityTrust& accessibilityTrust;
+        const InputAccess& inputAccess;
         Workspace& workspace;
         // Titles a recorded shortcut in its notice as the layout in use
         // does; without it, by its stored label.

@@ -65,8 +65,9 @@ public:
     // Launches the application at `path` (a desktop entry); false when it
     // could not be started.
     virtual QCoro::Task<bool> openApplication(QString path) = 0;
-    // True when the on-screen keyboard is shown.
-    virtual QCoro::Task<bool> toggleAccessibilityKeyboard(CancellationToken token) = 0;
+    // Shows the on-screen keyboard; the notice says whether it is shown or
+    // why not.
+    virtual QCoro::Task<HUDNotice> toggleAccessibilityKeyboard(CancellationToken token) = 0;
     // openControlCenter or openNotificationCenter.
     virtual QCoro::Task<HUDNotice> openSystemPanel(GestureAction action) = 0;
     virtual QCoro::Task<HUDNotice> openForceQuitWindow(CancellationToken token) = 0;

@@ -1,9 +1,6 @@
 #include "executors/ActionExecutors.h"
 
-#include "actions/ShortcutKeyOption.h"
-#include "common/Localized.h"
 #include "executors/BrowserPageInfoReader.h"
-#include "platform/EventPoster.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
 
@@ -23,9 +20,8 @@ AdjustmentHUDSettings hudSettings(ControlSettings& settings) {
 
 ActionExecutors::ActionExecutors(Ports ports)
     : workspace_(ports.workspace),
-      poster_(ports.poster),
       systemApplicationSwitcher_(std::make_unique<SystemApplicationSwitcher>(SystemApplicationSwitcher::Ports{
-          ports.poster, ports.taps, ports.accessibilityTrust, ports.scheduler, ports.systemEvents})),
+          ports.poster, ports.taps, ports.inputAccess, ports.scheduler, ports.systemEvents})),
       mouseDrag_(std::make_unique<MouseDragController>(
           MouseDragController::Ports{ports.poster, ports.taps, ports.keyboard, ports.clock, ports.scheduler,
                                      ports.systemEvents},
@@ -40,7 +36,7 @@ ActionExecutors::ActionExecutors(Ports ports)
       desktopIcons_(std::make_unique<DesktopIconsController>(ports.desktopPreferences)),
       volume_(ports.audio),
       keyboardBacklightStepper_(
-          ports.accessibilityTrust, ports.clock,
+          ports.inputAccess, ports.clock,
           [this](ShortcutMediaKey key, const QString& label) { return syntheticInput_.postMediaKey(0, label, key); }),
       applicationSwitcher_(std::make_unique<ApplicationSwitcher>(ports.workspace, ports.ownBundleIdentifier)),
       shortcuts_(std::make_unique<ShortcutActionService>(ports.processes, ports.scheduler, ports.makeHUD,
@@ -49,12 +45,10 @@ ActionExecutors::ActionExecutors(Ports ports)
           ports.workspace, ports.bookmarks,
           [shortcuts = shortcuts_.get()](ShortcutTarget target) { return shortcuts->start(std::move(target)); }),
       systemPowerAction_(ports.systemPower),
-      systemPanel_(ports.workspace, ports.accessibility),
+      systemPanel_(ports.poster),
       windowLayout_(ports.windows, ports.screens, windowFrameHistory_),
       windowAction_(ports.windows),
-      forceQuitMenu_(std::make_unique<ForceQuitMenuExecutor>(ports.workspace, ports.accessibility, ports.scheduler)),
-      accessibilityKeyboard_(
-          std::make_unique<AccessibilityKeyboardToggle>(ports.workspace, ports.keyboardSettings, ports.scheduler)),
+      screenKeyboard_(ports.screenKeyboard),
       systemActions_(SystemActionExecutor::Executors{desktopViewLauncher_, *keyboardLock_, *desktopIcons_, *keepAwake_,
                                                      volume_, *microphone_, *applicationSwitcher_, systemPowerAction_,
                                                      ports.workspace}),
@@ -85,17 +79,12 @@ QCoro::Task<HUDNotice> ActionExecutors::openForceQuitWindow(CancellationToken) {
     co_return systemActions_.openSystemMonitor();
 }
 
+QCoro::Task<HUDNotice> ActionExecutors::toggleAccessibilityKeyboard(CancellationToken) {
+    co_return screenKeyboard_.show();
+}
+
 QCoro::Task<HUDNotice> ActionExecutors::openSystemPanel(GestureAction action) {
-    const auto keys = SystemPanelExecutor::desktopPanelKeys(action, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
-    if (!keys) co_return co_await systemPanel_.openPanel(action);
-    const auto events = ShortcutKeyOption::postKeyEvents(poster_, keys->keyCode, keys->flags, 0);
-    if (!events) {
-        co_return HUDNotice{localized(GLIDRA_TEXT("未能打开系统面板，请重试")), symbolName(action),
-                            HUDNotice::Kind::error};
-    }
-    poster_.post(events->first);
-    poster_.post(events->second);
-    co_return HUDNotice{title(action), symbolName(action), HUDNotice::Kind::success};
+    co_return systemPanel_.openPanel(action, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 }
 
 void ActionExecutors::attachController(TrackpadController& controller) {

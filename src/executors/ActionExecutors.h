@@ -2,18 +2,17 @@
 
 #include "dispatch/AdjustmentHUD.h"
 #include "dispatch/DispatcherServices.h"
-#include "executors/AccessibilityKeyboardToggle.h"
 #include "executors/ActionTargetOpener.h"
 #include "executors/ApplicationSwitcher.h"
 #include "executors/ClipboardActionExecutor.h"
 #include "executors/DesktopIconsController.h"
 #include "executors/DesktopViewLauncher.h"
-#include "executors/ForceQuitMenuExecutor.h"
 #include "executors/KeepAwakeController.h"
 #include "executors/KeyboardBacklightStepper.h"
 #include "executors/KeyboardLockController.h"
 #include "executors/MicrophoneMuteController.h"
 #include "executors/MouseDragController.h"
+#include "executors/ScreenKeyboardToggle.h"
 #include "executors/ShortcutActionService.h"
 #include "executors/SyntheticInput.h"
 #include "executors/SystemActionExecutor.h"
@@ -34,9 +33,7 @@
 
 namespace glidra {
 
-class Accessibility;
-class AccessibilityKeyboardSettings;
-class AccessibilityTrust;
+class InputAccess;
 class AudioDevices;
 class BrowserPageSource;
 class Clock;
@@ -55,6 +52,7 @@ class PowerAssertions;
 class ProcessRunner;
 class Scheduler;
 class ScreenCovers;
+class ScreenKeyboardSetting;
 class Screens;
 class SystemEvents;
 class SystemPower;
@@ -78,7 +76,7 @@ public:
         EventTap& taps;
         const KeyboardState& keyboard;
         const FrontmostApplication& frontmostApplication;
-        const AccessibilityTrust& accessibilityTrust;
+        const InputAccess& inputAccess;
         DesktopViews& desktopViews;
         const Clock& clock;
         Scheduler& scheduler;
@@ -97,8 +95,7 @@ public:
         ControlSettings& settings;
         AdjustmentHUDFactory makeHUD;
         Workspace& workspace;
-        Accessibility& accessibility;
-        AccessibilityKeyboardSettings& keyboardSettings;
+        ScreenKeyboardSetting& screenKeyboard;
         WindowControl& windows;
         const Screens& screens;
         SystemPower& systemPower;
@@ -139,8 +136,7 @@ public:
     WindowFrameHistory& windowFrameHistory() { return windowFrameHistory_; }
     WindowLayoutExecutor& windowLayout() { return windowLayout_; }
     WindowAction& windowAction() { return windowAction_; }
-    ForceQuitMenuExecutor& forceQuitMenu() { return *forceQuitMenu_; }
-    AccessibilityKeyboardToggle& accessibilityKeyboard() { return *accessibilityKeyboard_; }
+    ScreenKeyboardToggle& screenKeyboard() { return screenKeyboard_; }
     SystemActionExecutor& systemActions() { return systemActions_; }
     ClipboardActionExecutor& clipboard() { return *clipboard_; }
     WindowScreenshotService& windowScreenshot() { return *windowScreenshot_; }
@@ -188,10 +184,8 @@ public:
         return actionTargetOpener_.openActionTarget(std::move(binding));
     }
     QCoro::Task<bool> openApplication(QString path) override;
-    // A run always goes to its end, whatever resets the gesture meanwhile.
-    QCoro::Task<bool> toggleAccessibilityKeyboard(CancellationToken) override {
-        return accessibilityKeyboard_->toggleAccessibilityKeyboard();
-    }
+    // Through the desktop's screen keyboard setting.
+    QCoro::Task<HUDNotice> toggleAccessibilityKeyboard(CancellationToken) override;
     // The desktop's own keys for its panels where it has them.
     QCoro::Task<HUDNotice> openSystemPanel(GestureAction action) override;
     // Linux desktops end hung applications in their system monitor.
@@ -212,7 +206,6 @@ public:
 
 private:
     Workspace& workspace_;
-    EventPoster& poster_;
     std::unique_ptr<SystemApplicationSwitcher> systemApplicationSwitcher_;
     std::unique_ptr<MouseDragController> mouseDrag_;
     SyntheticInput syntheticInput_;
@@ -231,8 +224,7 @@ private:
     WindowFrameHistory windowFrameHistory_;
     WindowLayoutExecutor windowLayout_;
     WindowAction windowAction_;
-    std::unique_ptr<ForceQuitMenuExecutor> forceQuitMenu_;
-    std::unique_ptr<AccessibilityKeyboardToggle> accessibilityKeyboard_;
+    ScreenKeyboardToggle screenKeyboard_;
     SystemActionExecutor systemActions_;
     std::unique_ptr<ClipboardActionExecutor> clipboard_;
     std::unique_ptr<WindowScreenshotService> windowScreenshot_;

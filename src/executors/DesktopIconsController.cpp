@@ -17,6 +17,11 @@ DesktopIconsController::DesktopIconsController(DesktopPreferences& preferences, 
 
 HUDNotice DesktopIconsController::toggle() {
     const QString symbol = QStringLiteral("desktopcomputer");
+    // Trying again cannot help on a desktop without a switch: the action
+    // library says so at the action as well.
+    if (!isAvailable()) {
+        return {localized(GLIDRA_TEXT("此桌面不支持切换桌面图标")), symbol, HUDNotice::Kind::information};
+    }
     const std::optional<DefaultsValue> old = preferences_.showDesktopIcons();
     // Icons show by default, so the first toggle hides them.
     const std::optional<bool> current = storedBoolean(old);

@@ -18,7 +18,7 @@ public:
     explicit DesktopIconsController(DesktopPreferences& preferences, QObject* parent = nullptr);
 
     // Flips the switch and has the desktop follow it; a failure leaves the
-    // switch as it was found.
+    // switch as it was found. A desktop without a switch is told apart.
     HUDNotice toggle();
 
     bool isHidden() const { return isHidden_; }

@@ -1,8 +1,8 @@
 #include "executors/KeyboardBacklightStepper.h"
 
 #include "notices/AccessNotices.h"
-#include "platform/AccessibilityTrust.h"
 #include "platform/Clock.h"
+#include "platform/InputAccess.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class Clock;
 
 // Turns a continuous change of the keyboard backlight into whole presses of
@@ -27,7 +27,7 @@ public:
     // A change after a longer pause starts afresh.
     static constexpr double kCarryWindow = 0.4;
 
-    KeyboardBacklightStepper(const AccessibilityTrust& trust, const Clock& clock, PostMediaKey postMediaKey)
+    KeyboardBacklightStepper(const InputAccess& trust, const Clock& clock, PostMediaKey postMediaKey)
         : trust_(trust), clock_(clock), postMediaKey_(std::move(postMediaKey)) {}
 
     // `change` in whole ranges (1.0 = dark to full), positive is brighter.
@@ -41,7 +41,7 @@ public:
     float residual() const { return residual_; }
 
 private:
-    const AccessibilityTrust& trust_;
+    const InputAccess& trust_;
     const Clock& clock_;
     PostMediaKey postMediaKey_;
     float residual_ = 0;

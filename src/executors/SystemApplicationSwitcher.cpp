@@ -3,9 +3,9 @@
 #include "actions/KeyboardShortcut.h"
 #include "common/Localized.h"
 #include "notices/AccessNotices.h"
-#include "platform/AccessibilityTrust.h"
 #include "platform/EventMarkers.h"
 #include "platform/EventPoster.h"
+#include "platform/InputAccess.h"
 #include "platform/SystemEvents.h"
 
 namespace glidra {
@@ -30,7 +30,7 @@ SystemApplicationSwitcher::~SystemApplicationSwitcher() {
 }
 
 HUDNotice SystemApplicationSwitcher::begin() {
-    if (!ports_.accessibilityTrust.isProcessTrusted()) return inputAccessRequiredNotice();
+    if (!ports_.inputAccess.isProcessTrusted()) return inputAccessRequiredNotice();
     if (tap_) {
         // The time-out keeps running from the session's start.
         postKeyPress(kTabKey, modifier_flag::command);

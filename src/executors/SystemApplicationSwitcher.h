@@ -13,7 +13,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class EventPoster;
 class SystemEvents;
 
@@ -30,7 +30,7 @@ public:
     struct Ports {
         EventPoster& poster;
         EventTap& taps;
-        const AccessibilityTrust& accessibilityTrust;
+        const InputAccess& inputAccess;
         Scheduler& scheduler;
         SystemEvents& systemEvents;
     };

@@ -5,12 +5,12 @@
 #include "actions/GestureAction.h"
 #include "actions/KeyboardShortcut.h"
 #include "common/Json.h"
+#include "common/TouchPoint.h"
 #include "gestures/GestureBinding.h"
 #include "gestures/GestureDescriptor.h"
 #include "gestures/GestureRegion.h"
 #include "gestures/GestureSessionContext.h"
 #include "gestures/NormalizedRegionRect.h"
-#include "gestures/TouchPoint.h"
 #include "platform/KeyboardLayout.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/TouchPoint.h"
 #include "gestures/GestureDescriptor.h"
 #include "gestures/GestureRegion.h"
 #include "gestures/GestureRule.h"
 #include "gestures/GestureSessionContext.h"
 #include "gestures/NormalizedRegionRect.h"
-#include "gestures/TouchPoint.h"
 
 #include <QHash>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/TouchPoint.h"
 #include "gestures/ReleaseMotion.h"
 #include "gestures/SurfaceRoll.h"
-#include "gestures/TouchPoint.h"
 #include "gestures/TouchSurface.h"
 
 #include <array>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/TouchPoint.h"
 #include "gestures/ForcePressRecognizer.h"
 #include "gestures/GestureDescriptor.h"
 #include "gestures/GestureRecognitionLevel.h"
 #include "gestures/LandingMotion.h"
 #include "gestures/ReleaseMotion.h"
-#include "gestures/TouchPoint.h"
 #include "gestures/TouchSurface.h"
 
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gestures/TouchPoint.h"
+#include "common/TouchPoint.h"
 #include "gestures/TouchSurface.h"
 
 #include <algorithm>

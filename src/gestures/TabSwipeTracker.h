@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/TouchPoint.h"
 #include "gestures/GestureDescriptor.h"
 #include "gestures/GestureRecognitionLevel.h"
 #include "gestures/GestureRule.h"
 #include "gestures/GestureSessionContext.h"
-#include "gestures/TouchPoint.h"
 #include "gestures/TouchSurface.h"
 
 #include <optional>

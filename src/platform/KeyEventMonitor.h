@@ -19,9 +19,9 @@ public:
 
     // Key-downs aimed at this application's own windows.
     virtual Token addLocalKeyDownMonitor(Handler handler) = 0;
-    // Key-downs aimed at other applications. The system lets a process see
-    // them only while it is trusted for Accessibility, so callers check
-    // AccessibilityTrust before installing one.
+    // Key-downs aimed at other applications. A process sees them only with
+    // access to the keyboards, so callers check InputAccess before
+    // installing one.
     virtual Token addGlobalKeyDownMonitor(Handler handler) = 0;
     // Removes a monitor of either kind; unknown tokens are ignored.
     virtual void removeMonitor(Token token) = 0;

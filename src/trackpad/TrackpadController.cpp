@@ -3,6 +3,7 @@
 #include "common/Localized.h"
 #include "common/MainThreadInbox.h"
 #include "platform/Clock.h"
+#include "platform/LogCategories.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/GestureActivityPresenter.h"
 #include "trackpad/TrackpadClickMonitor.h"
@@ -32,7 +33,10 @@ TrackpadController::TrackpadController(Environment environment, QObject* parent)
         [settings] { return settings->operationHintPosition(); },
     });
     // Made here, on the main thread, before the driver's thread posts frames.
-    MainThreadInbox::shared();
+    if (const auto& failure = MainThreadInbox::shared().wakeUpFailure()) {
+        qCCritical(lcInput) << "cannot make the wake-up for input from the device threads:" << failure->c_str()
+                            << "; every wake-up takes a queued call instead";
+    }
     // What the frames derive from the settings is derived again after a
     // change, at its next use.
     connect(settings, &ControlSettings::rulesChanged, this, [this] { ruleIndex_ = GestureRuleIndex(); });
@@ -221,8 +225,8 @@ TypingActivityMonitor& TrackpadController::typingMonitor() {
     if (!typingMonitor_) {
         QPointer<TrackpadController> self(this);
         typingMonitor_ = std::make_unique<TypingActivityMonitor>(
-            environment_.clock, environment_.keyEvents, environment_.accessibilityTrust,
-            QCoreApplication::applicationPid(), [self] { return self && self->settings_.typingProtectionEnabled(); },
+            environment_.clock, environment_.keyEvents, environment_.inputAccess, QCoreApplication::applicationPid(),
+            [self] { return self && self->settings_.typingProtectionEnabled(); },
             [self] {
                 if (self) self->blockTypingDevices();
             });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TouchPoint.h"
 #include "dispatch/ActionDispatchService.h"
 #include "dispatch/AdjustmentHUD.h"
 #include "dispatch/GestureActionTasks.h"
@@ -12,7 +13,6 @@
 #include "gestures/GestureSessionContext.h"
 #include "gestures/MultiTouchRecognizer.h"
 #include "gestures/TabSwipeTracker.h"
-#include "gestures/TouchPoint.h"
 #include "gestures/TouchSurface.h"
 #include "gestures/VideoScrubTracker.h"
 #include "platform/Scheduler.h"
@@ -38,7 +38,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class Clock;
 class ControlSettings;
 class FrontmostApplication;
@@ -122,7 +122,7 @@ public:
         // the trust the global key monitor needs.
         KeyEventMonitor& keyEvents;
         MouseButtonMonitor& mouseButtons;
-        const AccessibilityTrust& accessibilityTrust;
+        const InputAccess& inputAccess;
     };
 
     // Builds its parts and starts nothing: no bridge, monitor, timer or

@@ -60,7 +60,7 @@ void TrackpadController::startListening() {
     setListening(glidraMTStart(&TrackpadController::contactFrameCallbackThunk, generation_));
     setCurrentApplicationID(environment_.frontmostApplication.bundleIdentifier());
     if (isListening_) clickMonitor().start();
-    // Accessibility granted since the last start takes effect here.
+    // Input access granted since the last start takes effect here.
     typingMonitor().installGlobalMonitor();
     setStatus(isListening_ ? localized(GLIDRA_TEXT("触控板已连接"))
                            : localized(GLIDRA_TEXT("等待触控板连接，将自动重试；也可手动重新连接。")));

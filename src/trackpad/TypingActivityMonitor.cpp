@@ -1,8 +1,8 @@
 #include "trackpad/TypingActivityMonitor.h"
 
-#include "platform/AccessibilityTrust.h"
 #include "platform/Clock.h"
 #include "platform/EventMarkers.h"
+#include "platform/InputAccess.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +23,7 @@ bool withinWindow(double previous, double now) {
 
 }  // namespace
 
-TypingActivityMonitor::TypingActivityMonitor(const Clock& clock, KeyEventMonitor& keys, const AccessibilityTrust& trust,
+TypingActivityMonitor::TypingActivityMonitor(const Clock& clock, KeyEventMonitor& keys, const InputAccess& trust,
                                              std::int64_t ownProcessId, std::function<bool()> isEnabled,
                                              std::function<void()> onTyping)
     : clock_(clock),
@@ -56,7 +56,7 @@ void TypingActivityMonitor::stop() {
 void TypingActivityMonitor::installGlobalMonitor() {
     if (global_) keys_.removeMonitor(*global_);
     global_.reset();
-    // Other applications' keys reach us only with Accessibility trust.
+    // Other applications' keys reach us only with access to the keyboards.
     if (!trust_.isProcessTrusted()) return;
     global_ = keys_.addGlobalKeyDownMonitor([this](const InputEvent& event) { handleKeyDown(event); });
 }

@@ -12,7 +12,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class Clock;
 
 // When the user last typed, and which trackpads' contacts are ignored until
@@ -31,7 +31,7 @@ class TypingActivityMonitor {
 public:
     // `isEnabled` tells whether typing protection is on; `onTyping` runs at the
     // first key press of a burst. Starts nothing.
-    TypingActivityMonitor(const Clock& clock, KeyEventMonitor& keys, const AccessibilityTrust& trust,
+    TypingActivityMonitor(const Clock& clock, KeyEventMonitor& keys, const InputAccess& trust,
                           std::int64_t ownProcessId, std::function<bool()> isEnabled, std::function<void()> onTyping);
     ~TypingActivityMonitor();
 
@@ -39,11 +39,11 @@ public:
     TypingActivityMonitor& operator=(const TypingActivityMonitor&) = delete;
 
     // Watches our own windows' key-downs, and other applications' while the
-    // process is trusted for Accessibility; restarts from a fresh policy.
+    // process has input access; restarts from a fresh policy.
     void start();
     // Removes both monitors and forgets the typing time and blocked devices.
     void stop();
-    // Reinstalls the global monitor, so Accessibility granted since the last
+    // Reinstalls the global monitor, so input access granted since the last
     // start takes effect; without it only our own windows are watched.
     void installGlobalMonitor();
     bool hasLocalMonitor() const { return local_.has_value(); }
@@ -72,7 +72,7 @@ public:
 private:
     const Clock& clock_;
     KeyEventMonitor& keys_;
-    const AccessibilityTrust& trust_;
+    const InputAccess& trust_;
     std::int64_t ownProcessId_;
     std::function<bool()> isEnabled_;
     std::function<void()> onTyping_;

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class Clock;
 class ControlSettings;
 class DesktopIconsController;
@@ -43,7 +43,7 @@ struct ViewContext {
     ControlSettings& settings;
     TrackpadController& controller;
     Workspace& workspace;
-    const AccessibilityTrust& accessibilityTrust;
+    const InputAccess& inputAccess;
     LoginItems& loginItems;
     const Clock& clock;
     Scheduler& scheduler;

@@ -1,7 +1,6 @@
 #include "actions/GestureAction.h"
 
 #include "common/Json.h"
-#include "platform/sim/SimWorkspace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -659,22 +658,6 @@ TEST(GestureActionTest, TheWordsLinuxUsersTypeFindTheirActions) {
     EXPECT_EQ(searchKeywords(A::openControlCenter), QStringLiteral("控制中心 Wi-Fi 蓝牙 勿扰 专注模式"));
     EXPECT_TRUE(desktopSearchWords(A::copy).isEmpty());
     EXPECT_THAT(actionsMatching(u"快速设置"), ElementsAre(A::openControlCenter));
-}
-
-TEST(GestureActionTest, PaneOpenersOpenThePrivacyLinks) {
-    sim::SimWorkspace workspace;
-    openAutomationSettings(workspace);
-    openAccessibilitySettings(workspace);
-    ASSERT_EQ(workspace.openedUrls().size(), 2);
-    EXPECT_EQ(workspace.openedUrls()[0].toString(),
-              "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
-    EXPECT_EQ(workspace.openedUrls()[1].toString(),
-              "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
-
-    // A workspace that cannot open the link is not an error for the caller.
-    workspace.setRefusesToOpen(true);
-    openAccessibilitySettings(workspace);
-    EXPECT_EQ(workspace.openedUrls().size(), 3);
 }
 
 }  // namespace

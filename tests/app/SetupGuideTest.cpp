@@ -6,9 +6,9 @@
 #include "support/UiHarness.h"
 #include "support/UiReview.h"
 #include "trackpad/TypingActivityMonitor.h"
+#include "views/kit/InputAccessTexts.h"
 #include "views/kit/ShellCommandView.h"
 #include "views/kit/SymbolLabel.h"
-#include "views/kit/SystemSettingsPanes.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST_F(SetupGuideTest, ShowsTheCardOfTheFirstUnmetCondition) {
     EXPECT_EQ(guide->card(), Card::accessibility);
 
     // With access and still no trackpad, the waiting card.
-    ui.h.accessibilityTrust.setTrusted(true);
+    ui.h.inputAccess.setTrusted(true);
     guide->refreshPermission();
     test::UiHarness::flushDeletes();
     EXPECT_EQ(guide->card(), Card::waitingForTrackpad);
@@ -123,7 +123,7 @@ TEST_F(SetupGuideTest, AFirstStartWithoutInputAccessShowsTheGrantsOnThePausedCar
     test::saveForReview(test::pictureOf(*guide), QStringLiteral("setup-card-first-start-commands"));
 
     // The access granted, back in the window: the card is the plain one.
-    ui.h.accessibilityTrust.setTrusted(true);
+    ui.h.inputAccess.setTrusted(true);
     ui.scenePhase.setPhase(ScenePhase::Phase::inactive);
     ui.scenePhase.setPhase(ScenePhase::Phase::active);
     test::UiHarness::flushDeletes();
@@ -141,7 +141,7 @@ TEST_F(SetupGuideTest, TheAccessCardGoesByItselfOnceTheTouchpadCanBeRead) {
 
     // Granted while the window stays in front: once the touchpad is heard,
     // the card goes without the window being activated again.
-    ui.h.accessibilityTrust.setTrusted(true);
+    ui.h.inputAccess.setTrusted(true);
     ui.framework.addDevice();
     c.reconnect();
     test::UiHarness::flushDeletes();
@@ -176,7 +176,7 @@ TEST_F(SetupGuideTest, TheAccessCardNamesAMissingDesktopAddOnUntilItAnswers) {
 }
 
 TEST_F(SetupGuideTest, TheWaitingCardSpeaksOfPairingOnlyForAPairedBluetoothTrackpad) {
-    ui.h.accessibilityTrust.setTrusted(true);
+    ui.h.inputAccess.setTrusted(true);
     auto& connector = static_cast<test::FakeConnector&>(c.pairedTrackpadConnector());
     c.toggleEnabled();
     auto guide = makeGuide();
@@ -249,7 +249,7 @@ TEST_F(SetupGuideTest, RechecksTheTrustWhenTheWindowBecomesActiveAgain) {
     EXPECT_FALSE(c.typingMonitor().hasGlobalMonitor());
 
     // One grant at a time: the card says so when the window comes back.
-    ui.h.accessibilityTrust.setInputGrant(InputGrant::touchpad, true);
+    ui.h.inputAccess.setInputGrant(InputGrant::touchpad, true);
     ui.scenePhase.setPhase(ScenePhase::Phase::inactive);
     ui.scenePhase.setPhase(ScenePhase::Phase::active);
     EXPECT_EQ(guide->card(), Card::accessibility);
@@ -263,7 +263,7 @@ TEST_F(SetupGuideTest, RechecksTheTrustWhenTheWindowBecomesActiveAgain) {
                      ->isVisibleTo(guide.get()));
 
     // Granted while the window stays in front: the card stays.
-    ui.h.accessibilityTrust.setTrusted(true);
+    ui.h.inputAccess.setTrusted(true);
     ui.scenePhase.setPhase(ScenePhase::Phase::inactive);
     EXPECT_EQ(guide->card(), Card::accessibility);
 

@@ -151,9 +151,9 @@ TEST_F(ActionDispatcherTest, NoneAndTheContinuousActionsHaveNothingToDoOnceTrust
     for (GestureAction action : {A::none, A::brightnessUp, A::brightnessDown, A::volumeUp, A::volumeDown,
                                  A::keyboardBrightnessUp, A::keyboardBrightnessDown, A::scrubVideo}) {
         SCOPED_TRACE(enumRaw(action).toStdString());
-        h.accessibilityTrust.setTrusted(true);
+        h.inputAccess.setTrusted(true);
         EXPECT_EQ(run(action), kNothingToDo);
-        h.accessibilityTrust.setTrusted(false);
+        h.inputAccess.setTrusted(false);
         EXPECT_EQ(run(action), inputAccessRequiredNotice());
         EXPECT_TRUE(poster.posted().empty());
     }
@@ -162,14 +162,14 @@ TEST_F(ActionDispatcherTest, NoneAndTheContinuousActionsHaveNothingToDoOnceTrust
 TEST_F(ActionDispatcherTest, FileActionsWantAFileManagerInFrontBeforeThePermission) {
     const HUDNotice selectFirst{QStringLiteral("请先在文件管理器中选中文件"), QStringLiteral("eye"),
                                 HUDNotice::Kind::information};
-    h.accessibilityTrust.setTrusted(false);
+    h.inputAccess.setTrusted(false);
     EXPECT_EQ(run(A::quickLook), selectFirst);
     h.frontmost.setBundleIdentifier(std::nullopt);
     EXPECT_EQ(run(A::copyFilePath), selectFirst);
     h.frontmost.setBundleIdentifier(kNautilus);
     EXPECT_EQ(run(A::quickLook), inputAccessRequiredNotice());
 
-    h.accessibilityTrust.setTrusted(true);
+    h.inputAccess.setTrusted(true);
     h.frontmost.setBundleIdentifier(QStringLiteral("org.kde.dolphin.desktop"));
     EXPECT_EQ(run(A::quickLook), succeeded(A::quickLook));
     EXPECT_EQ(keysOf(poster.posted()), stroke(49, 0));
@@ -187,7 +187,7 @@ TEST_F(ActionDispatcherTest, FileActionsWantAFileManagerInFrontBeforeThePermissi
 }
 
 TEST_F(ActionDispatcherTest, OpeningAnApplicationNeedsNoPermissionAndNamesIt) {
-    h.accessibilityTrust.setTrusted(false);
+    h.inputAccess.setTrusted(false);
     workspace.installApplication(QStringLiteral("org.gnome.TextEditor.desktop"),
                                  QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop"));
     const ApplicationTarget editor{QStringLiteral("/nowhere/org.gnome.TextEditor.desktop"),
@@ -298,9 +298,8 @@ TEST_F(ActionDispatcherTest, LevelsAndClicksLeaveAnOpenSwitcherOpenEverythingEls
 // "Ctrl+A", it sends the key at the US Q and, under a US layout, says so.
 TEST_F(ActionDispatcherTest, AShortcutsNoticeTitlesItsKeyByTheLayoutInUse) {
     sim::SimKeyboardLayout layout;
-    ActionDispatcher road(
-        ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.accessibilityTrust, workspace, &layout},
-        ActionDispatcher::Executors{*executors, groups, groups, groups});
+    ActionDispatcher road(ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.inputAccess, workspace, &layout},
+                          ActionDispatcher::Executors{*executors, groups, groups, groups});
     GestureBinding binding;
     binding.action = A::customShortcut;
     binding.shortcut = recorded(12, control, "Ctrl+A");
@@ -320,7 +319,7 @@ TEST_F(ActionDispatcherTest, AShortcutsNoticeTitlesItsKeyByTheLayoutInUse) {
 
 TEST_F(ActionDispatcherTest, TheFirstExecutorToAnswerEndsTheRoad) {
     // Every executor that may pass an action on is a stand-in here.
-    ActionDispatcher road(ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.accessibilityTrust, workspace},
+    ActionDispatcher road(ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.inputAccess, workspace},
                           ActionDispatcher::Executors{*executors, groups, groups, groups});
     const auto run = [&](GestureAction action) {
         GestureBinding binding;
@@ -366,12 +365,12 @@ TEST_F(ActionDispatcherTest, TheRestOfTheCatalogueGoesToItsExecutorOnceTrusted) 
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(enumRaw(tc.action).toStdString());
-        h.accessibilityTrust.setTrusted(false);
+        h.inputAccess.setTrusted(false);
         EXPECT_EQ(run(tc.action), inputAccessRequiredNotice());
         EXPECT_EQ(groups.calls.size(), 2) << "asked only the executors before the permission";
         EXPECT_TRUE(poster.posted().empty());
 
-        h.accessibilityTrust.setTrusted(true);
+        h.inputAccess.setTrusted(true);
         const HUDNotice notice = run(tc.action);
         if (!tc.call.isEmpty()) {
             EXPECT_EQ(groups.calls.last(), tc.call);
@@ -382,13 +381,6 @@ TEST_F(ActionDispatcherTest, TheRestOfTheCatalogueGoesToItsExecutorOnceTrusted) 
         drag().release(false);
         switcher().end(true);
     }
-
-    groups.keyboardShows = false;
-    EXPECT_EQ(run(A::openAccessibilityKeyboard),
-              (HUDNotice{QStringLiteral("无法打开悬浮键盘"), QStringLiteral("keyboard"), HUDNotice::Kind::error}));
-    groups.keyboardShows = true;
-    EXPECT_EQ(run(A::openAccessibilityKeyboard),
-              (HUDNotice{QStringLiteral("已显示悬浮键盘"), QStringLiteral("keyboard"), HUDNotice::Kind::success}));
 }
 
 }  // namespace

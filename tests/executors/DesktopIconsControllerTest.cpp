@@ -72,5 +72,14 @@ TEST(DesktopIconsControllerTest, AFailedToggleLeavesThePreferenceAsItWasFound) {
     }
 }
 
+TEST(DesktopIconsControllerTest, ADesktopWithoutASwitchSaysItHasNone) {
+    sim::SimDesktopPreferences preferences;
+    preferences.setHasSwitch(false);
+    DesktopIconsController icons(preferences);
+    EXPECT_EQ(icons.toggle(), test::notice("此桌面不支持切换桌面图标", "desktopcomputer", Kind::information));
+    EXPECT_EQ(preferences.synchronizations(), 0) << "nothing written";
+    EXPECT_FALSE(icons.isHidden());
+}
+
 }  // namespace
 }  // namespace glidra

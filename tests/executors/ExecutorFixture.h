@@ -44,7 +44,7 @@ struct ExecutorRig : sim::SimActionSystem {
             taps,
             harness.keyboard,
             harness.frontmost,
-            harness.accessibilityTrust,
+            harness.inputAccess,
             desktopViews,
             harness.time.clock,
             harness.time.scheduler,
@@ -67,8 +67,7 @@ struct ExecutorRig : sim::SimActionSystem {
                 return hud;
             },
             workspace,
-            accessibility,
-            keyboardSettings,
+            screenKeyboard,
             windows,
             screens,
             systemPower,
@@ -78,7 +77,7 @@ struct ExecutorRig : sim::SimActionSystem {
         });
         executors = made.get();
         auto madeDispatcher = std::make_unique<ActionDispatcher>(
-            ActionDispatcher::Ports{poster, harness.keyboard, harness.frontmost, harness.accessibilityTrust, workspace},
+            ActionDispatcher::Ports{poster, harness.keyboard, harness.frontmost, harness.inputAccess, workspace},
             ActionDispatcher::Executors{*executors, groups, groups, *executors});
         dispatcher = madeDispatcher.get();
         harness.builtDispatcher = std::move(madeDispatcher);
@@ -87,7 +86,7 @@ struct ExecutorRig : sim::SimActionSystem {
     TrackpadController& c = *h.controller;
 
     ExecutorRig() {
-        h.accessibilityTrust.setTrusted(true);
+        h.inputAccess.setTrusted(true);
         executors->attachController(c);
         c.setEnabled(true);
         c.setListening(true);

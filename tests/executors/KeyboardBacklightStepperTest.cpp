@@ -1,6 +1,6 @@
 #include "executors/KeyboardBacklightStepper.h"
 #include "platform/sim/ManualClock.h"
-#include "platform/sim/SimAccessibilityTrust.h"
+#include "platform/sim/SimInputAccess.h"
 #include "support/NoticePrinter.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 using Kind = HUDNotice::Kind;
 
 struct KeyboardBacklightStepperTest : ::testing::Test {
-    sim::SimAccessibilityTrust trust;
+    sim::SimInputAccess trust;
     sim::ManualClock clock{10.0};
     std::vector<std::pair<ShortcutMediaKey, QString>> posted;
     std::optional<int> failPostAt;  // the index of the posting that fails

@@ -64,14 +64,14 @@ TEST_F(SystemActionExecutorTest, SwitchesBackThroughTheHistoryTheWorkspaceFeeds)
 // The dispatcher as the application composes it: the executors serve every
 // group.
 TEST_F(SystemActionExecutorTest, TheDispatcherReachesTheApplicationAndWindowExecutors) {
-    ActionDispatcher road(ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.accessibilityTrust, workspace},
+    ActionDispatcher road(ActionDispatcher::Ports{poster, h.keyboard, h.frontmost, h.inputAccess, workspace},
                           ActionDispatcher::Executors{*executors, *executors, *executors, *executors});
     auto run = [&](GestureAction action, std::optional<QString> website = std::nullopt) {
         GestureBinding binding;
         binding.action = action;
         if (website) binding.parameters = ActionParameters{std::nullopt, website, std::nullopt};
         auto result = resultOf(road.performGestureAction(binding, {}));
-        // Long enough for the keyboard page's whole search.
+        // Long enough for any action's waits.
         h.time.advanceBy(5.0);
         EXPECT_TRUE(result->has_value()) << enumRaw(action);
         return result->value_or(HUDNotice{});
@@ -85,12 +85,15 @@ TEST_F(SystemActionExecutorTest, TheDispatcherReachesTheApplicationAndWindowExec
     // Away from GNOME no desktop panel opens for another program.
     const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
     qputenv("XDG_CURRENT_DESKTOP", "XFCE");
-    EXPECT_EQ(run(GestureAction::openControlCenter).text, QStringLiteral("未能打开系统面板，请重试"));
+    EXPECT_EQ(run(GestureAction::openControlCenter), notice("此桌面不支持打开系统面板", "switch.2", Kind::information));
     qputenv("XDG_CURRENT_DESKTOP", desktop);
     EXPECT_EQ(run(GestureAction::forceQuitApplications), notice("找不到系统监视器", "xmark.octagon", Kind::error));
-    EXPECT_EQ(run(GestureAction::openAccessibilityKeyboard).text, QStringLiteral("无法打开悬浮键盘"))
-        << "the settings page shows no keyboard switch";
-    EXPECT_EQ(keyboardSettings.openings(), 1);
+    EXPECT_EQ(run(GestureAction::openAccessibilityKeyboard),
+              notice("此桌面不支持打开悬浮键盘", "keyboard", Kind::information))
+        << "the desktop has no screen keyboard setting";
+    screenKeyboard.setExists(true);
+    EXPECT_EQ(run(GestureAction::openAccessibilityKeyboard).text, QStringLiteral("已显示悬浮键盘"));
+    EXPECT_TRUE(screenKeyboard.isOn());
 
     launch(10, "org.gnome.TextEditor.desktop");
     launch(20, "firefox.desktop");

@@ -65,7 +65,7 @@ TEST_F(SystemApplicationSwitcherTest, ARefusedOpeningPostsNothingAndChangesNothi
     };
     for (const auto& tc : cases) {
         ExecutorRig rig;
-        rig.h.accessibilityTrust.setTrusted(tc.trusted);
+        rig.h.inputAccess.setTrusted(tc.trusted);
         rig.taps.setInstallFails(tc.tapFails);
         const quint64 epoch = rig.c.actionEpoch();
 
@@ -91,7 +91,7 @@ TEST_F(SystemApplicationSwitcherTest, ASecondBeginStepsTheOpenSessionWithoutRest
     EXPECT_EQ(taps.installCount(), 1);
 
     // Trust is asked first, also while a session is open.
-    h.accessibilityTrust.setTrusted(false);
+    h.inputAccess.setTrusted(false);
     EXPECT_EQ(switcher().begin(), inputAccessRequiredNotice());
     EXPECT_EQ(keysOf(poster.posted()), kTabPress);
 

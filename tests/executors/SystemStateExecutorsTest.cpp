@@ -40,7 +40,7 @@ TEST_F(SystemStateExecutorsTest, TheBacklightStepperPostsItsKeysAndForgetsItsCar
     c.resetGestureState();
     EXPECT_EQ(stepper.residual(), 0.0f);
 
-    h.accessibilityTrust.setTrusted(false);
+    h.inputAccess.setTrusted(false);
     EXPECT_EQ(stepper.adjust(0.5f), inputAccessRequiredNotice());
 }
 

@@ -1,7 +1,7 @@
 #include "gestures/GestureDescriptor.h"
 
+#include "common/TouchPoint.h"
 #include "gestures/EnumCaseTable.h"
-#include "gestures/TouchPoint.h"
 
 #include <gtest/gtest.h>
 

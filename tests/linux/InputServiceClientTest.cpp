@@ -58,7 +58,10 @@ public:
             listen_, inputd::PeerPolicy(facts, inputd::AdmittedClient{self, group, "the test's group"}),
             [nodes] { return nodes; });
         thread_ = std::thread([this] {
-            while (!stop_) server_->runOnce(10);
+            while (!stop_) {
+                server_->runOnce(10);
+                connections_ = server_->clientCount();
+            }
         });
     }
     ~ServiceThread() {
@@ -70,11 +73,14 @@ public:
 
     // Another user takes the seat, or this one comes back.
     void setUserAtSeat(bool here) { userAtSeat_ = here; }
+    // The connections the service has admitted so far.
+    std::size_t connections() const { return connections_; }
 
 private:
     int listen_ = -1;
     std::unique_ptr<inputd::InputServer> server_;
     std::atomic<bool> userAtSeat_{true};
+    std::atomic<std::size_t> connections_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -249,6 +255,10 @@ TEST_F(InputServiceClientTest, AfterAnotherUserHadTheSeatTheProgramIsServedAgain
     int holder = 0;
     ASSERT_TRUE(hub.holdGrab(served, &holder));
     ASSERT_TRUE(hub.isGrabbedNow(served));
+    // The program made both its connections while its user was at the seat;
+    // a busy service may not have taken the second in yet, and would refuse
+    // it once the seat is another user's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.connections() == 2; }, 30'000));
 
     service.setUserAtSeat(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !hub.isGrabbedNow(served); }, 5'000)) << "still held for another user";

@@ -45,7 +45,7 @@ TEST(LinuxPlatformTest, WithoutDevicesOrServicesEveryAdapterReportsItsOwnFailure
         MultitouchBridge bridge(platform.multitouchFramework, platform.displayBrightness, platform.clock);
         EXPECT_FALSE(bridge.start([](void*, const TouchPoint*, std::int32_t, std::uint64_t, double) {}, 1));
         EXPECT_EQ(platform.multitouchDevices.anyDevicePresent(), false);
-        EXPECT_FALSE(platform.accessibilityTrust.isProcessTrusted());
+        EXPECT_FALSE(platform.inputAccess.isProcessTrusted());
         EXPECT_FALSE(platform.eventPoster.privateEventSource());
         EXPECT_FALSE(platform.eventPoster.makeMouseEvent(InputEvent::Type::leftMouseDown, {}, 0));
         EXPECT_EQ(platform.eventTap.install(EvdevEventTap::kKeyTypes,

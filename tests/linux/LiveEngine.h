@@ -16,9 +16,9 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UdevMultitouchDeviceRegistry.h"
-#include "platform/sim/SimAccessibilityTrust.h"
 #include "platform/sim/SimDisplayBrightness.h"
 #include "platform/sim/SimFrontmostApplication.h"
+#include "platform/sim/SimInputAccess.h"
 #include "platform/sim/SimPointerControl.h"
 #include "platform/sim/SimPointerPosition.h"
 #include "platform/sim/SimSystemEvents.h"
@@ -90,7 +90,7 @@ struct LiveEngine {
     sim::SimUserDefaults defaults;
     ControlSettings settings{defaults};
     sim::SimFrontmostApplication frontmost;
-    sim::SimAccessibilityTrust trust;
+    sim::SimInputAccess trust;
     sim::SimActionSystem system;
     sim::SimPointerControl pointer;
     linux_platform::UdevMultitouchDeviceRegistry touchpads{hub};

@@ -41,24 +41,25 @@ struct LinuxSwitcherRig {
     // What the executors act on besides input.
     sim::SimActionSystem system;
     ActionExecutors* executors = nullptr;
-    ControllerHarness h{
-        [this](ControllerHarness& harness) {
-            ActionExecutors::Ports ports = replay::simExecutorPorts(
-                {harness.settings, harness.time.clock, harness.time.scheduler, harness.keyboardPort, harness.frontmost,
-                 harness.keyEvents, harness.mouseButtons, harness.accessibilityTrust},
-                system, &poster, &taps);
-            ports.makeHUD = [&harness](AdjustmentHUDSettings) { return std::make_unique<FakeHUD>(harness.log); };
-            auto made = std::make_unique<ActionExecutors>(std::move(ports));
-            executors = made.get();
-            return made;
-        },
-        {},
-        {},
-        &keyboard};
+    ControllerHarness h{[this](ControllerHarness& harness) {
+                            ActionExecutors::Ports ports = replay::simExecutorPorts(
+                                {harness.settings, harness.time.clock, harness.time.scheduler, harness.keyboardPort,
+                                 harness.frontmost, harness.keyEvents, harness.mouseButtons, harness.inputAccess},
+                                system, &poster, &taps);
+                            ports.makeHUD = [&harness](AdjustmentHUDSettings) {
+                                return std::make_unique<FakeHUD>(harness.log);
+                            };
+                            auto made = std::make_unique<ActionExecutors>(std::move(ports));
+                            executors = made.get();
+                            return made;
+                        },
+                        {},
+                        {},
+                        &keyboard};
 
     LinuxSwitcherRig() {
         poster.routeThrough([this](const InputEvent& event) { return taps.filterOwnEvent(event); });
-        h.accessibilityTrust.setTrusted(true);
+        h.inputAccess.setTrusted(true);
         executors->attachController(*h.controller);
         h.controller->setEnabled(true);
         h.controller->setListening(true);

@@ -436,6 +436,28 @@ TEST_F(GnomeShellLiveTest, TheTrayIconAppearsWhenTheUserSwitchesOnAppIndicatorAf
     EXPECT_TRUE(glidra->isRunning());
 }
 
+// The shell's screen keyboard setting as the shell reads it, and whether the
+// shell made its keyboard, which it does once the setting is on.
+const QString kScreenKeyboard = QStringLiteral(R"((() => ({
+    setting: new Gio.Settings({schema_id: 'org.gnome.desktop.a11y.applications'})
+        .get_boolean('screen-keyboard-enabled'),
+    made: Main.keyboard._keyboard != null,
+}))())");
+
+TEST_F(GnomeShellLiveTest, TheOnScreenKeyboardActionSwitchesOnTheShellsKeyboard) {
+    ASSERT_EQ(evalObject(kScreenKeyboard), (QJsonObject{{"setting", false}, {"made", false}}));
+    ASSERT_TRUE(glidra->writeSettings({LiveGlidra::rule(K::tap, 2, GestureAction::openAccessibilityKeyboard)}));
+    // The user's settings where the shell here reads them.
+    QList<QByteArray> environment = shell->desktopEnvironment();
+    environment.append("GSETTINGS_BACKEND=keyfile");
+    ASSERT_TRUE(glidra->start(environment)) << "glidra did not read the touchpad";
+    ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_tap"));
+    EXPECT_TRUE(waitFor([&] { return evalObject(kScreenKeyboard) == QJsonObject{{"setting", true}, {"made", true}}; }))
+        << "the shell's screen keyboard: " << QJsonDocument(evalObject(kScreenKeyboard)).toJson().toStdString();
+    EXPECT_FALSE(glidra->log().contains("openAccessibilityKeyboard failed")) << glidra->log().toStdString();
+    EXPECT_TRUE(glidra->isRunning());
+}
+
 // The entries of the program's tray menu as AppIndicator's own menu in the
 // top bar has them: the label of each, and whether it is shown.
 const QString kTrayMenu = QStringLiteral(R"((() => {

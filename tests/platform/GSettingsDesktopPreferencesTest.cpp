@@ -33,8 +33,8 @@ struct GSettingsDesktopPreferencesTest : ::testing::Test {
 
 using Switch = GSettingsDesktopPreferences::Switch;
 
-const HUDNotice kCannotToggle{QStringLiteral("无法切换桌面图标"), QStringLiteral("desktopcomputer"),
-                              HUDNotice::Kind::error};
+const HUDNotice kNoSwitchHere{QStringLiteral("此桌面不支持切换桌面图标"), QStringLiteral("desktopcomputer"),
+                              HUDNotice::Kind::information};
 
 TEST_F(GSettingsDesktopPreferencesTest, TogglesTheMateDesktopSwitch) {
     GSettingsDesktopPreferences preferences(GSettingsDesktopPreferences::switchFor(QStringLiteral("MATE")), source,
@@ -54,7 +54,7 @@ TEST_F(GSettingsDesktopPreferencesTest, TogglesTheMateDesktopSwitch) {
     EXPECT_TRUE(stored());
 }
 
-TEST_F(GSettingsDesktopPreferencesTest, WithoutASwitchTheToggleFailsAndNothingAborts) {
+TEST_F(GSettingsDesktopPreferencesTest, WithoutASwitchTheToggleSaysSoAndNothingAborts) {
     const std::optional<Switch> cases[] = {
         std::nullopt, Switch{"org.nemo.desktop", "show-desktop-icons"},  // not installed here
         Switch{"org.example.texty", "show-desktop-icons"},               // a key of another kind
@@ -64,14 +64,14 @@ TEST_F(GSettingsDesktopPreferencesTest, WithoutASwitchTheToggleFailsAndNothingAb
         GSettingsDesktopPreferences preferences(desktopSwitch, source, backend);
         EXPECT_FALSE(preferences.hasDesktopIconsSwitch());
         DesktopIconsController icons(preferences);
-        EXPECT_EQ(icons.toggle(), kCannotToggle);
+        EXPECT_EQ(icons.toggle(), kNoSwitchHere);
         EXPECT_FALSE(icons.isHidden());
     }
 }
 
 // MATE's schema installed on another desktop: that desktop shows its own
 // icons whatever MATE's switch says, so the switch is not touched and the
-// toggle says it could not.
+// toggle says the desktop has none.
 TEST_F(GSettingsDesktopPreferencesTest, AnotherDesktopsSwitchIsNeverWritten) {
     for (const char* running : {"GNOME", "ubuntu:GNOME", "KDE", ""}) {
         SCOPED_TRACE(running);
@@ -79,7 +79,7 @@ TEST_F(GSettingsDesktopPreferencesTest, AnotherDesktopsSwitchIsNeverWritten) {
                                                 source, backend);
         EXPECT_FALSE(preferences.hasDesktopIconsSwitch());
         DesktopIconsController icons(preferences);
-        EXPECT_EQ(icons.toggle(), kCannotToggle);
+        EXPECT_EQ(icons.toggle(), kNoSwitchHere);
         EXPECT_TRUE(stored()) << "MATE's switch as it was";
     }
 }

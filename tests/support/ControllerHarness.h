@@ -3,8 +3,8 @@
 // A trackpad controller on the sim platform with recording fakes for the
 // pieces it drives but does not implement.
 
-#include "platform/sim/SimAccessibilityTrust.h"
 #include "platform/sim/SimFrontmostApplication.h"
+#include "platform/sim/SimInputAccess.h"
 #include "platform/sim/SimKeyEventMonitor.h"
 #include "platform/sim/SimKeyboardState.h"
 #include "platform/sim/SimMouseButtonMonitor.h"
@@ -190,7 +190,7 @@ struct ControllerHarness {
     sim::SimFrontmostApplication frontmost;
     sim::SimKeyEventMonitor keyEvents;
     sim::SimMouseButtonMonitor mouseButtons;
-    sim::SimAccessibilityTrust accessibilityTrust;
+    sim::SimInputAccess inputAccess;
     FakeExecutors executors{log};
     FakeDispatcher dispatcher{log, time.scheduler};
     // A dispatcher a test builds in place of the fake.
@@ -257,7 +257,7 @@ struct ControllerHarness {
             },
             keyEvents,
             mouseButtons,
-            accessibilityTrust,
+            inputAccess,
         });
     }
 };

@@ -29,7 +29,6 @@ public:
     // A real executor behind the system actions, asked before the answers.
     std::function<std::optional<HUDNotice>(GestureAction)> systemExecutor;
     bool applicationOpens = true;
-    bool keyboardShows = true;
     std::optional<HUDNotice> minimizeAnswer;
 
     QCoro::Task<std::optional<HUDNotice>> perform(GestureAction action) override {
@@ -49,9 +48,8 @@ public:
         calls.append(QStringLiteral("openApplication(%1)").arg(path));
         co_return applicationOpens;
     }
-    QCoro::Task<bool> toggleAccessibilityKeyboard(CancellationToken) override {
-        calls.append(QStringLiteral("accessibilityKeyboard"));
-        co_return keyboardShows;
+    QCoro::Task<HUDNotice> toggleAccessibilityKeyboard(CancellationToken) override {
+        co_return answered(QStringLiteral("accessibilityKeyboard"));
     }
     QCoro::Task<HUDNotice> openSystemPanel(GestureAction action) override {
         co_return answered(QStringLiteral("panel(%1)").arg(enumRaw(action)));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/TouchPoint.h"
 #include "gestures/GestureDescriptor.h"
-#include "gestures/TouchPoint.h"
 
 #include <QtGlobal>
 

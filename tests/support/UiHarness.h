@@ -76,7 +76,7 @@ struct UiHarness {
         rig.h.settings,
         *rig.h.controller,
         workspace,
-        rig.h.accessibilityTrust,
+        rig.h.inputAccess,
         loginItems,
         rig.h.time.clock,
         rig.h.time.scheduler,
@@ -106,7 +106,7 @@ struct UiHarness {
         return ViewContext{settings,
                            v.controller,
                            v.workspace,
-                           v.accessibilityTrust,
+                           v.inputAccess,
                            v.loginItems,
                            v.clock,
                            v.scheduler,
@@ -130,7 +130,7 @@ struct UiHarness {
         // As at launch: control paused, nothing heard, nothing trusted.
         controller.setEnabled(false);
         controller.setListening(false);
-        rig.h.accessibilityTrust.setTrusted(false);
+        rig.h.inputAccess.setTrusted(false);
         MultitouchBridge::setShared(&bridge);
         TrackpadController::setShared(&controller);
     }

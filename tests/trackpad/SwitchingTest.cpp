@@ -230,7 +230,7 @@ TEST_F(SwitchingTest, SwitchingOffMidFlightStopsEverythingAndPauses) {
 
 TEST_F(SwitchingTest, StoppingRunsItsStepsInOrderAndLeavesTheSwitchesAlone) {
     const auto device = addTrackpad();
-    h.accessibilityTrust.setTrusted(true);
+    h.inputAccess.setTrusted(true);
     c.toggleEnabled();
     touch(device);
     ASSERT_FALSE(c.screenshotLiveContacts().empty());
@@ -287,7 +287,7 @@ TEST_F(SwitchingTest, AStartSetsReconnectingFirstAndPicksUpNewlyGrantedTrust) {
     c.toggleEnabled();
     c.setConnectionState(TrackpadConnectionState::active);
     EXPECT_EQ(h.keyEvents.globalMonitors(), 0);
-    h.accessibilityTrust.setTrusted(true);
+    h.inputAccess.setTrusted(true);
     h.frontmost.setBundleIdentifier(std::nullopt);
     logSignal(&TrackpadController::connectionStateChanged, QStringLiteral("connectionState"));
     h.log.calls.clear();

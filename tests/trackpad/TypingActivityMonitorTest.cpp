@@ -1,5 +1,5 @@
 #include "platform/EventMarkers.h"
-#include "platform/sim/SimAccessibilityTrust.h"
+#include "platform/sim/SimInputAccess.h"
 #include "platform/sim/SimKeyEventMonitor.h"
 #include "support/SimTime.h"
 #include "trackpad/TypingActivityMonitor.h"
@@ -23,7 +23,7 @@ class TypingActivityMonitorTest : public ::testing::Test {
 protected:
     test::SimTime time;
     SimKeyEventMonitor keys;
-    sim::SimAccessibilityTrust trust;
+    sim::SimInputAccess trust;
     bool protectionOn = true;
     int typingCalls = 0;
     TypingActivityMonitor monitor{
@@ -147,7 +147,7 @@ TEST_F(TypingActivityMonitorTest, OurOwnSynthesisedKeysNeverCount) {
     EXPECT_EQ(typingCalls, 2);
 }
 
-TEST_F(TypingActivityMonitorTest, KeysOfOtherApplicationsCountOnlyWithAccessibilityTrust) {
+TEST_F(TypingActivityMonitorTest, KeysOfOtherApplicationsCountOnlyWithInputAccess) {
     monitor.start();
     EXPECT_TRUE(monitor.hasLocalMonitor());
     EXPECT_FALSE(monitor.hasGlobalMonitor());

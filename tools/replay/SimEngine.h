@@ -7,9 +7,9 @@
 #include "dispatch/ActionDispatcher.h"
 #include "executors/ActionExecutors.h"
 #include "platform/sim/ManualClock.h"
-#include "platform/sim/SimAccessibilityTrust.h"
 #include "platform/sim/SimActionSystem.h"
 #include "platform/sim/SimFrontmostApplication.h"
+#include "platform/sim/SimInputAccess.h"
 #include "platform/sim/SimKeyEventMonitor.h"
 #include "platform/sim/SimKeyboardState.h"
 #include "platform/sim/SimMouseButtonMonitor.h"
@@ -32,7 +32,7 @@ struct EnginePorts {
     FrontmostApplication& frontmost;
     KeyEventMonitor& keyEvents;
     MouseButtonMonitor& mouseButtons;
-    const AccessibilityTrust& trust;
+    const InputAccess& trust;
 };
 
 // The executors' ports: the engine's, and the simulated system for the rest
@@ -62,8 +62,7 @@ inline ActionExecutors::Ports simExecutorPorts(const EnginePorts& ports, sim::Si
         ports.settings,
         [](AdjustmentHUDSettings) { return std::make_unique<InertHUD>(); },
         system.workspace,
-        system.accessibility,
-        system.keyboardSettings,
+        system.screenKeyboard,
         system.windows,
         system.screens,
         system.systemPower,
@@ -119,7 +118,7 @@ struct SimEngine {
     sim::SimFrontmostApplication frontmost;
     sim::SimKeyEventMonitor keyEvents;
     sim::SimMouseButtonMonitor mouseButtons;
-    sim::SimAccessibilityTrust trust;
+    sim::SimInputAccess trust;
     sim::SimPointerControl pointer;
     sim::SimActionSystem system;
     ActionExecutors executors;

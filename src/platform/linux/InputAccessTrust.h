@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AccessibilityTrust.h"
+#include "platform/InputAccess.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -22,7 +22,7 @@ const char* missingAccessHint(int error);
 // touchpads and /dev/uinput, which the actions that synthesise input need.
 // While the input service takes us, the touchpads and the virtual device are
 // its to give, and no node needs to open to the user.
-class InputAccessTrust final : public AccessibilityTrust {
+class InputAccessTrust final : public InputAccess {
 public:
     explicit InputAccessTrust(const EvdevInputHub& hub, QByteArray uinputPath = "/dev/uinput",
                               QStringList ruleFolders = udevRulesFolders(), const InputServiceClient* service = nullptr,

@@ -133,8 +133,8 @@ public:
         options.inputServiceConnections ? InputServiceClient::adopt(std::move(*options.inputServiceConnections))
                                         : InputServiceClient::connect(options.inputServiceSocket);
     EvdevInputHub input{withService(options.input, inputService.get())};
-    InputAccessTrust accessibilityTrust{input, "/dev/uinput", udevRulesFolders(), inputService.get(),
-                                        QByteArray::fromStdString(options.inputServiceSocket)};
+    InputAccessTrust inputAccess{input, "/dev/uinput", udevRulesFolders(), inputService.get(),
+                                 QByteArray::fromStdString(options.inputServiceSocket)};
     EvdevMultitouchFramework multitouchFramework{input};
     UdevMultitouchDeviceRegistry multitouchDevices{input};
     TouchpadActivityPosition pointerPosition{input};

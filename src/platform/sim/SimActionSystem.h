@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/sim/ManualClock.h"
-#include "platform/sim/SimAccessibility.h"
-#include "platform/sim/SimAccessibilityKeyboardSettings.h"
 #include "platform/sim/SimAudioDevices.h"
 #include "platform/sim/SimBrowserPageSource.h"
 #include "platform/sim/SimDesktopPreferences.h"
@@ -16,6 +13,7 @@
 #include "platform/sim/SimPowerAssertions.h"
 #include "platform/sim/SimProcessRunner.h"
 #include "platform/sim/SimScreenCovers.h"
+#include "platform/sim/SimScreenKeyboardSetting.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimSystemEvents.h"
 #include "platform/sim/SimSystemPower.h"
@@ -45,12 +43,7 @@ struct SimActionSystem {
     SimTextSelectionAccess textSelection;
     SimTranslationPresenter translation;
     SimWorkspace workspace;
-    // The interface tree keeps time of its own: it is built before the clock
-    // of whoever drives the system.
-    ManualClock elementClock;
-    SimAccessibility accessibility{elementClock};
-    SimAccessibilityKeyboardSettings keyboardSettings{
-        workspace, accessibility, {300, QStringLiteral("org.gnome.Settings.desktop"), QStringLiteral("设置")}};
+    SimScreenKeyboardSetting screenKeyboard;
     SimWindowControl windows;
     SimScreens screens;
     SimSystemPower systemPower;

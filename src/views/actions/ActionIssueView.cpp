@@ -1,25 +1,16 @@
 #include "views/actions/ActionIssueView.h"
 
-#include "platform/AccessibilityTrust.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
-#include "views/kit/SystemSettingsPanes.h"
 
-#include <QPushButton>
 #include <QToolButton>
 
 namespace glidra {
 
-ActionIssueView::ActionIssueView(const QString& issue, const AccessibilityTrust& trust, QWidget* parent)
+ActionIssueView::ActionIssueView(const QString& issue, QWidget* parent)
     : kit::StatusBanner(QStringLiteral("exclamationmark.circle"), issue, parent) {
     setObjectName(QStringLiteral("actionIssue"));
     message()->setObjectName(QStringLiteral("issueText"));
-
-    if (!trust.isProcessTrusted() && kit::canOpenSystemSettingsPane(kit::SystemSettingsPane::accessibility)) {
-        auto* settings = new QPushButton(tr("权限设置"));
-        settings->setObjectName(QStringLiteral("permissionSettings"));
-        addTrailingWidget(settings);
-    }
 
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("dismissIssue"));

@@ -3,20 +3,16 @@
 #include "views/kit/StatusBanner.h"
 
 class QToolButton;
-class QPushButton;
 
 namespace glidra {
 
-class AccessibilityTrust;
-
 // The banner for the last action that failed: its text beside a warning
-// symbol, and a close button. Where the desktop has a pane for the missing
-// permission it offers a button to it while the program lacks the trust
-// (asked each time the banner is built).
+// symbol, and a close button. No pane of the desktop's settings grants a
+// missing permission, so the text says what to do.
 class ActionIssueView final : public kit::StatusBanner {
     Q_OBJECT
 public:
-    ActionIssueView(const QString& issue, const AccessibilityTrust& trust, QWidget* parent = nullptr);
+    explicit ActionIssueView(const QString& issue, QWidget* parent = nullptr);
 
     QString issue() const { return text(); }
 

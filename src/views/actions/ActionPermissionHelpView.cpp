@@ -1,10 +1,10 @@
 #include "views/actions/ActionPermissionHelpView.h"
 
-#include "platform/AccessibilityTrust.h"
+#include "platform/InputAccess.h"
 #include "platform/ScenePhase.h"
 #include "views/kit/CaptionLine.h"
+#include "views/kit/InputAccessTexts.h"
 #include "views/kit/SymbolLabel.h"
-#include "views/kit/SystemSettingsPanes.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -13,7 +13,7 @@
 
 namespace glidra {
 
-ActionPermissionHelpView::ActionPermissionHelpView(const AccessibilityTrust& trust, ScenePhase& scenePhase,
+ActionPermissionHelpView::ActionPermissionHelpView(const InputAccess& trust, ScenePhase& scenePhase,
                                                    GestureAction action, QWidget* parent)
     : QWidget(parent), trust_(trust), action_(action), isGranted_(trust.isProcessTrusted()), notice_(new QWidget) {
     setObjectName(QStringLiteral("permissionHelp"));

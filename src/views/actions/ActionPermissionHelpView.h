@@ -6,7 +6,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class ScenePhase;
 
 // Says, under an action that needs input access, that the program lacks it
@@ -16,7 +16,7 @@ class ScenePhase;
 class ActionPermissionHelpView : public QWidget {
     Q_OBJECT
 public:
-    ActionPermissionHelpView(const AccessibilityTrust& trust, ScenePhase& scenePhase, GestureAction action,
+    ActionPermissionHelpView(const InputAccess& trust, ScenePhase& scenePhase, GestureAction action,
                              QWidget* parent = nullptr);
 
     void setAction(GestureAction action);
@@ -33,7 +33,7 @@ protected:
 private:
     void refresh();
 
-    const AccessibilityTrust& trust_;
+    const InputAccess& trust_;
     GestureAction action_;
     bool isGranted_;
     QWidget* notice_;

@@ -12,7 +12,6 @@
 #include "views/actions/ShortcutRecorder.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SymbolLabel.h"
-#include "views/kit/SystemSettingsPanes.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -155,7 +154,7 @@ void GestureActionConfigurationView::rebuild() {
         rows->addWidget(explanation);
     }
 
-    permission_ = new ActionPermissionHelpView(context_.accessibilityTrust, context_.scenePhase, action);
+    permission_ = new ActionPermissionHelpView(context_.inputAccess, context_.scenePhase, action);
     rows->addWidget(permission_);
 
     if (contains(kKeepAwakeActions, action)) {

@@ -15,8 +15,8 @@ namespace glidra {
 ShortcutRecorder::ShortcutRecorder(const ViewContext& context, QWidget* parent)
     : QWidget(parent),
       layout_(context.keyboardLayout),
-      field_(new ShortcutRecorderField(context.controller, context.keyEvents, context.accessibilityTrust,
-                                       context.keyboard, context.keyboardLayout)),
+      field_(new ShortcutRecorderField(context.controller, context.keyEvents, context.inputAccess, context.keyboard,
+                                       context.keyboardLayout)),
       clear_(new QToolButton),
       column_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("shortcutRecorder"));

@@ -1,7 +1,7 @@
 #include "views/actions/ShortcutRecorderField.h"
 
 #include "actions/ShortcutMediaKey.h"
-#include "platform/AccessibilityTrust.h"
+#include "platform/InputAccess.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/KeyboardState.h"
 #include "trackpad/TrackpadController.h"
@@ -40,7 +40,7 @@ std::optional<ShortcutMediaKey> mediaKeyOfType(std::int32_t keyType) {
 }  // namespace
 
 ShortcutRecorderField::ShortcutRecorderField(TrackpadController& controller, KeyEventMonitor& keyEvents,
-                                             const AccessibilityTrust& trust, const KeyboardState& keyboard,
+                                             const InputAccess& trust, const KeyboardState& keyboard,
                                              const KeyboardLayout& layout, QWidget* parent)
     : QLabel(parent),
       controller_(controller),

@@ -11,7 +11,7 @@
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 class KeyboardLayout;
 class KeyboardState;
 class TrackpadController;
@@ -35,7 +35,7 @@ class TrackpadController;
 class ShortcutRecorderField : public QLabel {
     Q_OBJECT
 public:
-    ShortcutRecorderField(TrackpadController& controller, KeyEventMonitor& keyEvents, const AccessibilityTrust& trust,
+    ShortcutRecorderField(TrackpadController& controller, KeyEventMonitor& keyEvents, const InputAccess& trust,
                           const KeyboardState& keyboard, const KeyboardLayout& layout, QWidget* parent = nullptr);
     ~ShortcutRecorderField() override;
 
@@ -74,7 +74,7 @@ private:
 
     TrackpadController& controller_;
     KeyEventMonitor& keyEvents_;
-    const AccessibilityTrust& trust_;
+    const InputAccess& trust_;
     const KeyboardState& keyboard_;
     const KeyboardLayout& layout_;
     QString recordedLabel_;

@@ -1,7 +1,7 @@
 #include "views/kit/InputGrantList.h"
 
 #include "common/Localized.h"
-#include "platform/AccessibilityTrust.h"
+#include "platform/InputAccess.h"
 #include "views/kit/CaptionLine.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/ShellCommandView.h"
@@ -27,7 +27,7 @@ QString grantName(InputGrant grant) {
 
 }  // namespace
 
-InputGrantList::InputGrantList(const AccessibilityTrust& trust, Commands commands, QWidget* parent)
+InputGrantList::InputGrantList(const InputAccess& trust, Commands commands, QWidget* parent)
     : QWidget(parent),
       trust_(trust),
       showsCommands_(commands == Commands::shown),

@@ -10,7 +10,7 @@ class QAbstractButton;
 
 namespace glidra {
 
-class AccessibilityTrust;
+class InputAccess;
 
 namespace kit {
 
@@ -30,8 +30,7 @@ class InputGrantList final : public QWidget {
 public:
     enum class Commands { shown, folded };
 
-    explicit InputGrantList(const AccessibilityTrust& trust, Commands commands = Commands::shown,
-                            QWidget* parent = nullptr);
+    explicit InputGrantList(const InputAccess& trust, Commands commands = Commands::shown, QWidget* parent = nullptr);
 
     void refresh();
     bool showsCommands() const { return showsCommands_; }
@@ -51,7 +50,7 @@ private:
         QWidget* commands = nullptr;
     };
 
-    const AccessibilityTrust& trust_;
+    const InputAccess& trust_;
     bool showsCommands_;
     QAbstractButton* unfold_ = nullptr;
     QString rulesFolder_;

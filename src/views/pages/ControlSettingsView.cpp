@@ -1,7 +1,7 @@
 #include "views/pages/ControlSettingsView.h"
 
 #include "actions/GestureAction.h"
-#include "platform/AccessibilityTrust.h"
+#include "platform/InputAccess.h"
 #include "platform/ScenePhase.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
@@ -9,11 +9,11 @@
 #include "views/ViewContext.h"
 #include "views/kit/CaptionLine.h"
 #include "views/kit/GroupBox.h"
+#include "views/kit/InputAccessTexts.h"
 #include "views/kit/InputGrantList.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SwitchRow.h"
 #include "views/kit/SymbolLabel.h"
-#include "views/kit/SystemSettingsPanes.h"
 #include "views/kit/WheelGuard.h"
 #include "views/pages/BrowserVideoHelpView.h"
 #include "views/pages/ConfigurationTransferView.h"
@@ -54,8 +54,8 @@ ControlSettingsView::ControlSettingsView(ViewContext& context, QWidget* parent)
       context_(context),
       settings_(context.settings),
       controller_(context.controller),
-      permissionGranted_(context.accessibilityTrust.isProcessTrusted()),
-      keyboardsGranted_(context.accessibilityTrust.hasInputGrant(InputGrant::keyboards)),
+      permissionGranted_(context.inputAccess.isProcessTrusted()),
+      keyboardsGranted_(context.inputAccess.hasInputGrant(InputGrant::keyboards)),
       loginItem_(context.loginItems) {
     setObjectName(QStringLiteral("controlSettings"));
     loginItem_.refresh();
@@ -178,12 +178,6 @@ QWidget* ControlSettingsView::buildPermissionGroup() {
     auto* statusRow = row();
     statusRow->addWidget(permissionStatus_, 1, Qt::AlignVCenter);
     statusRow->addWidget(recheck, 0, Qt::AlignVCenter);
-    if (kit::canOpenSystemSettingsPane(kit::SystemSettingsPane::accessibility)) {
-        auto* openSettings = new QPushButton(tr("系统设置"));
-        openSettings->setObjectName(QStringLiteral("openPermissionSettings"));
-        statusRow->addWidget(openSettings, 0, Qt::AlignVCenter);
-        connect(openSettings, &QPushButton::clicked, this, [this] { openAccessibilitySettings(context_.workspace); });
-    }
     group->contentLayout()->addLayout(statusRow);
     inputService_ = new kit::CaptionLine;
     inputService_->setObjectName(QStringLiteral("inputServiceStatus"));
@@ -192,7 +186,7 @@ QWidget* ControlSettingsView::buildPermissionGroup() {
         new kit::CaptionLine(tr("手势本身需要触控板权限；发送快捷键、鼠标点击和滚动还需要虚拟输入设备权限，"
                                 "修饰键、打字防误触和键盘锁定还需要键盘权限。")));
     // Each grant on its own: whether it is there, what it adds, its command.
-    inputGrants_ = new kit::InputGrantList(context_.accessibilityTrust);
+    inputGrants_ = new kit::InputGrantList(context_.inputAccess);
     group->addWidget(inputGrants_);
 
     // Without a pane to open, the way to grant the access stands here.
@@ -318,7 +312,7 @@ void ControlSettingsView::syncPermission() {
 }
 
 void ControlSettingsView::syncInputService() {
-    const InputService service = context_.accessibilityTrust.inputService();
+    const InputService service = context_.inputAccess.inputService();
     inputService_->setText(kit::inputServiceStatus(service));
     permissionInstruction_->setText(kit::inputRulesInstruction(service));
 }
@@ -340,11 +334,11 @@ void ControlSettingsView::syncVideoGuide() {
 
 void ControlSettingsView::recheckPermission() {
     // The grants first: a change of the trust shows them as they are now.
-    keyboardsGranted_ = context_.accessibilityTrust.hasInputGrant(InputGrant::keyboards);
+    keyboardsGranted_ = context_.inputAccess.hasInputGrant(InputGrant::keyboards);
     inputGrants_->refresh();
     syncInputService();
     syncTypingProtection();
-    setPermissionGranted(context_.accessibilityTrust.isProcessTrusted());
+    setPermissionGranted(context_.inputAccess.isProcessTrusted());
 }
 
 void ControlSettingsView::setPermissionGranted(bool granted) {

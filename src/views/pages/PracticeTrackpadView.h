@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/TouchPoint.h"
 #include "gestures/NormalizedRegionRect.h"
-#include "gestures/TouchPoint.h"
 #include "trackpad/GestureActivityPresenter.h"
 
 #include <QWidget>

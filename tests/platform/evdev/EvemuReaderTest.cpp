@@ -293,6 +293,12 @@ TEST(EvemuReaderTest, AnEventLineReadsItsOwnTimeAndValuesAfterALineWithAnother) 
          position(inSeconds(1'710'000'000'250'000'000), 2)},
         {"E: 1700000000.25 0003 0035 1", "E: 1700000000.26 0003 0035 2",
          position(inSeconds(1'700'000'000'260'000'000), 2)},
+        // Seventeen bytes of time that differ only in the ninth, which no
+        // eight of the first or the last cover.
+        {"E: 1700000000.123456 0003 0035 1", "E: 1700000090.123456 0003 0035 2",
+         position(inSeconds(1'700'000'090'123'456'000), 2)},
+        {"E: 1700000000.123456789 0003 0035 1", "E: 1700000090.123456789 0003 0035 2",
+         position(inSeconds(1'700'000'090'123'456'789), 2)},
         {before, "E: 1.5\t0003 0035 2", position(1.5, 2)},
         {"E: 1 0003 0035 1", "E: 1.25 0003 0035 2", position(1.25, 2)},
         {before, "E:  1.5 0003 0035 2", position(1.5, 2)},

@@ -185,24 +185,24 @@ TEST_F(ConfigurationTest, ThePermissionNoticeFollowsTrustAndAction) {
         {true, GestureAction::copy, false},  {true, GestureAction::mouseLeftClick, false},
     };
     for (const auto& c : cases) {
-        ui.rig.h.accessibilityTrust.setTrusted(c.trusted);
-        ActionPermissionHelpView help(ui.rig.h.accessibilityTrust, ui.scenePhase, c.action);
+        ui.rig.h.inputAccess.setTrusted(c.trusted);
+        ActionPermissionHelpView help(ui.rig.h.inputAccess, ui.scenePhase, c.action);
         EXPECT_EQ(help.isNoticeShown(), c.shown) << title(c.action).toStdString();
         // No settings page to open on Linux: only "重新检查".
         EXPECT_EQ(help.findChildren<QPushButton*>().size(), 1);
     }
 
-    ui.rig.h.accessibilityTrust.setTrusted(false);
-    ActionPermissionHelpView help(ui.rig.h.accessibilityTrust, ui.scenePhase, GestureAction::copy);
-    ui.rig.h.accessibilityTrust.setTrusted(true);
+    ui.rig.h.inputAccess.setTrusted(false);
+    ActionPermissionHelpView help(ui.rig.h.inputAccess, ui.scenePhase, GestureAction::copy);
+    ui.rig.h.inputAccess.setTrusted(true);
     ui.scenePhase.setPhase(ScenePhase::Phase::inactive);
     EXPECT_TRUE(help.isNoticeShown());
     ui.scenePhase.setPhase(ScenePhase::Phase::active);
     EXPECT_FALSE(help.isNoticeShown());
-    ui.rig.h.accessibilityTrust.setTrusted(false);
+    ui.rig.h.inputAccess.setTrusted(false);
     help.setAction(GestureAction::paste);
     EXPECT_TRUE(help.isNoticeShown()) << "a new action reads the trust again";
-    ui.rig.h.accessibilityTrust.setTrusted(true);
+    ui.rig.h.inputAccess.setTrusted(true);
     QTest::mouseClick(help.findChild<QPushButton*>(QStringLiteral("recheckPermission")), Qt::LeftButton);
     EXPECT_FALSE(help.isNoticeShown());
 }

@@ -181,12 +181,12 @@ TEST(ActionAvailabilityTest, TheLibrarySaysAtTheActionWhatThisDesktopCannotDo) {
          {A::translateSelection, A::runShortcut, A::toggleDesktopIcons}},
         {"Plasma with its emoji selector",
          {QStringLiteral("KDE"), false, false, true},
-         {A::translateSelection, A::runShortcut, A::openControlCenter, A::openNotificationCenter, A::toggleDesktopIcons,
-          A::quickLook}},
+         {A::translateSelection, A::runShortcut, A::openControlCenter, A::openNotificationCenter,
+          A::openAccessibilityKeyboard, A::toggleDesktopIcons, A::quickLook}},
         {"MATE with its icon switch",
          {QStringLiteral("MATE"), true, false, false},
-         {A::translateSelection, A::runShortcut, A::openControlCenter, A::openNotificationCenter, A::quickLook,
-          A::emojiPicker}},
+         {A::translateSelection, A::runShortcut, A::openControlCenter, A::openNotificationCenter,
+          A::openAccessibilityKeyboard, A::quickLook, A::emojiPicker}},
     };
     for (const auto& desktop : desktops) {
         SCOPED_TRACE(desktop.what);

@@ -159,7 +159,7 @@ TEST_F(RecorderTest, AShortcutIsTheKeyPressedOnAnyLayoutTitledByWhatItTypes) {
 
 TEST_F(RecorderTest, AKeyHeardOutsideTheWindowIsTitledForTheLayout) {
     useLayout(ui.keyboardLayout, "fr");
-    ui.rig.h.accessibilityTrust.setTrusted(true);
+    ui.rig.h.inputAccess.setTrusted(true);
     focusIn();
     // AZERTY's A, on the US Q, reported by the kernel without a character.
     ui.rig.h.keyEvents.press(sim::SimKeyEventMonitor::userKeyDown(12, modifier_flag::control),
@@ -189,7 +189,7 @@ TEST_F(RecorderTest, TheGlobalMonitorIsInstalledOnlyWhenTrustedAndRecordsOnce) {
     EXPECT_EQ(ui.rig.h.keyEvents.globalMonitors(), 0);
     field->stopRecording();
 
-    ui.rig.h.accessibilityTrust.setTrusted(true);
+    ui.rig.h.inputAccess.setTrusted(true);
     focusIn();
     EXPECT_EQ(ui.rig.h.keyEvents.globalMonitors(), 1);
     ui.rig.h.keyEvents.press(sim::SimKeyEventMonitor::userKeyDown(48, modifier_flag::command),

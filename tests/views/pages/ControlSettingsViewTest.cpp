@@ -394,7 +394,7 @@ TEST(ControlSettingsViewTest, PermissionLinesFollowTheTrustAndAreReadAgainOnActi
 
     // Granted while away: the window's activation reads it again, without
     // "重新检查", and the cross-application typing monitor comes in.
-    general.ui.h.accessibilityTrust.setTrusted(true);
+    general.ui.h.inputAccess.setTrusted(true);
     general.ui.scenePhase.setPhase(ScenePhase::Phase::background);
     EXPECT_TRUE(general.shown(QStringLiteral("typingPermissionWarning")));
     general.ui.scenePhase.setPhase(ScenePhase::Phase::active);
@@ -404,7 +404,7 @@ TEST(ControlSettingsViewTest, PermissionLinesFollowTheTrustAndAreReadAgainOnActi
     EXPECT_TRUE(general.ui.controller.typingMonitor().hasGlobalMonitor());
 
     // Taken away: "重新检查" sees it.
-    general.ui.h.accessibilityTrust.setTrusted(false);
+    general.ui.h.inputAccess.setTrusted(false);
     QTest::mouseClick(general.find<QPushButton>(QStringLiteral("recheckPermission")), Qt::LeftButton);
     EXPECT_EQ(general.text(QStringLiteral("permissionStatus")), QStringLiteral("输入设备未授权"));
     EXPECT_TRUE(general.shown(QStringLiteral("typingPermissionWarning")));
@@ -438,7 +438,7 @@ TEST(ControlSettingsViewTest, TheInputServiceLineSaysItsStateAndTheRulesAreTheFa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        general.ui.h.accessibilityTrust.setInputService(c.service);
+        general.ui.h.inputAccess.setInputService(c.service);
         QTest::mouseClick(general.find<QPushButton>(QStringLiteral("recheckPermission")), Qt::LeftButton);
         EXPECT_EQ(general.text(QStringLiteral("inputServiceStatus")), QString::fromUtf8(c.status));
         EXPECT_EQ(general.text(QStringLiteral("permissionInstruction")), QString::fromUtf8(c.rules));
@@ -460,7 +460,7 @@ TEST(ControlSettingsViewTest, ReadingTheTrustWhilePausedInstallsNoKeyMonitor) {
     general.ui.h.settings.setTypingProtectionEnabled(true);
     general.open();
     ASSERT_FALSE(general.ui.controller.isEnabled());
-    general.ui.h.accessibilityTrust.setTrusted(true);
+    general.ui.h.inputAccess.setTrusted(true);
     QTest::mouseClick(general.find<QPushButton>(QStringLiteral("recheckPermission")), Qt::LeftButton);
     EXPECT_EQ(general.text(QStringLiteral("permissionStatus")), QStringLiteral("输入设备已授权"));
     general.ui.scenePhase.setPhase(ScenePhase::Phase::background);
@@ -478,8 +478,8 @@ TEST(ControlSettingsViewTest, ReadingTheTrustWhilePausedInstallsNoKeyMonitor) {
 TEST(ControlSettingsViewTest, TheInputGrantsShowEachOnItsOwnWithTheCommandsOfTheMissingOnes) {
     GeneralPage general;
     general.ui.h.settings.setTypingProtectionEnabled(true);
-    general.ui.h.accessibilityTrust.setTrusted(true);
-    general.ui.h.accessibilityTrust.setInputGrant(InputGrant::keyboards, false);
+    general.ui.h.inputAccess.setTrusted(true);
+    general.ui.h.inputAccess.setInputGrant(InputGrant::keyboards, false);
     general.open();
     EXPECT_EQ(general.text(QStringLiteral("inputGrantStatus:touchpad")), QStringLiteral("触控板：已授权"));
     EXPECT_EQ(general.text(QStringLiteral("inputGrantStatus:keyboards")), QStringLiteral("键盘：未授权"));
@@ -501,14 +501,14 @@ TEST(ControlSettingsViewTest, TheInputGrantsShowEachOnItsOwnWithTheCommandsOfThe
     general.picture(QStringLiteral("general-input-grants"));
 
     // The keyboards' rule installed and "重新检查" pressed.
-    general.ui.h.accessibilityTrust.setInputGrant(InputGrant::keyboards, true);
+    general.ui.h.inputAccess.setInputGrant(InputGrant::keyboards, true);
     QTest::mouseClick(general.find<QPushButton>(QStringLiteral("recheckPermission")), Qt::LeftButton);
     EXPECT_EQ(general.text(QStringLiteral("inputGrantStatus:keyboards")), QStringLiteral("键盘：已授权"));
     EXPECT_FALSE(general.shown(QStringLiteral("inputGrantCommand:keyboards")));
     EXPECT_FALSE(general.shown(QStringLiteral("typingPermissionWarning")));
 
     // Taken away again while the window was elsewhere.
-    general.ui.h.accessibilityTrust.setInputGrant(InputGrant::virtualInput, false);
+    general.ui.h.inputAccess.setInputGrant(InputGrant::virtualInput, false);
     general.ui.scenePhase.setPhase(ScenePhase::Phase::background);
     general.ui.scenePhase.setPhase(ScenePhase::Phase::active);
     EXPECT_EQ(general.text(QStringLiteral("inputGrantStatus:virtualInput")),

@@ -314,7 +314,7 @@ TEST_F(RuleListRowsTest, UnderFrThenUsTheRowFollowsTheXServersLayout) {
     ViewContext onX{shared.settings,
                     shared.controller,
                     shared.workspace,
-                    shared.accessibilityTrust,
+                    shared.inputAccess,
                     shared.loginItems,
                     shared.clock,
                     shared.scheduler,

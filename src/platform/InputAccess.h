@@ -4,11 +4,14 @@
 
 namespace glidra {
 
-// Whether the user has trusted this process for Accessibility, which the
-// system requires before it lets the process watch other applications' keys.
-class AccessibilityTrust {
+// Whether the program may read the input devices and synthesise input: on
+// Linux, the access to the touchpads, keyboards and /dev/uinput that the
+// input service or the program's udev rules give (the Linux adapter,
+// InputAccessTrust, says how). The actions that synthesise input and the
+// watching of other applications' keys need it.
+class InputAccess {
 public:
-    virtual ~AccessibilityTrust() = default;
+    virtual ~InputAccess() = default;
 
     // Asked afresh on each call: the user can grant or revoke it at any time.
     virtual bool isProcessTrusted() const = 0;

@@ -1,4 +1,4 @@
-#include "views/kit/SystemSettingsPanes.h"
+#include "views/kit/InputAccessTexts.h"
 
 #include "common/Localized.h"
 

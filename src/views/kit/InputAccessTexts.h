@@ -6,18 +6,9 @@
 
 namespace glidra::kit {
 
-// The panes of the system's settings that a view would offer a button for.
-enum class SystemSettingsPane { accessibility, automation, loginItems, bluetooth };
-
-// Whether the desktop has the pane at an address the program can open. Linux
-// desktops have none of them: a button whose only job is to open one is not
-// shown, and the text beside it says what to do instead. Every view asks
-// here, so the choice is made once.
-constexpr bool canOpenSystemSettingsPane(SystemSettingsPane) { return false; }
-
 // Where the program's input access is granted: the general page lists the
-// grants and the command that installs each. Where a view would send the user
-// to grant a permission in a settings pane, this says what to do instead.
+// grants and the command that installs each. No pane of a Linux desktop's
+// settings grants it, so a view that asks for the access says this instead.
 QString inputAccessInstruction();
 
 // What the list of grants is for (kit::InputGrantList), after the state of

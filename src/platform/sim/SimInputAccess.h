@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/AccessibilityTrust.h"
+#include "platform/InputAccess.h"
 
 #include <map>
 
 namespace glidra::sim {
 
-// Accessibility trust as the test grants or revokes it; not trusted at first,
+// Input access as the test grants or revokes it; not trusted at first,
 // like a freshly installed program. Trusting grants every input access and
 // revoking takes it all; each grant can then be set on its own.
-class SimAccessibilityTrust final : public AccessibilityTrust {
+class SimInputAccess final : public InputAccess {
 public:
     bool isProcessTrusted() const override {
         ++queries_;

@@ -2,21 +2,19 @@
 // schema compiled into a folder of the test's own and the settings kept in
 // memory, so neither the machine's schemas nor the user's settings count.
 
-#include "executors/AccessibilityKeyboardToggle.h"
+#include "actions/GestureAction.h"
+#include "executors/ScreenKeyboardToggle.h"
 #include "platform/CompiledSchemas.h"
-#include "platform/linux/GnomeScreenKeyboardSettings.h"
-#include "platform/sim/SimWorkspace.h"
-#include "support/SimTime.h"
-#include "support/TaskResult.h"
+#include "platform/linux/GnomeScreenKeyboardSetting.h"
 
 #include <gtest/gtest.h>
 
 namespace glidra {
 namespace {
 
-using linux_platform::GnomeScreenKeyboardSettings;
+using linux_platform::GnomeScreenKeyboardSetting;
 
-class GnomeScreenKeyboardSettingsTest : public ::testing::Test {
+class GnomeScreenKeyboardSettingTest : public ::testing::Test {
 protected:
     test::CompiledSchemas schemas{R"(<schemalist>
   <schema id="org.gnome.desktop.a11y.applications" path="/org/gnome/desktop/a11y/applications/">
@@ -25,37 +23,29 @@ protected:
   </schema>
 </schemalist>
 )"};
-    test::SimTime time;
-    sim::SimWorkspace workspace;
 
     void SetUp() override {
         if (schemas.compilerMissing()) GTEST_SKIP() << "glib-compile-schemas is not installed";
         ASSERT_TRUE(schemas.isReady());
     }
 
-    bool stored(const char* key) const { return schemas.storedBoolean(GnomeScreenKeyboardSettings::kSchema, key); }
-
-    std::optional<bool> toggle(AccessibilityKeyboardSettings& page) {
-        AccessibilityKeyboardToggle keyboard(workspace, page, time.scheduler);
-        auto result = test::resultOf(keyboard.toggleAccessibilityKeyboard());
-        time.drain();
-        return *result;
-    }
+    bool stored(const char* key) const { return schemas.storedBoolean(GnomeScreenKeyboardSetting::kSchema, key); }
 };
 
-TEST_F(GnomeScreenKeyboardSettingsTest, SwitchesTheScreenKeyboardOnAndNeverOff) {
-    GnomeScreenKeyboardSettings page(QStringLiteral("GNOME"), schemas.source(), schemas.backend());
-    ASSERT_TRUE(page.hasSetting());
-    EXPECT_EQ(toggle(page), true);
-    EXPECT_TRUE(stored(GnomeScreenKeyboardSettings::kKey));
+TEST_F(GnomeScreenKeyboardSettingTest, SwitchesTheScreenKeyboardOnAndNeverOff) {
+    GnomeScreenKeyboardSetting setting(QStringLiteral("GNOME"), schemas.source(), schemas.backend());
+    ASSERT_TRUE(setting.exists());
+    EXPECT_FALSE(setting.isOn());
+    ScreenKeyboardToggle keyboard(setting);
+    EXPECT_EQ(keyboard.show().kind, HUDNotice::Kind::success);
+    EXPECT_TRUE(stored(GnomeScreenKeyboardSetting::kKey));
     EXPECT_FALSE(stored("screen-reader-enabled"));
 
-    EXPECT_EQ(toggle(page), true) << "on already: it stays on";
-    EXPECT_TRUE(stored(GnomeScreenKeyboardSettings::kKey));
-    EXPECT_TRUE(workspace.activated().isEmpty()) << "nothing took the focus";
+    EXPECT_EQ(keyboard.show().kind, HUDNotice::Kind::success) << "on already: it stays on";
+    EXPECT_TRUE(stored(GnomeScreenKeyboardSetting::kKey));
 }
 
-TEST_F(GnomeScreenKeyboardSettingsTest, WithoutTheDesktopsSchemaThePageDoesNotOpen) {
+TEST_F(GnomeScreenKeyboardSettingTest, WithoutTheDesktopsSchemaTheSettingIsMissing) {
     // Another desktop's schema only, and GNOME's without the key's kind.
     test::CompiledSchemas other(R"(<schemalist>
   <schema id="org.example.a11y" path="/org/example/a11y/">
@@ -71,25 +61,28 @@ TEST_F(GnomeScreenKeyboardSettingsTest, WithoutTheDesktopsSchemaThePageDoesNotOp
 )");
     for (const test::CompiledSchemas* elsewhere : {&other, &texty}) {
         ASSERT_TRUE(elsewhere->isReady());
-        GnomeScreenKeyboardSettings page(QStringLiteral("GNOME"), elsewhere->source(), elsewhere->backend());
-        EXPECT_FALSE(page.hasSetting());
-        EXPECT_EQ(toggle(page), false);
+        GnomeScreenKeyboardSetting setting(QStringLiteral("GNOME"), elsewhere->source(), elsewhere->backend());
+        EXPECT_FALSE(setting.exists());
+        EXPECT_FALSE(setting.switchOn());
+        EXPECT_EQ(ScreenKeyboardToggle(setting).show().kind, HUDNotice::Kind::information);
     }
 }
 
 // GNOME's schema is installed on many desktops, but only GNOME's shell
 // follows it: elsewhere the keyboard would be reported as shown while none
 // appears.
-TEST_F(GnomeScreenKeyboardSettingsTest, OnAnotherDesktopTheSettingIsNotWritten) {
+TEST_F(GnomeScreenKeyboardSettingTest, OnAnotherDesktopTheSettingIsNotWritten) {
     for (const char* running : {"KDE", "XFCE", "X-Cinnamon", ""}) {
         SCOPED_TRACE(running);
-        GnomeScreenKeyboardSettings page(QString::fromLatin1(running), schemas.source(), schemas.backend());
-        EXPECT_FALSE(page.hasSetting());
-        EXPECT_EQ(toggle(page), false);
-        EXPECT_FALSE(stored(GnomeScreenKeyboardSettings::kKey));
+        GnomeScreenKeyboardSetting setting(QString::fromLatin1(running), schemas.source(), schemas.backend());
+        EXPECT_FALSE(setting.exists());
+        EXPECT_EQ(ScreenKeyboardToggle(setting).show().kind, HUDNotice::Kind::information);
+        EXPECT_FALSE(stored(GnomeScreenKeyboardSetting::kKey));
     }
 }
 
+// The action library offers the on-screen keyboard exactly where the setting
+// is followed.
 TEST(GnomeScreenKeyboardChoiceTest, OnlyGnomeFollowsTheSetting) {
     const std::pair<const char*, bool> cases[] = {
         {"GNOME", true}, {"ubuntu:GNOME", true}, {"GNOME-Flashback:GNOME", true},
@@ -98,7 +91,12 @@ TEST(GnomeScreenKeyboardChoiceTest, OnlyGnomeFollowsTheSetting) {
         {"", false},
     };
     for (const auto& [running, follows] : cases) {
-        EXPECT_EQ(GnomeScreenKeyboardSettings::followsSetting(QString::fromLatin1(running)), follows) << running;
+        EXPECT_EQ(GnomeScreenKeyboardSetting::followsSetting(QString::fromLatin1(running)), follows) << running;
+        EXPECT_EQ(unavailabilityOnDesktop(GestureAction::openAccessibilityKeyboard,
+                                          DesktopAbilities{QString::fromLatin1(running)})
+                      .has_value(),
+                  !follows)
+            << running;
     }
 }
 

@@ -25,30 +25,14 @@ BUILD_DIR="$(cd "${1:-$(dirname "$0")/../build}" && pwd)"
 GLIDRA="$BUILD_DIR/glidra"
 IDLE_SECONDS="${IDLE_SECONDS:-60}"
 SETTLE_SECONDS="${SETTLE_SECONDS:-5}"
-USER_NAME=glidra-bench
 
 [ -x "$GLIDRA" ] || { echo "no $GLIDRA: build first" >&2; exit 1; }
-id "$USER_NAME" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$USER_NAME"
-USER_ID="$(id -u "$USER_NAME")"
+. "$(dirname "$0")/private-desktop.sh"
+private_desktop_user
+private_desktop_folders
+chown -R "$USER_NAME" "$HOME_DIR" "$RUNTIME"
 
-WORK="$(mktemp -d)"
-chmod 755 "$WORK"
-HOME_DIR="$WORK/home"
-RUNTIME="$WORK/runtime"
-mkdir -p "$HOME_DIR" "$RUNTIME"
-chown "$USER_NAME" "$HOME_DIR" "$RUNTIME"
-chmod 700 "$RUNTIME"
-
-DISPLAY_NUMBER=90
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-export DISPLAY=":$DISPLAY_NUMBER"
-
-PIDS=()
-cleanup() {
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[$i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP:-}" ] && echo "kept $WORK" >&2 || rm -rf "$WORK"
-}
+private_desktop_display
 trap cleanup EXIT
 
 # A prefix, not a function: a function run in the background is a shell of

@@ -24,29 +24,13 @@ RULES="${RULES:-10000}"
 ROUNDS="${ROUNDS:-3}"
 SCROLL_CLICKS="${SCROLL_CLICKS:-300}"
 SETTLE_SECONDS="${SETTLE_SECONDS:-5}"
-USER_NAME=glidra-bench
 
 [ -x "$GLIDRA" ] || { echo "no $GLIDRA: build first" >&2; exit 1; }
-id "$USER_NAME" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$USER_NAME"
-USER_ID="$(id -u "$USER_NAME")"
+. "$(dirname "$0")/private-desktop.sh"
+private_desktop_user
+private_desktop_folders
 
-WORK="$(mktemp -d)"
-chmod 755 "$WORK"
-HOME_DIR="$WORK/home"
-RUNTIME="$WORK/runtime"
-mkdir -p "$HOME_DIR/.config/Glidra" "$RUNTIME"
-chmod 700 "$RUNTIME"
-
-DISPLAY_NUMBER="${DISPLAY_NUMBER:-90}"
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ]; do DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1)); done
-export DISPLAY=":$DISPLAY_NUMBER"
-
-PIDS=()
-cleanup() {
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[$i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP:-}" ] && echo "kept $WORK" >&2 || rm -rf "$WORK"
-}
+private_desktop_display
 trap cleanup EXIT
 
 # The settings file: the rules as the program stores them, a JSON array in

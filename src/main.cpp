@@ -250,6 +250,13 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
 
     startUp(SharedObjects{
         [&]() -> UpdateController& { return updates(); }, {}, [&]() -> TrackpadController& { return controller(); }});
+    // The desktop's own swipes are off only while gesture control is on:
+    // paused, the user has them back.
+    const auto followControl = [&system, &controller] {
+        system.desktopIntegration.setGestureControlOn(controller().isEnabled());
+    };
+    followControl();
+    QObject::connect(&controller(), &TrackpadController::isEnabledChanged, &system.desktopIntegration, followControl);
 
     ViewContext views{
         settings,

@@ -32,7 +32,7 @@ ActionExecutors::ActionExecutors(Ports ports)
       keyboardLock_(std::make_unique<KeyboardLockController>(KeyboardLockController::Environment{
           ports.taps, ports.scheduler, ports.systemEvents, ports.screenCovers, ports.keyboardBacklight})),
       keepAwake_(std::make_unique<KeepAwakeController>(ports.power)),
-      microphone_(std::make_unique<MicrophoneMuteController>(ports.audio, ports.scheduler)),
+      microphone_(std::make_unique<MicrophoneMuteController>(ports.audio, ports.scheduler, &ports.settings)),
       desktopIcons_(std::make_unique<DesktopIconsController>(ports.desktopPreferences)),
       volume_(ports.audio),
       keyboardBacklightStepper_(

@@ -1,6 +1,8 @@
 #include "executors/MicrophoneMuteController.h"
 
 #include "common/Localized.h"
+#include "platform/LogCategories.h"
+#include "settings/ControlSettings.h"
 
 namespace glidra {
 
@@ -8,12 +10,59 @@ namespace {
 HUDNotice failure() {
     return {localized(GLIDRA_TEXT("无法切换麦克风静音")), QStringLiteral("mic.slash"), HUDNotice::Kind::error};
 }
+
+// What the program sets a control to, to silence the device.
+float silentValue(AudioControl control) { return control == AudioControl::mute ? 1.0f : 0.0f; }
 }  // namespace
 
-MicrophoneMuteController::MicrophoneMuteController(AudioDevices& devices, Scheduler& scheduler, QObject* parent)
-    : QObject(parent), devices_(devices), scheduler_(scheduler) {}
+MicrophoneMuteController::MicrophoneMuteController(AudioDevices& devices, Scheduler& scheduler, ControlSettings* memory,
+                                                   QObject* parent)
+    : QObject(parent), devices_(devices), scheduler_(scheduler), memory_(memory) {
+    // At start the sound system has seldom answered yet: asked again until
+    // it does.
+    if (memory_ && memory_->heldMicrophone() && !giveBackEarlierHold()) scheduleEarlierHold(0);
+}
 
-MicrophoneMuteController::~MicrophoneMuteController() { monitor_.cancel(); }
+MicrophoneMuteController::~MicrophoneMuteController() {
+    monitor_.cancel();
+    earlierHold_.cancel();
+}
+
+void MicrophoneMuteController::scheduleEarlierHold(double waited) {
+    if (waited >= kEarlierHoldWait) {
+        qCInfo(lcActions) << "the sound system did not answer: the microphone an earlier run muted is given back at "
+                             "the next start";
+        return;
+    }
+    earlierHold_ = scheduler_.after(kMonitorInterval, this, [this, waited] {
+        if (!giveBackEarlierHold()) scheduleEarlierHold(waited + kMonitorInterval);
+    });
+}
+
+bool MicrophoneMuteController::giveBackEarlierHold() {
+    const auto held = memory_ ? memory_->heldMicrophone() : std::nullopt;
+    if (!held) return true;
+    const auto device = devices_.defaultDevice(AudioScope::input);
+    if (!device) return false;
+    const auto name = *device != 0 ? devices_.deviceName(*device, AudioScope::input) : std::nullopt;
+    const AudioAddress address{held->control, AudioScope::input, AudioDevices::kMainElement};
+    const auto current = name == held->device ? devices_.value(*device, address) : std::nullopt;
+    if (name == held->device && !current) return false;
+    // Another input is the default now, or the user unmuted this one: what
+    // they chose since stands.
+    if (name != held->device || *current != silentValue(held->control)) {
+        qCInfo(lcActions).noquote() << "the microphone" << held->device << "that an earlier run muted is"
+                                    << (name != held->device ? "no longer the default input" : "no longer muted")
+                                    << "- left as it is";
+        memory_->setHeldMicrophone(std::nullopt);
+        return true;
+    }
+    if (!devices_.setValue(*device, address, held->previous)) return false;
+    qCInfo(lcActions).noquote() << "gave back the microphone" << held->device
+                                << "that an earlier run muted and did not restore";
+    memory_->setHeldMicrophone(std::nullopt);
+    return true;
+}
 
 std::optional<MicrophoneMuteController::InputControl> MicrophoneMuteController::silence(AudioDeviceId device,
                                                                                         AudioControl control,
@@ -28,6 +77,8 @@ std::optional<MicrophoneMuteController::InputControl> MicrophoneMuteController::
 
     AudioDevices& devices = devices_;
     InputControl silenced;
+    silenced.control = control;
+    silenced.previous = *previous;
     silenced.restore = [&devices, device, address, target, previous = *previous] {
         const auto current = devices.value(device, address);
         if (!current) return false;
@@ -44,12 +95,20 @@ std::optional<MicrophoneMuteController::InputControl> MicrophoneMuteController::
 
 HUDNotice MicrophoneMuteController::toggle() {
     if (isActive_) return restore();
+    // What an earlier run left muted is given back before this one takes
+    // the microphone: else it would count as muted by the user.
+    if (giveBackEarlierHold()) earlierHold_.cancel();
     const auto device = devices_.defaultDevice(AudioScope::input);
     if (!device || *device == 0) return failure();
-    auto control = silence(*device, AudioControl::mute, 1.0f);
-    if (!control) control = silence(*device, AudioControl::volume, 0.0f);
+    auto control = silence(*device, AudioControl::mute, silentValue(AudioControl::mute));
+    if (!control) control = silence(*device, AudioControl::volume, silentValue(AudioControl::volume));
     if (!control) return failure();
 
+    if (memory_) {
+        const auto name = devices_.deviceName(*device, AudioScope::input);
+        memory_->setHeldMicrophone(name ? std::optional(HeldMicrophone{*name, control->control, control->previous})
+                                        : std::nullopt);
+    }
     control_ = std::move(control);
     device_ = *device;
     setActive(true);
@@ -60,6 +119,8 @@ HUDNotice MicrophoneMuteController::toggle() {
 
 HUDNotice MicrophoneMuteController::restore() {
     if (control_ && !control_->restore()) return failure();
+    // Only a hold of this run's: an earlier run's waits for the sound system.
+    if (control_ && memory_) memory_->setHeldMicrophone(std::nullopt);
     control_.reset();
     device_ = 0;
     monitor_.cancel();

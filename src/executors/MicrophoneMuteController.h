@@ -12,10 +12,15 @@
 
 namespace glidra {
 
+class ControlSettings;
+
 // Silences the default microphone and puts it back as it was: by its mute
 // switch when it has one, else by its volume. While it holds the microphone
 // silent it checks twice a second that the device is still the default
-// input and still silent. One shared instance; main thread only.
+// input and still silent. What it silenced is kept in the settings until it
+// is given back, so that a start after the program was killed gives it back
+// (unless the user has unmuted it since, or another input is the default).
+// One shared instance; main thread only.
 class MicrophoneMuteController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
@@ -23,8 +28,13 @@ class MicrophoneMuteController final : public QObject {
 
 public:
     static constexpr double kMonitorInterval = 0.5;
+    // How long a start waits for the sound system to answer before it gives
+    // up giving back what an earlier run silenced (until the next start).
+    static constexpr double kEarlierHoldWait = 60.0;
 
-    MicrophoneMuteController(AudioDevices& devices, Scheduler& scheduler, QObject* parent = nullptr);
+    // Without `memory` nothing is kept beyond the run.
+    MicrophoneMuteController(AudioDevices& devices, Scheduler& scheduler, ControlSettings* memory = nullptr,
+                             QObject* parent = nullptr);
     ~MicrophoneMuteController() override;
 
     // Silences the default input, or restores it when silenced already.
@@ -49,8 +59,14 @@ private:
     struct InputControl {
         std::function<bool()> restore;
         std::function<bool()> isApplied;
+        AudioControl control = AudioControl::mute;
+        float previous = 0;
     };
     std::optional<InputControl> silence(AudioDeviceId device, AudioControl control, float target);
+    // Gives back what an earlier run silenced and never restored; false
+    // while the sound system does not answer, so that it is tried again.
+    bool giveBackEarlierHold();
+    void scheduleEarlierHold(double waited);
     void scheduleMonitor();
     void checkDevice();
     void setActive(bool value);
@@ -58,6 +74,8 @@ private:
 
     AudioDevices& devices_;
     Scheduler& scheduler_;
+    ControlSettings* memory_;
+    TimerHandle earlierHold_;
     bool isActive_ = false;
     bool isMuted_ = false;
     std::optional<InputControl> control_;

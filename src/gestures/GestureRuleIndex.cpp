@@ -1,9 +1,6 @@
 #include "gestures/GestureRuleIndex.h"
 
-#include <QHash>
-
 #include <algorithm>
-#include <functional>
 
 namespace glidra {
 
@@ -15,10 +12,16 @@ GestureRuleIndex::GestureRuleIndex(std::span<const GestureRule> rules) : rules_(
         entry.index = index;
         entry.region = rule.region.value_or(GestureRegion::anywhere);
         if (entry.region == GestureRegion::custom) entry.area = rule.customArea();
-        groups_[Key{rule.gesture.kind, rule.gesture.fingers, detailOf(rule.gesture), rule.requiredModifiers,
-                    rule.appBundleID}]
+        std::uint32_t app = 0;
+        if (!rule.appBundleID.isEmpty()) {
+            app = applications_.value(rule.appBundleID, 0);
+            if (app == 0) app = applications_[rule.appBundleID] = std::uint32_t(applications_.size()) + 1;
+        }
+        groups_[Key{rule.gesture.kind, rule.gesture.fingers, detailOf(rule.gesture), rule.requiredModifiers, app}]
             .push_back(entry);
         byKind_[kindKey(rule.gesture.kind, rule.gesture.fingers)].push_back(index);
+        fingers_.add(rule.gesture.kind, rule.gesture.fingers);
+        if (entry.region != GestureRegion::anywhere) regionalFingers_.add(rule.gesture.kind, rule.gesture.fingers);
     }
 }
 
@@ -28,15 +31,14 @@ bool GestureRuleIndex::Entry::holds(const std::optional<TouchPoint>& point, floa
 }
 
 std::size_t GestureRuleIndex::KeyHash::operator()(const Key& key) const {
-    std::size_t seed = qHash(key.app);
-    const auto mix = [&seed](std::uint64_t value) {
-        seed ^= std::hash<std::uint64_t>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    };
-    mix(std::uint64_t(key.kind));
-    mix(std::uint64_t(key.fingers));
-    mix(std::uint64_t(key.detail));
-    mix(key.modifiers);
-    return seed;
+    // Kind, fingers and detail are small numbers: one word holds them
+    // apart, and a multiplication spreads it, the modifiers and the
+    // application.
+    const std::uint64_t shape =
+        std::uint64_t(key.kind) | std::uint64_t(key.fingers) << 8 | std::uint64_t(key.detail) << 24;
+    const std::uint64_t mixed =
+        (shape ^ (key.modifiers * 0x9e3779b97f4a7c15ULL) ^ (std::uint64_t(key.app) << 40)) * 0xff51afd7ed558ccdULL;
+    return std::size_t(mixed ^ (mixed >> 32));
 }
 
 qint64 GestureRuleIndex::detailOf(const GestureDescriptor& gesture) {
@@ -49,16 +51,25 @@ std::uint64_t GestureRuleIndex::kindKey(GestureDescriptor::Kind kind, qint64 fin
     return (std::uint64_t(fingers) << 8) ^ std::uint64_t(kind);
 }
 
+std::uint32_t GestureRuleIndex::applicationNumber(const GestureSessionContext& context) const {
+    // A rule limited to an application never counts while the front
+    // application is unknown.
+    if (applications_.isEmpty() || !context.app || context.app->isEmpty()) return 0;
+    if (*context.app != lastApplication_) {
+        lastApplication_ = *context.app;
+        lastApplicationNumber_ = applications_.value(lastApplication_, 0);
+    }
+    return lastApplicationNumber_;
+}
+
 std::array<const std::vector<GestureRuleIndex::Entry>*, 2> GestureRuleIndex::groups(
     const GestureDescriptor& gesture, const GestureSessionContext& context) const {
     std::array<const std::vector<Entry>*, 2> found{nullptr, nullptr};
-    if (groups_.empty()) return found;
-    Key key{gesture.kind, gesture.fingers, detailOf(gesture), context.modifiers, QString()};
+    if (!fingers_.mayHold(gesture.kind, gesture.fingers)) return found;
+    Key key{gesture.kind, gesture.fingers, detailOf(gesture), context.modifiers, 0};
     if (const auto general = groups_.find(key); general != groups_.end()) found[1] = &general->second;
-    // A rule limited to an application never counts while the front
-    // application is unknown.
-    if (context.app && !context.app->isEmpty()) {
-        key.app = *context.app;
+    key.app = applicationNumber(context);
+    if (key.app != 0) {
         if (const auto own = groups_.find(key); own != groups_.end()) found[0] = &own->second;
     }
     return found;

@@ -7,6 +7,7 @@
 #include "gestures/GestureSessionContext.h"
 #include "gestures/NormalizedRegionRect.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -64,12 +65,39 @@ public:
     // The enabled rules of one kind and finger count, in stored order.
     template <typename Visit>
     void forEachOfKind(GestureDescriptor::Kind kind, qint64 fingers, Visit visit) const {
+        if (!fingers_.mayHold(kind, fingers)) return;
         const auto it = byKind_.find(kindKey(kind, fingers));
         if (it == byKind_.end()) return;
         for (const std::uint32_t index : it->second) visit(rules_[index]);
     }
 
+    // Whether an enabled rule of the kind and finger count is limited to a
+    // region of the pad (not anywhere); true may be a guess, false is sure.
+    bool mayHaveRegionalRules(GestureDescriptor::Kind kind, qint64 fingers) const {
+        return regionalFingers_.mayHold(kind, fingers);
+    }
+
 private:
+    // Which finger counts each kind has rules for, as bits: most lookups of
+    // a frame are for gestures no rule names, and end at one bit. Counts
+    // past 62 share the last bit, which then only says "maybe".
+    class FingerCounts {
+    public:
+        void add(GestureDescriptor::Kind kind, qint64 fingers) {
+            if (const auto k = std::size_t(kind); k < bits_.size()) bits_[k] |= bitOf(fingers);
+        }
+        bool mayHold(GestureDescriptor::Kind kind, qint64 fingers) const {
+            const auto k = std::size_t(kind);
+            return k >= bits_.size() || (bits_[k] & bitOf(fingers)) != 0;
+        }
+
+    private:
+        static std::uint64_t bitOf(qint64 fingers) {
+            return fingers >= 0 && fingers < 63 ? std::uint64_t(1) << fingers : std::uint64_t(1) << 63;
+        }
+        std::array<std::uint64_t, 16> bits_{};
+    };
+
     struct Entry {
         std::uint32_t index = 0;
         GestureRegion region = GestureRegion::anywhere;
@@ -79,14 +107,16 @@ private:
         bool holds(const std::optional<TouchPoint>& point, float edgeWidth) const;
     };
 
+    // What a gesture must match exactly, in numbers only, so that a lookup
+    // hashes no text: the application by its number in this index.
     struct Key {
         GestureDescriptor::Kind kind = GestureDescriptor::Kind::swipe;
         qint64 fingers = 0;
         // The direction of a directional kind, the tap count of a tap.
         qint64 detail = 0;
         std::uint64_t modifiers = 0;
-        // Empty for the rules of every application.
-        QString app;
+        // 0 for the rules of every application.
+        std::uint32_t app = 0;
 
         friend bool operator==(const Key&, const Key&) = default;
     };
@@ -100,10 +130,21 @@ private:
     // and then the group of every application.
     std::array<const std::vector<Entry>*, 2> groups(const GestureDescriptor& gesture,
                                                     const GestureSessionContext& context) const;
+    // The number of the context's application, 0 when no rule names it.
+    std::uint32_t applicationNumber(const GestureSessionContext& context) const;
 
     std::span<const GestureRule> rules_;
     std::unordered_map<Key, std::vector<Entry>, KeyHash> groups_;
+    // The applications the rules name, numbered from 1.
+    QHash<QString, std::uint32_t> applications_;
+    // The last application looked up and its number: a frame's lookups, and
+    // a gesture's frames, are all for one application, which is then
+    // compared rather than hashed again. The index is used on one thread.
+    mutable QString lastApplication_;
+    mutable std::uint32_t lastApplicationNumber_ = 0;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> byKind_;
+    FingerCounts fingers_;
+    FingerCounts regionalFingers_;
 };
 
 }  // namespace glidra

@@ -78,7 +78,7 @@ std::vector<SystemGestureAdvice> SystemGestureAdvice::advice(const GestureRule& 
             list.push_back(entry(
                 "system-spaces",
                 GLIDRA_TEXT("三指滑动可能同时触发 GNOME 的手势：上下滑动打开活动概览和应用列表，左右滑动切换工作区。"),
-                GLIDRA_TEXT("打开下方的“Glidra 运行时关闭 GNOME 三指滑动”（需要启用 Glidra 的 GNOME Shell "
+                GLIDRA_TEXT("打开下方的“Glidra 控制开启时关闭 GNOME 三指滑动”（需要启用 Glidra 的 GNOME Shell "
                             "扩展），或为 Glidra 改用四指滑动。")));
         } else if (plasma && fingers == 4) {
             list.push_back(entry("system-spaces",

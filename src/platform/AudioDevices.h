@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,10 @@ public:
     // The device the system uses by default: 0 when there is none, nothing
     // when the system cannot be asked.
     virtual std::optional<AudioDeviceId> defaultDevice(AudioScope scope) = 0;
+    // The name the system keeps for the device across restarts of the
+    // program and of the sound system, to know it again at a later start;
+    // nothing when it has none or cannot be asked.
+    virtual std::optional<QString> deviceName(AudioDeviceId device, AudioScope scope) = 0;
     // Whether the control can be set; nothing when the query fails.
     virtual std::optional<bool> isSettable(AudioDeviceId device, const AudioAddress& address) = 0;
     // The control's value; nothing when it cannot be read.

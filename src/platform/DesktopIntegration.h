@@ -64,10 +64,13 @@ public:
     virtual bool isBusNameHeldByAnother() const = 0;
 
     // The user's choice to have the desktop's own swipes switched off while
-    // the program runs (GNOME's three-finger swipes); off by default, kept
-    // across starts.
+    // the program's gesture control is on (GNOME's three-finger swipes); off
+    // by default, kept across starts.
     virtual bool systemSwipesOff() const = 0;
     virtual void setSystemSwipesOff(bool off) = 0;
+    // Whether gesture control is on; on until told otherwise. Paused, the
+    // user has the desktop's swipes back, and they go off again on resuming.
+    virtual void setGestureControlOn(bool on) = 0;
     // Whether the choice can take effect now: the companion answers and can
     // switch the swipes off.
     virtual bool canSwitchOffSystemSwipes() const = 0;

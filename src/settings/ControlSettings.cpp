@@ -2,8 +2,10 @@
 
 #include "common/Localized.h"
 #include "gestures/RuleDiagnostics.h"
+#include "platform/LogCategories.h"
 #include "settings/SettingsKeys.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace glidra {
 
@@ -40,7 +44,7 @@ JsonResult<LoadedData<std::vector<Element>>> decodeList(const QByteArray& data) 
         if (element) {
             loaded.value.push_back(std::move(element).value());
         } else {
-            loaded.complete = false;
+            ++loaded.unreadable;
         }
     }
     return loaded;
@@ -59,7 +63,7 @@ JsonResult<LoadedData<EdgeConfigurationMap>> decodeEdgeConfigurations(const QByt
         if (configuration) {
             loaded.value.emplace(it.key(), std::move(configuration).value());
         } else {
-            loaded.complete = false;
+            ++loaded.unreadable;
         }
     }
     return loaded;
@@ -173,6 +177,8 @@ void ControlSettings::load() {
     locksPointerDuringEdgeAdjustments_ = defaults_.boolValue(key::locksPointerDuringEdgeAdjustments);
     restoreEnabled_ = defaults_.boolValue(key::restoreEnabled);
 
+    noticeSetAside();
+
     auto migrated = migrateFinderQuickLookRules(rules_, float(edgeWidth_));
     if (migrated != rules_) setRules(std::move(migrated));
     normalizeRules();
@@ -189,18 +195,75 @@ std::optional<T> ControlSettings::loadData(QLatin1StringView key,
     if (!stored) return std::nullopt;
     if (const auto* data = std::get_if<QByteArray>(&*stored)) {
         if (auto decoded = decode(*data)) {
-            if (!decoded->complete) setAsideUnreadable(key, *stored);
+            if (decoded->unreadable > 0) setAsideUnreadable(key, *stored, decoded->unreadable);
             return std::move(decoded).value().value;
         }
     }
-    setAsideUnreadable(key, *stored);
+    // Not one entry could be told from another: the whole value counts once.
+    setAsideUnreadable(key, *stored, 1);
     return std::nullopt;
 }
 
-void ControlSettings::setAsideUnreadable(QLatin1StringView key, const DefaultsValue& stored) {
+void ControlSettings::setAsideUnreadable(QLatin1StringView key, const DefaultsValue& stored, int entries) {
     // What was loaded would overwrite the stored value at the next save.
     const QString copyKey = settings_key::unreadableCopy(key);
     if (!identical(defaults_.value(copyKey), stored)) writeValue(copyKey, stored);
+    setAside_.push_back(SetAside{QString(key), entries, stored});
+}
+
+namespace {
+
+// The same stored values give the same fingerprint, and any change another.
+void addToFingerprint(QCryptographicHash& hash, const QString& key, const DefaultsValue& stored) {
+    hash.addData(key.toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    std::visit(
+        [&hash](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, QByteArray>) {
+                hash.addData(QByteArrayView("a", 1));
+                hash.addData(v);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                hash.addData(QByteArrayView("s", 1));
+                hash.addData(v.toUtf8());
+            } else if constexpr (std::is_same_v<T, double>) {
+                hash.addData(QByteArrayView("d", 1));
+                hash.addData(QByteArray::number(v, 'g', 17));
+            } else {
+                hash.addData(QByteArrayView("i", 1));
+                hash.addData(QByteArray::number(qint64(v)));
+            }
+        },
+        stored);
+    hash.addData(QByteArrayView("\0", 1));
+}
+
+}  // namespace
+
+void ControlSettings::noticeSetAside() {
+    // The copies are in the store: nothing of them is held past the load.
+    const std::vector<SetAside> setAside = std::exchange(setAside_, {});
+    if (setAside.empty()) return;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    int entries = 0;
+    QStringList where;
+    for (const SetAside& aside : setAside) {
+        addToFingerprint(hash, aside.key, aside.stored);
+        entries += aside.entries;
+        where << QStringLiteral("%1 in %2").arg(aside.entries).arg(aside.key);
+    }
+    const QString fingerprint = QString::fromLatin1(hash.result().toHex());
+    // Kept beside them, the values stay until the user mends or drops them:
+    // told once, and again only when they change.
+    if (defaults_.string(settings_key::setAsideTold) == fingerprint) return;
+    qCWarning(lcSettings).noquote() << QStringLiteral(
+                                           "%1 stored settings could not be read (%2); they are not in effect, and "
+                                           "each key's stored value is kept under its name with \"Unreadable\" added")
+                                           .arg(entries)
+                                           .arg(where.join(QStringLiteral(", ")));
+    untoldSetAside_ = fingerprint;
+    unreadableNotice_ += localized(GLIDRA_TEXT("设置中有 %1 项无法识别，已原样保留在设置文件中，现不生效。"))
+                             .arg(QString::number(entries));
 }
 
 // --- Writing -------------------------------------------------------------------
@@ -228,7 +291,9 @@ void ControlSettings::setLastWriteFailure(QString failure) {
 }
 
 void ControlSettings::unreadableNoticeShown() {
-    if (!unreadableNotice_.isEmpty()) defaults_.unreadableNoticeShown();
+    if (unreadableNotice_.isEmpty()) return;
+    defaults_.unreadableNoticeShown();
+    if (!untoldSetAside_.isEmpty()) writeValue(settings_key::setAsideTold, std::exchange(untoldSetAside_, QString()));
 }
 
 void ControlSettings::dismissUnreadableNotice() {
@@ -359,6 +424,37 @@ void ControlSettings::setLocksPointerDuringEdgeAdjustments(bool locks) {
 void ControlSettings::setRestoreEnabled(bool enabled) {
     assign(restoreEnabled_, enabled, &ControlSettings::restoreEnabledChanged,
            [&] { writeValue(settings_key::restoreEnabled, restoreEnabled_); });
+}
+
+std::optional<HeldMicrophone> ControlSettings::heldMicrophone() const {
+    const auto stored = defaults_.data(settings_key::heldMicrophone);
+    if (!stored) return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(*stored).object();
+    const QJsonValue device = object.value(u"device");
+    const QJsonValue control = object.value(u"control");
+    const auto previous = json::decodeFloat(object.value(u"previous"), JsonPath().key(QStringLiteral("previous")));
+    if (!device.isString() || device.toString().isEmpty() || !previous) return std::nullopt;
+    HeldMicrophone held{device.toString(), AudioControl::mute, previous.value()};
+    if (control == QLatin1String("volume")) {
+        held.control = AudioControl::volume;
+    } else if (control != QLatin1String("mute")) {
+        return std::nullopt;
+    }
+    return held;
+}
+
+void ControlSettings::setHeldMicrophone(const std::optional<HeldMicrophone>& held) {
+    if (!held) {
+        if (defaults_.value(settings_key::heldMicrophone)) removeValue(settings_key::heldMicrophone);
+        return;
+    }
+    const QJsonObject object{
+        {QStringLiteral("device"), held->device},
+        {QStringLiteral("control"),
+         held->control == AudioControl::volume ? QStringLiteral("volume") : QStringLiteral("mute")},
+        {QStringLiteral("previous"), json::fromFloat(held->previous)},
+    };
+    writeValue(settings_key::heldMicrophone, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace glidra

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/ConfigurationArchive.h"
 #include "settings/DisabledApplication.h"
+#include "settings/HeldMicrophone.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -31,12 +32,12 @@ using EdgeConfigurationMap = std::map<QString, EdgeConfiguration>;
 
 using TransferResult = Result<Done, ConfigurationTransferError>;
 
-// What a stored document yields: the entries that decode, and whether any
-// did not (the stored value is then set aside before anything replaces it).
+// What a stored document yields: the entries that decode, and how many did
+// not (the stored value is then set aside before anything replaces it).
 template <typename T>
 struct LoadedData {
     T value;
-    bool complete = true;
+    int unreadable = 0;
 };
 
 // The program's settings, one observable object on the main thread, kept in
@@ -140,6 +141,12 @@ public:
     bool restoreEnabled() const { return restoreEnabled_; }
     void setRestoreEnabled(bool enabled);
 
+    // The microphone the program silenced and has not given back, read from
+    // the store each time: what a run that ended without a restore left.
+    std::optional<HeldMicrophone> heldMicrophone() const;
+    // Nothing once it is given back.
+    void setHeldMicrophone(const std::optional<HeldMicrophone>& held);
+
     // Write the current list again, for callers that changed it in place.
     void saveRules();
     void saveDisabledApplications();
@@ -150,9 +157,10 @@ public:
     // succeeds, since the store then saves every change made so far.
     const QString& lastWriteFailure() const { return lastWriteFailure_; }
     // What the store could not bring back at start (a settings file kept
-    // aside, entries it could not read), shown to the user until dismissed,
-    // and then not again. Once shown, the store does not bring the same
-    // notice back at a later start.
+    // aside, entries it could not read) and how many rules, bindings, edges
+    // or paused applications could not be read and were set aside, shown to
+    // the user until dismissed, and then not again. Once shown, the same
+    // notice does not come back at a later start.
     const QString& unreadableNotice() const { return unreadableNotice_; }
     void unreadableNoticeShown();
     void dismissUnreadableNotice();
@@ -231,7 +239,9 @@ private:
     // unreadable.
     template <typename T>
     std::optional<T> loadData(QLatin1StringView key, JsonResult<LoadedData<T>> (*decode)(const QByteArray&));
-    void setAsideUnreadable(QLatin1StringView key, const DefaultsValue& stored);
+    void setAsideUnreadable(QLatin1StringView key, const DefaultsValue& stored, int entries);
+    // Tells of what loading set aside, once for the same stored values.
+    void noticeSetAside();
 
     // Every write and removal goes through these, so a failure is noted.
     bool writeValue(const QString& key, const DefaultsValue& value);
@@ -268,6 +278,15 @@ private:
     bool restoreEnabled_ = false;
     QString lastWriteFailure_;
     QString unreadableNotice_;
+    // What the load sets aside, until it is told.
+    struct SetAside {
+        QString key;
+        int entries = 0;
+        DefaultsValue stored;
+    };
+    std::vector<SetAside> setAside_;
+    // Its fingerprint while the user has not been shown the notice.
+    QString untoldSetAside_;
 };
 
 }  // namespace glidra

@@ -30,6 +30,7 @@ inline constexpr QLatin1StringView sensitivity{"sensitivity"};
 inline constexpr QLatin1StringView edgeWidth{"edgeWidth"};
 inline constexpr QLatin1StringView locksPointerDuringEdgeAdjustments{"locksPointerDuringEdgeAdjustments"};
 inline constexpr QLatin1StringView restoreEnabled{"restoreEnabled"};
+inline constexpr QLatin1StringView heldMicrophone{"heldMicrophone"};  // data: JSON object, while one is held
 
 // Written by earlier versions; removed at every load, never written.
 inline constexpr std::array<QLatin1StringView, 2> legacy{QLatin1StringView("gesturePresetUndo"),
@@ -40,6 +41,9 @@ inline constexpr std::array<QLatin1StringView, 2> legacy{QLatin1StringView("gest
 // hand edit gone wrong is not lost. Never read back by the program and never
 // exported.
 inline QString unreadableCopy(QLatin1StringView key) { return QString(key) + QLatin1StringView("Unreadable"); }
+// A fingerprint of the values set aside, once the user was told of them:
+// they are told again only when they change.
+inline constexpr QLatin1StringView setAsideTold{"setAsideEntriesTold"};
 
 }  // namespace settings_key
 

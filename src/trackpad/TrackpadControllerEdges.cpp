@@ -9,6 +9,7 @@
 #include "settings/ControlSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace glidra {
@@ -61,6 +62,14 @@ float TrackpadController::activationDistance(GestureRecognitionLevel level) {
 bool TrackpadController::edgeRuleRegionHit(const std::vector<TouchPoint>& contacts,
                                            const GestureSessionContext& context, const TouchSurface& surface) const {
     if (contacts.size() != 1) return false;
+    using Kind = GestureDescriptor::Kind;
+    constexpr std::array kinds{Kind::swipe, Kind::holdSwipe, Kind::tapSwipe, Kind::circle, Kind::backAndForth};
+    const GestureRuleIndex& index = ruleIndex();
+    // Most rule lists have no one-finger rule for a region: nothing to look
+    // up, frame after frame of a slide.
+    if (std::none_of(kinds.begin(), kinds.end(), [&](Kind kind) { return index.mayHaveRegionalRules(kind, 1); })) {
+        return false;
+    }
     const std::optional<TouchPoint> start = context.startCentroid();
     if (!start) return false;
     const float dx = contacts[0].x - start->x;
@@ -70,12 +79,11 @@ bool TrackpadController::edgeRuleRegionHit(const std::vector<TouchPoint>& contac
 
     // The one-finger rules of a slide this way, or of a circle or a back and
     // forth, that act and have a region holding the start.
-    using Kind = GestureDescriptor::Kind;
     const auto claims = [](const GestureRule& rule) {
         return rule.action != GestureAction::none && rule.region && *rule.region != GestureRegion::anywhere;
     };
-    const GestureRuleIndex& index = ruleIndex();
-    for (const Kind kind : {Kind::swipe, Kind::holdSwipe, Kind::tapSwipe, Kind::circle, Kind::backAndForth}) {
+    for (const Kind kind : kinds) {
+        if (!index.mayHaveRegionalRules(kind, 1)) continue;
         GestureDescriptor slide;
         slide.kind = kind;
         slide.fingers = 1;

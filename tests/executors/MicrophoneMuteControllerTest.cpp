@@ -1,5 +1,7 @@
 #include "executors/MicrophoneMuteController.h"
 #include "platform/sim/SimAudioDevices.h"
+#include "platform/sim/SimUserDefaults.h"
+#include "settings/ControlSettings.h"
 #include "support/NoticePrinter.h"
 #include "support/SimTime.h"
 
@@ -19,15 +21,18 @@ const HUDNotice kMuted = test::notice("麦克风已静音", "mic.slash.fill", Ki
 const HUDNotice kRestored = test::notice("已恢复麦克风", "mic", Kind::success);
 const HUDNotice kFailed = test::notice("无法切换麦克风静音", "mic.slash", Kind::error);
 
+// The default input: a microphone with a mute switch and a volume of 0.75.
+void addMicrophone(SimAudioDevices& devices) {
+    devices.setDefaultDevice(AudioScope::input, kMicrophone);
+    devices.addMainDevice(kMicrophone, AudioScope::input, 0.75f, false);
+}
+
 struct MicrophoneMuteControllerTest : ::testing::Test {
     test::SimTime time;
     SimAudioDevices devices;
     MicrophoneMuteController microphone{devices, time.scheduler};
 
-    void SetUp() override {
-        devices.setDefaultDevice(AudioScope::input, kMicrophone);
-        devices.addMainDevice(kMicrophone, AudioScope::input, 0.75f, false);
-    }
+    void SetUp() override { addMicrophone(devices); }
     float value(const AudioAddress& address) { return *devices.control(kMicrophone, address).value; }
 };
 
@@ -87,8 +92,7 @@ TEST_F(MicrophoneMuteControllerTest, NothingToSilenceGivesTheErrorAndChangesNoth
         SCOPED_TRACE(c.name);
         test::SimTime caseTime;
         SimAudioDevices caseDevices;
-        caseDevices.setDefaultDevice(AudioScope::input, kMicrophone);
-        caseDevices.addMainDevice(kMicrophone, AudioScope::input, 0.75f, false);
+        addMicrophone(caseDevices);
         c.arrange(caseDevices);
         MicrophoneMuteController caseMicrophone(caseDevices, caseTime.scheduler);
         EXPECT_EQ(caseMicrophone.toggle(), kFailed);
@@ -150,6 +154,130 @@ TEST_F(MicrophoneMuteControllerTest, AFailedRestoreKeepsTheHoldAndTheChecks) {
     devices.control(kMicrophone, kMute).value = 1.0f;
     EXPECT_EQ(microphone.toggle(), kRestored);
     EXPECT_EQ(value(kMute), 0.0f);
+}
+
+// What the program muted is in the settings the moment it is muted, and
+// gone the moment it is given back: a run that is killed in between leaves
+// it there for the next start.
+TEST_F(MicrophoneMuteControllerTest, WhatItSilencedIsKeptUntilItIsGivenBack) {
+    sim::SimUserDefaults defaults;
+    ControlSettings settings(defaults);
+    devices.setName(kMicrophone, AudioScope::input, QStringLiteral("alsa_input.usb-mic"));
+    MicrophoneMuteController kept(devices, time.scheduler, &settings);
+    ASSERT_EQ(kept.toggle(), kMuted);
+    EXPECT_EQ(settings.heldMicrophone(), (HeldMicrophone{QStringLiteral("alsa_input.usb-mic"), AudioControl::mute, 0}));
+    defaults.restart();
+    EXPECT_TRUE(ControlSettings(defaults).heldMicrophone()) << "durable";
+    ASSERT_EQ(kept.toggle(), kRestored);
+    EXPECT_EQ(settings.heldMicrophone(), std::nullopt);
+
+    // Silenced by its volume: the volume it had is kept.
+    devices.control(kMicrophone, kMute).settable = false;
+    ASSERT_EQ(kept.toggle(), kMuted);
+    EXPECT_EQ(settings.heldMicrophone(),
+              (HeldMicrophone{QStringLiteral("alsa_input.usb-mic"), AudioControl::volume, 0.75f}));
+    // A failed restore still owes it.
+    devices.control(kMicrophone, kVolume).writeFails = true;
+    EXPECT_EQ(kept.restore(), kFailed);
+    EXPECT_TRUE(settings.heldMicrophone());
+}
+
+// The run that muted the microphone was killed: the next start gives it
+// back, unless the user unmuted it since or another input is the default.
+TEST(MicrophoneMuteControllerStartTest, AStartGivesBackWhatAKilledRunMuted) {
+    struct Case {
+        const char* name;
+        void (*since)(SimAudioDevices&);
+        bool givenBack;
+        float mute;  // the microphone's mute after the start
+    };
+    const Case cases[] = {
+        {"still muted and the default", [](SimAudioDevices&) {}, true, 0.0f},
+        {"unmuted by the user", [](SimAudioDevices& d) { d.control(kMicrophone, kMute).value = 0.0f; }, false, 0.0f},
+        {"muted, but another input is the default",
+         [](SimAudioDevices& d) {
+             d.addMainDevice(9, AudioScope::input, 0.5f, false);
+             d.setDefaultDevice(AudioScope::input, 9);
+         },
+         false, 1.0f},
+        {"muted, no input at all", [](SimAudioDevices& d) { d.setDefaultDevice(AudioScope::input, 0); }, false, 1.0f},
+        {"the same index, another device",
+         [](SimAudioDevices& d) { d.setName(kMicrophone, AudioScope::input, QStringLiteral("another")); }, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SimTime time;
+        SimAudioDevices devices;
+        addMicrophone(devices);
+        sim::SimUserDefaults defaults;
+        {
+            ControlSettings settings(defaults);
+            MicrophoneMuteController killed(devices, time.scheduler, &settings);
+            ASSERT_EQ(killed.toggle(), kMuted);
+            // Killed: nothing of it runs any more, and nothing restores.
+        }
+        c.since(devices);
+        devices.clearWrites();
+        defaults.restart();
+        ControlSettings settings(defaults);
+        const MicrophoneMuteController started(devices, time.scheduler, &settings);
+        EXPECT_EQ(*devices.control(kMicrophone, kMute).value, c.mute);
+        EXPECT_EQ(*devices.control(kMicrophone, kVolume).value, 0.75f);
+        std::vector<SimAudioDevices::Write> givenBack;
+        if (c.givenBack) givenBack.push_back({kMicrophone, kMute, 0.0f});
+        EXPECT_EQ(devices.writes(), givenBack);
+        EXPECT_EQ(settings.heldMicrophone(), std::nullopt) << "settled either way";
+        EXPECT_FALSE(started.isActive());
+        EXPECT_EQ(time.scheduler.pendingCount(), 0u);
+    }
+}
+
+// At start the sound system has seldom answered yet: the start asks again
+// twice a second, for a minute, and leaves the rest to the next start.
+TEST(MicrophoneMuteControllerStartTest, AStartWaitsForTheSoundSystemToGiveItBack) {
+    test::SimTime time;
+    SimAudioDevices devices;
+    addMicrophone(devices);
+    devices.control(kMicrophone, kMute).settable = false;
+    sim::SimUserDefaults defaults;
+    ControlSettings settings(defaults);
+    {
+        MicrophoneMuteController killed(devices, time.scheduler, &settings);
+        ASSERT_EQ(killed.toggle(), kMuted);
+    }
+    ASSERT_EQ(*devices.control(kMicrophone, kVolume).value, 0.0f);
+
+    devices.setDefaultDevice(AudioScope::input, std::nullopt);
+    {
+        MicrophoneMuteController late(devices, time.scheduler, &settings);
+        time.advanceBy(10);
+        devices.setDefaultDevice(AudioScope::input, kMicrophone);
+        time.advanceBy(0.5);
+        EXPECT_EQ(*devices.control(kMicrophone, kVolume).value, 0.75f) << "the volume it had";
+        EXPECT_EQ(settings.heldMicrophone(), std::nullopt);
+        EXPECT_EQ(time.scheduler.pendingCount(), 0u);
+    }
+
+    {
+        MicrophoneMuteController killed(devices, time.scheduler, &settings);
+        ASSERT_EQ(killed.toggle(), kMuted);
+    }
+    devices.setDefaultDevice(AudioScope::input, std::nullopt);
+    MicrophoneMuteController never(devices, time.scheduler, &settings);
+    time.advanceBy(MicrophoneMuteController::kEarlierHoldWait + 1);
+    EXPECT_EQ(time.scheduler.pendingCount(), 0u) << "no asking for ever";
+    EXPECT_TRUE(settings.heldMicrophone()) << "for the next start";
+
+    // The user mutes by the gesture before it answered: what the earlier run
+    // muted is given back first, and this run holds the microphone now.
+    devices.setDefaultDevice(AudioScope::input, kMicrophone);
+    devices.clearWrites();
+    EXPECT_EQ(never.toggle(), kMuted);
+    EXPECT_EQ((std::vector<SimAudioDevices::Write>{{kMicrophone, kVolume, 0.75f}, {kMicrophone, kVolume, 0.0f}}),
+              devices.writes());
+    EXPECT_EQ(never.restore(), kRestored);
+    EXPECT_EQ(*devices.control(kMicrophone, kVolume).value, 0.75f);
+    EXPECT_EQ(settings.heldMicrophone(), std::nullopt);
 }
 
 TEST_F(MicrophoneMuteControllerTest, RestoringWhenIdleTouchesNothing) {

@@ -26,7 +26,12 @@ struct RandomRules {
         const Kind kinds[] = {Kind::tap, Kind::swipe, Kind::forcePress, Kind::tapSwipe, Kind::circle};
         return kinds[pick(5)];
     }
-    GestureDescriptor gesture() { return GestureDescriptor{kind(), 1 + pick(3), Direction(pick(3)), 1 + pick(3)}; }
+    // Now and then a count past what the index keeps a bit for each.
+    qint64 fingers() {
+        const qint64 counts[] = {1, 2, 3, 1, 2, 3, 63, 64};
+        return counts[pick(8)];
+    }
+    GestureDescriptor gesture() { return GestureDescriptor{kind(), fingers(), Direction(pick(3)), 1 + pick(3)}; }
     std::uint64_t modifiers() {
         const std::uint64_t flags[] = {0, 0, 0x20000, 0x100000};
         return flags[pick(4)];

@@ -145,7 +145,7 @@ TEST(SystemGestureAdviceTest, TextsNameTheRunningDesktop) {
          "建议换用三指或四指手势；也可在桌面的触控板设置中手动检查滚动方式，并在目标应用中练习确认。"},
         {rule(GK::swipe, 3), gnome, "system-spaces",
          "三指滑动可能同时触发 GNOME 的手势：上下滑动打开活动概览和应用列表，左右滑动切换工作区。",
-         "打开下方的“Glidra 运行时关闭 GNOME 三指滑动”（需要启用 Glidra 的 GNOME Shell 扩展），"
+         "打开下方的“Glidra 控制开启时关闭 GNOME 三指滑动”（需要启用 Glidra 的 GNOME Shell 扩展），"
          "或为 Glidra 改用四指滑动。"},
         {rule(GK::swipe, 4), plasma, "system-spaces",
          "四指滑动可能同时触发 Plasma 的手势，例如打开概览或切换虚拟桌面。",

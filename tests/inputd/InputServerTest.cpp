@@ -1,5 +1,6 @@
 #include "inputd/InputServer.h"
 
+#include "EvdevGrabLog.h"
 #include "support/UmockdevInput.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +92,13 @@ protected:
             return admitting_ ? std::optional<FileIdentity>(kInstalled) : std::optional<FileIdentity>(FileIdentity{});
         };
         facts.fileAt = [](const std::string&) { return std::optional<FileIdentity>(kInstalled); };
-        const InputNode nodes[] = {{touchpad_.toStdString(), InputNode::touchpad},
-                                   {keyboard_.toStdString(), InputNode::keyboard}};
         InputServer::Options options;
-        options.nodes = [nodes] { return std::vector<InputNode>(std::begin(nodes), std::end(nodes)); };
+        options.nodes = [this] {
+            std::vector<InputNode> nodes{{touchpad_.toStdString(), InputNode::touchpad},
+                                         {keyboard_.toStdString(), InputNode::keyboard}};
+            nodes.insert(nodes.end(), pluggedNodes_.begin(), pluggedNodes_.end());
+            return nodes;
+        };
         options.makeDevice = [this](std::string&) -> std::unique_ptr<VirtualDevice> {
             ++written_.made;
             return std::make_unique<RecordingDevice>(written_);
@@ -132,10 +136,15 @@ protected:
         return nextLine(client, reader);
     }
 
+    // The file a descriptor of the mocked node is open on.
+    std::string fileOf(const QByteArray& devnode) const {
+        return QFileInfo(input_->rootDirectory() + QFile::decodeName(devnode)).canonicalFilePath().toStdString();
+    }
+
     // How many descriptors of this process (the service's and the client's
     // alike) hold the mocked node open.
     int openCopies(const QByteArray& devnode) const {
-        const QString target = QFileInfo(input_->rootDirectory() + QFile::decodeName(devnode)).canonicalFilePath();
+        const QString target = QString::fromStdString(fileOf(devnode));
         int copies = 0;
         for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System)) {
             if (fd.symLinkTarget() == target) ++copies;
@@ -162,8 +171,12 @@ protected:
     QByteArray touchpad_;
     QByteArray keyboard_;
     std::optional<uid_t> activeUser_ = ::getuid();
+    // Devices plugged in after the service started, which its listing
+    // finds from then on.
+    std::vector<InputNode> pluggedNodes_;
     // Connections judged now run the installed program.
     bool admitting_ = true;
+    test::EvdevGrabLog grabs_;
     WrittenEvents written_;
     std::unique_ptr<InputServer> server_;
 };
@@ -388,6 +401,78 @@ TEST_F(InputServerTest, ASeatSwitchIsSeenWhenTheSeatFileIsReplaced) {
     server_->runOnce(100);
     EXPECT_EQ(nextLine(client, reader).text, "suspended");
     ::close(client);
+}
+
+// A touchpad the client is done with, or all it had when it goes, is taken
+// back: the service's copy revoked, so that the client's own reads nothing
+// more, and only the touchpad named.
+TEST_F(InputServerTest, TakingBackRevokesTheCopiesOfTheTouchpadNamedAndOfAllWhenTheClientGoes) {
+    const QByteArray second =
+        input_->addDevice(UmockdevInput::touchpad("Second Touchpad", 2), {"ID_INPUT=1", "ID_INPUT_TOUCHPAD=1"});
+    pluggedNodes_.push_back({second.toStdString(), InputNode::touchpad});
+    startServer();
+    const int client = connectClient();
+    MessageReader reader(client);
+    std::vector<int> handed;
+    for (const QByteArray& pad : {touchpad_, second}) {
+        const Message opened = ask(client, reader, "open " + pad.toStdString());
+        ASSERT_EQ(opened.text, "ok");
+        ASSERT_EQ(opened.fds.size(), 1u);
+        handed.push_back(opened.fds[0]);
+    }
+    ASSERT_EQ(openCopies(touchpad_), 2);
+    ASSERT_EQ(openCopies(second), 2);
+
+    EXPECT_EQ(ask(client, reader, "close " + touchpad_.toStdString()).text, "ok");
+    EXPECT_EQ(grabs_.revocations(fileOf(touchpad_)), 1) << "the client's copy still reads the touchpad";
+    EXPECT_EQ(openCopies(touchpad_), 1);
+    EXPECT_EQ(grabs_.revocations(fileOf(second)), 0) << "took back a touchpad the client still uses";
+    EXPECT_EQ(openCopies(second), 2);
+
+    ::close(client);
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 0; }));
+    EXPECT_EQ(grabs_.revocations(fileOf(second)), 1) << "the copy outlived its client";
+    EXPECT_EQ(openCopies(second), 1);
+    for (const int fd : handed) ::close(fd);
+}
+
+// The keyboards stay grabbed while any client holds the grab, also one
+// plugged in meanwhile; one whose key is down is left alone, or the key
+// would never rise for the desktop.
+TEST_F(InputServerTest, TheKeyboardsStayGrabbedWhileAnyClientHoldsThemButNotOneWhoseKeyIsDown) {
+    startServer();
+    const int first = connectClient();
+    MessageReader firstReader(first);
+    const int second = connectClient();
+    MessageReader secondReader(second);
+    ASSERT_EQ(ask(first, firstReader, "keyboards grab").text, "ok");
+    ASSERT_EQ(ask(second, secondReader, "keyboards grab").text, "ok");
+    ASSERT_TRUE(grabs_.grabbed(fileOf(keyboard_)));
+
+    ::close(first);
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 1; }));
+    EXPECT_TRUE(grabs_.grabbed(fileOf(keyboard_))) << "one client's leaving let go of another's grab";
+
+    const QStringList keyboard{"ID_INPUT=1", "ID_INPUT_KEYBOARD=1"};
+    const QByteArray plugged = input_->addDevice(UmockdevInput::keyboard("Plugged Keyboard"), keyboard);
+    const QByteArray pressed = input_->addDevice(UmockdevInput::keyboard("Pressed Keyboard"), keyboard, {KEY_A});
+    pluggedNodes_.push_back({plugged.toStdString(), InputNode::keyboard});
+    pluggedNodes_.push_back({pressed.toStdString(), InputNode::keyboard});
+    // The program asks again whenever it learns of a new device.
+    ASSERT_EQ(ask(second, secondReader, "keyboards watch").text, "ok");
+    EXPECT_TRUE(grabs_.grabbed(fileOf(plugged))) << "a keyboard plugged in during the grab types on";
+    EXPECT_EQ(grabs_.grabsTaken(fileOf(pressed)), 0) << "grabbed a keyboard while its key is down";
+
+    ASSERT_TRUE(sendMessage(second, "keyboards release"));
+    Message released;
+    // After the summary the watch brought.
+    while ((released = nextLine(second, secondReader)).text.rfind("modifiers ", 0) == 0 ||
+           released.text.rfind("capslock ", 0) == 0) {
+    }
+    ASSERT_EQ(released.text, "ok");
+    EXPECT_FALSE(grabs_.grabbed(fileOf(keyboard_)));
+    EXPECT_FALSE(grabs_.grabbed(fileOf(plugged)));
+    ::close(second);
 }
 
 // What a client may make the service hold is bounded: descriptors sent to

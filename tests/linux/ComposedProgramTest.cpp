@@ -19,6 +19,7 @@
 #include "support/PrivateXServer.h"
 #include "support/ProgramForUser.h"
 #include "support/SpawnedProcess.h"
+#include "support/TrayMenu.h"
 #include "support/UmockdevInput.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +384,29 @@ protected:
                condition();
     }
 
+    // A touchpad whose two-finger tap the user bound to the microphone's
+    // mute, and the program started and reading it; the pad's node.
+    QByteArray startWithAMicrophoneTap() {
+        const QByteArray pad =
+            devices_->addDevice(recording("CyPS2_Cypress_Trackpad.two_finger_tap").device, kTouchpad);
+        EXPECT_FALSE(pad.isEmpty());
+        EXPECT_TRUE(devices_->setNodeMode(pad, 0666));
+        writeSettings({rule(GestureDescriptor::Kind::tap, 2, GestureAction::toggleMicrophoneMute)});
+        if (HasFailure()) return {};
+        startProgram();
+        if (HasFailure()) return {};
+        EXPECT_TRUE(waitFor([&] { return holdsOpen(pad); })) << "the touchpad was not opened";
+        return pad;
+    }
+    // The program has the server's devices a moment after it connects.
+    bool connectedToSoundServer() {
+        return waitFor([&] {
+            return pulse_->pactl({QStringLiteral("list"), QStringLiteral("clients")})
+                .value_or(QString())
+                .contains(QLatin1String("application.name = \"Glidra\""));
+        });
+    }
+
     bool sinkMuted() { return pulse_->muted("sink", "glidra_out") == true; }
     std::optional<bool> sourceMuted() { return pulse_->muted("source", "glidra_in"); }
 
@@ -613,27 +637,6 @@ struct SoundEnding {
     Ending ending;
 };
 
-// The id of the entry labelled `label` in a dbusmenu layout, (ia{sv}av)
-// with each child a variant of the same.
-std::optional<int> menuEntry(const QDBusArgument& item, const QString& label) {
-    int id = 0;
-    QVariantMap properties;
-    item.beginStructure();
-    item >> id >> properties;
-    std::optional<int> found;
-    if (properties.value(QStringLiteral("label")).toString() == label) found = id;
-    item.beginArray();
-    while (!item.atEnd()) {
-        QDBusVariant child;
-        item >> child;
-        const auto inChild = menuEntry(child.variant().value<QDBusArgument>(), label);
-        if (!found) found = inChild;
-    }
-    item.endArray();
-    item.endStructure();
-    return found;
-}
-
 class ProgramEndTest : public ComposedProgramTest, public ::testing::WithParamInterface<SoundEnding> {
 protected:
     SoundServer soundServer() const override { return GetParam().server; }
@@ -676,17 +679,7 @@ protected:
 
     // Chooses the entry as the panel does when the user clicks it.
     bool chooseInTrayMenu(const QString& item, const QString& label) {
-        QDBusMessage layout = QDBusMessage::createMethodCall(
-            item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
-        layout.setArguments({0, -1, QStringList()});
-        const QDBusMessage reply = host_.call(layout);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) return false;
-        const auto entry = menuEntry(reply.arguments().at(1).value<QDBusArgument>(), label);
-        if (!entry) return false;
-        QDBusMessage click = QDBusMessage::createMethodCall(
-            item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
-        click.setArguments({*entry, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-        return host_.call(click).type() == QDBusMessage::ReplyMessage;
+        return test::chooseInTrayMenu(host_, item, label);
     }
 
     SpawnedProcess watcher_;
@@ -696,15 +689,8 @@ protected:
 // The unmute that quitting sends reaches the server before the program ends,
 // whichever way it ends.
 TEST_P(ProgramEndTest, TheMicrophoneAGestureMutedIsBackTheMomentTheProgramHasEnded) {
-    const evdev::Recording cypress = recording("CyPS2_Cypress_Trackpad.two_finger_tap");
-    const QByteArray pad = devices_->addDevice(cypress.device, kTouchpad);
-    ASSERT_FALSE(pad.isEmpty());
-    ASSERT_TRUE(devices_->setNodeMode(pad, 0666));
-    writeSettings({rule(GestureDescriptor::Kind::tap, 2, GestureAction::toggleMicrophoneMute)});
-    ASSERT_FALSE(HasFatalFailure());
-    startProgram();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitFor([&] { return holdsOpen(pad); })) << "the touchpad was not opened";
+    const QByteArray pad = startWithAMicrophoneTap();
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(waitFor([&] { return !programWindows().empty(); })) << "no tray yet: the window opens at start";
 
     const bool viaTray = GetParam().ending == Ending::trayMenu;
@@ -729,12 +715,7 @@ TEST_P(ProgramEndTest, TheMicrophoneAGestureMutedIsBackTheMomentTheProgramHasEnd
     }
 
     ASSERT_EQ(sourceMuted(), false);
-    // The program has the server's devices a moment after it connects.
-    ASSERT_TRUE(waitFor([&] {
-        return pulse_->pactl({QStringLiteral("list"), QStringLiteral("clients")})
-            .value_or(QString())
-            .contains(QLatin1String("application.name = \"Glidra\""));
-    })) << "the program did not connect to the sound server";
+    ASSERT_TRUE(connectedToSoundServer()) << "the program did not connect to the sound server";
     ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
     ASSERT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "a two-finger tap mutes the microphone";
 
@@ -748,6 +729,29 @@ TEST_P(ProgramEndTest, TheMicrophoneAGestureMutedIsBackTheMomentTheProgramHasEnd
     ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
         << "glidra did not quit cleanly: wait status " << status.value_or(-1);
     EXPECT_EQ(sourceMuted(), false) << "the microphone is still muted once the program has ended";
+}
+
+// A kill leaves no moment to give the microphone back; the next start does,
+// from what the run kept in the settings as it muted it.
+TEST_F(ComposedProgramTest, TheMicrophoneAKilledRunMutedIsBackAtTheNextStart) {
+    const QByteArray pad = startWithAMicrophoneTap();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(connectedToSoundServer()) << "the program did not connect to the sound server";
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    ASSERT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "a two-finger tap mutes the microphone";
+
+    ASSERT_GT(program_.pid(), 0);
+    ASSERT_EQ(::kill(program_.pid(), SIGKILL), 0);
+    const std::optional<int> status = program_.waitForExit(kEffectMs);
+    ASSERT_TRUE(status && WIFSIGNALED(*status)) << "wait status " << status.value_or(-1);
+    EXPECT_EQ(sourceMuted(), true) << "nothing gave it back at the kill";
+
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitFor([&] { return sourceMuted() == false; })) << "the next start did not give the microphone back";
+    EXPECT_TRUE(waitFor([&] {
+        return program_.log().contains("gave back the microphone glidra_in that an earlier run muted");
+    })) << program_.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachSoundServer, ProgramEndTest,

@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -104,6 +105,41 @@ TEST_F(EvdevInputDevicesTest, TouchpadsArrivingAndLeavingAreToldAndOtherDevicesA
     devices->removeDevice(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return hub.presentNodes(InputDeviceClass::touchpad).empty(); }, 5'000));
     EXPECT_EQ(removals, 1);
+}
+
+// The read calls the calling thread has made so far, from its task's I/O
+// counters; nothing where the kernel keeps none.
+std::optional<long long> readCallsOfThisThread() {
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("syscr:")) return line.mid(6).trimmed().toLongLong();
+    }
+    return std::nullopt;
+}
+
+// The heartbeat asks every two seconds whether a touchpad is there. While
+// udev's monitor runs, the table it keeps answers: no input device's folder
+// in /sys is read again for it.
+TEST_F(EvdevInputDevicesTest, ATouchpadsPresenceIsReadFromTheTableTheMonitorKeeps) {
+    EvdevInputHub hub;
+    const UdevMultitouchDeviceRegistry registry(hub);
+    ASSERT_TRUE(hub.udev().isWatching());
+    devices->addDevice(UmockdevInput::keyboard("Mock Keyboard"), kKeyboard);
+    const QByteArray pad = devices->addDevice(touchpad(), kTouchpad);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub.presentNodes(InputDeviceClass::touchpad).size() == 1; }, 5'000));
+
+    const auto before = readCallsOfThisThread();
+    if (!before) GTEST_SKIP() << "the kernel keeps no I/O counters of a task here";
+    for (int beat = 0; beat < 20; ++beat) EXPECT_EQ(registry.anyDevicePresent(), true);
+    const auto after = readCallsOfThisThread();
+    ASSERT_TRUE(after);
+    // Reading the counters' own file takes a read or two.
+    EXPECT_LE(*after - *before, 4) << "twenty answers read " << *after - *before << " times";
+
+    // And it follows the monitor: the touchpad gone, none is there.
+    devices->removeDevice(pad);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return registry.anyDevicePresent() == false; }, 5'000));
 }
 
 TEST_F(EvdevInputDevicesTest, TheKeyboardStateCountsTheUsersKeysAndNeverOurVirtualDevices) {

@@ -12,12 +12,14 @@
 #include "support/HeadlessGnomeShell.h"
 #include "support/PrivatePulseAudio.h"
 #include "support/ServiceLoop.h"
+#include "support/TrayMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -366,6 +368,43 @@ TEST_F(GnomeShellLiveTest, OnlyGlidraSwitchesTheSwipesOffAndTheyComeBackHoweverI
     ASSERT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("off")); }));
     glidra->kill();
     EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); })) << swipeStates().join(u' ').toStdString();
+}
+
+// Paused from the tray, the user has GNOME's swipes back, and resumed, the
+// program has them off again: never neither the program's gestures nor the
+// desktop's.
+TEST_F(GnomeShellLiveTest, WhileControlIsPausedFromTheTrayTheShellHasItsSwipes) {
+    ASSERT_TRUE(glidra->writeSettings(
+        {}, {{QString::fromLatin1(linux_platform::LinuxDesktopIntegration::kSwipesOffKey), true}}));
+    ASSERT_TRUE(glidra->start(shell->desktopEnvironment()));
+    ASSERT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("off")); })) << swipeStates().join(u' ').toStdString();
+
+    // The program's item, as AppIndicator's watcher lists it ("NAME@PATH"):
+    // the bus name of the program's process.
+    QString item;
+    QStringList listed;
+    ASSERT_TRUE(waitFor([&] {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments(
+            {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
+        const QDBusMessage reply = client->call(get);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+        listed = reply.arguments().constFirst().value<QDBusVariant>().variant().toStringList();
+        for (const QString& entry : listed) {
+            const QString name = entry.section(QLatin1Char('@'), 0, 0);
+            if (client->interface()->servicePid(name).value() == uint(glidra->pid())) item = name;
+        }
+        return !item.isEmpty();
+    })) << "the program's tray item is not listed: "
+        << listed.join(u' ').toStdString();
+
+    ASSERT_TRUE(chooseInTrayMenu(*client, item, QStringLiteral("暂停控制")));
+    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); })) << swipeStates().join(u' ').toStdString();
+    ASSERT_TRUE(chooseInTrayMenu(*client, item, QStringLiteral("连接触控板")));
+    EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("off")); })) << swipeStates().join(u' ').toStdString();
+    EXPECT_TRUE(glidra->isRunning());
 }
 
 // The tray icons AppIndicator shows in the top bar, with what their

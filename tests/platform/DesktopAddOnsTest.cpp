@@ -243,6 +243,36 @@ TEST_F(GnomeShellBridgeTest, TheExtensionsNameIsBelievedOnlyWhileTheShellItselfH
 // The program's own name: another program that holds it keeps it until it
 // lets go, and the program says so meanwhile; then the bus hands it to the
 // program, which waited for it.
+// The shell restarted while the program's question was on its way: what the
+// shell that went answers tells nothing of the new one, whose extension is
+// not up yet.
+TEST_F(GnomeShellBridgeTest, AnAnswerFromTheShellBeforeARestartIsNotBelieved) {
+    host = std::make_unique<test::FakeServiceHost>(*shellBus);
+    auto made = std::make_unique<FakeShellExtension>(*shellBus);
+    extension = made.get();
+    extension->setStateAnswersLater(true);
+    extension->focus(editor());
+    ASSERT_TRUE(host->serve(kShellService, kShellPath, std::move(made)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->unansweredStates() == 1; }, kWait));
+
+    shellBus->unregisterService(kShellService);
+    shellBus->unregisterService(kGnomeShell);
+    QDBusConnection restarted = bus.connect(QStringLiteral("glidra-shell-restarted"));
+    ASSERT_TRUE(restarted.registerService(kGnomeShell));
+    // Sent after the bus told the program of the new shell.
+    extension->answerStates();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return bridge->isConnected(); }, 1000))
+        << "believed the shell that went about the one that came";
+
+    test::FakeServiceHost restartedHost(restarted);
+    auto comeUp = std::make_unique<FakeShellExtension>(restarted);
+    FakeShellExtension* current = comeUp.get();
+    current->focus(std::nullopt);
+    ASSERT_TRUE(restartedHost.serve(kShellService, kShellPath, std::move(comeUp)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge->isConnected(); }, kWait));
+    EXPECT_FALSE(bridge->focusedWindow().has_value());
+}
+
 TEST(GnomeShellBridgeNameTest, TheProgramTakesItsNameOnceAnotherProgramLetsItGo) {
     test::PrivateSessionBus bus;
     if (!bus.isRunning()) GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
@@ -336,6 +366,40 @@ TEST_F(GnomeShellBridgeTest, TheSwipeChoiceIsKeptHandedToEachExtensionAndGivenBa
     integration->setSystemSwipesOff(true);
     integration.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !extension->swipesDisabled(); }, kWait));
+}
+
+// Paused, the user has neither the program's gestures nor, were the choice
+// to hold, the desktop's: the swipes come back with the pause and go off
+// again with the resume. An extension that comes up meanwhile keeps them,
+// and a choice made meanwhile waits for the resume.
+TEST_F(GnomeShellBridgeTest, WhileControlIsPausedTheDesktopHasItsSwipes) {
+    sim::SimUserDefaults defaults;
+    defaults.preload(QString::fromLatin1(LinuxDesktopIntegration::kSwipesOffKey), true);
+    LinuxDesktopIntegration integration(SystemGestureDesktop::gnome, DesktopIntegration::Companion::gnomeShellExtension,
+                                        &*bridge, defaults);
+    enable(editor());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->swipesDisabled(); }, kWait));
+
+    integration.setGestureControlOn(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !extension->swipesDisabled(); }, kWait)) << "given back at the pause";
+    disable();
+    enable(editor());
+    integration.setSystemSwipesOff(false);
+    integration.setSystemSwipesOff(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge->canSwitchOffSwipes(); }, kWait));
+
+    integration.setGestureControlOn(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->swipesDisabled(); }, kWait)) << "taken again at the resume";
+    // The resume's request is the first the new extension had: the calls of
+    // one connection arrive in order.
+    EXPECT_EQ(extension->calls().filter(QStringLiteral("SetSwipeGesturesDisabled")),
+              QStringList{QStringLiteral("SetSwipeGesturesDisabled(true)")});
+
+    // Paused when the program ends: nothing is off, nothing to give back.
+    integration.setGestureControlOn(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge->areSwipesOff(); }, kWait));
+    EXPECT_TRUE(awaited(integration.giveBackSystemSwipes()));
+    EXPECT_FALSE(extension->swipesDisabled());
 }
 
 TEST(LinuxDesktopIntegrationTest, TellsTheDesktopAndItsAddOnFromTheSession) {
@@ -633,6 +697,29 @@ TEST_F(KWinScriptBridgeTest, ARequestTheScriptDoesNotTakeFailsWithinASecond) {
     QDBusPendingCall late = script.take();
     QTest::qWait(200);
     EXPECT_FALSE(late.isFinished()) << "nothing queued";
+}
+
+// KWin restarted (it crashed, or the user replaced it): the new KWin gets
+// the script again, and the calls of that script are served, from KWin's
+// new connection.
+TEST_F(KWinScriptBridgeTest, TheScriptOfAKWinThatRestartedIsServed) {
+    auto bridge = startBridge();
+    EXPECT_EQ(loadedScript().report(konsole()), QString());
+    ASSERT_TRUE(bridge->isConnected());
+
+    kwinBus->unregisterService(QStringLiteral("org.kde.KWin"));
+    host.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge->isConnected(); }, kWait));
+    kwinBus = bus.connect(QStringLiteral("kwin-restarted"));
+    host = std::make_unique<test::FakeServiceHost>(*kwinBus);
+    auto made = std::make_unique<test::FakeKWinScripting>();
+    scripting = made.get();
+    scripting->install(kPackage, kScriptPath, false);
+    ASSERT_TRUE(host->serve(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"), std::move(made)));
+    ASSERT_TRUE(callsEnd({QStringLiteral("start()"), QStringLiteral("isScriptLoaded(%1)").arg(kOwnName)}));
+
+    EXPECT_EQ(loadedScript().report(konsole()), QString()) << "the new KWin's script was turned away";
+    EXPECT_TRUE(bridge->isConnected());
 }
 
 // Only the script the program loaded is served: not a program that calls

@@ -135,9 +135,36 @@ std::size_t FakeShellExtension::unansweredMoves() const {
     return held_.size();
 }
 
+void FakeShellExtension::setStateAnswersLater(bool later) {
+    QMutexLocker lock(&mutex_);
+    stateAnswersLater_ = later;
+}
+
+void FakeShellExtension::answerStates() {
+    std::vector<HeldCall> held;
+    QVariantMap answer;
+    {
+        QMutexLocker lock(&mutex_);
+        held = std::exchange(heldStates_, {});
+        answer = state();
+        answer.insert(QStringLiteral("focused-window"), describe(focused_));
+    }
+    for (const HeldCall& call : held) call.connection.send(call.message.createReply(answer));
+}
+
+std::size_t FakeShellExtension::unansweredStates() const {
+    QMutexLocker lock(&mutex_);
+    return heldStates_.size();
+}
+
 QVariantMap FakeShellExtension::GetState() {
     if (!allowed()) return {};
     QMutexLocker lock(&mutex_);
+    if (stateAnswersLater_) {
+        heldStates_.push_back({connection(), message()});
+        setDelayedReply(true);
+        return {};
+    }
     QVariantMap answer = state();
     answer.insert(QStringLiteral("focused-window"), describe(focused_));
     return answer;

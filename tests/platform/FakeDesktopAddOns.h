@@ -54,6 +54,11 @@ public:
     void setAnswersLater(bool later);
     void answerMoves();
     std::size_t unansweredMoves() const;
+    // GetState is answered only by answerStates() while set, as a shell
+    // busy starting up answers.
+    void setStateAnswersLater(bool later);
+    void answerStates();
+    std::size_t unansweredStates() const;
 
 public Q_SLOTS:
     Q_SCRIPTABLE QVariantMap GetState();
@@ -83,6 +88,8 @@ private:
     bool swipesDisabled_ = false;
     bool answersLater_ = false;
     std::vector<HeldCall> held_;
+    bool stateAnswersLater_ = false;
+    std::vector<HeldCall> heldStates_;
 };
 
 // KWin's scripting interface as KWin 5.27 keeps it: the scripts loaded by

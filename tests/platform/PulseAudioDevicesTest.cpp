@@ -1,3 +1,4 @@
+#include "SoundWriteShim.h"
 #include "executors/MicrophoneMuteController.h"
 #include "executors/SystemVolume.h"
 #include "platform/linux/PulseAudioDevices.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,9 @@ namespace {
 using linux_platform::PulseAudioDevices;
 using test::PrivatePulseAudio;
 using test::SoundServer;
+using test::SoundWriteShim;
+
+const AudioAddress kSourceMute{AudioControl::mute, AudioScope::input, 0};
 
 constexpr int kWaitMs = 10000;
 
@@ -49,6 +54,16 @@ protected:
     static std::map<SoundServer, std::unique_ptr<PrivatePulseAudio>>& servers() {
         static std::map<SoundServer, std::unique_ptr<PrivatePulseAudio>> started;
         return started;
+    }
+
+    // The default source, unmuted, once the adapter's copy says so; 0 when
+    // it did not come to that.
+    AudioDeviceId unmutedSource() {
+        if (!pulse->pactl({QStringLiteral("set-source-mute"), QStringLiteral("glidra_in"), QStringLiteral("0")}) ||
+            !waitForValue(AudioScope::input, AudioControl::mute, 0.0f)) {
+            return 0;
+        }
+        return devices->defaultDevice(AudioScope::input).value_or(0);
     }
 
     // Waits for the adapter's copy to catch up with a change made outside.
@@ -132,6 +147,100 @@ TEST_P(PulseAudioDevicesTest, AWriteIsSettledOnlyOnceTheServerHasIt) {
     EXPECT_EQ(*settled, true);
     // Read at once: no waiting for the server to catch up.
     EXPECT_EQ(pulse->muted("source", "glidra_in"), true);
+}
+
+// While one write of a control is on its way, later values wait in one
+// place, each replacing the one before: however many steps come meanwhile,
+// the server gets the first and the last.
+TEST_P(PulseAudioDevicesTest, StepsWhileAWriteIsOnItsWayReachTheServerAsOneMoreWrite) {
+    const AudioDeviceId source = unmutedSource();
+    ASSERT_NE(source, 0u);
+    const SoundWriteShim writes;
+    // No answer can come between them: the event loop does not run.
+    for (const float muted : {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}) {
+        ASSERT_TRUE(devices->setValue(source, kSourceMute, muted));
+    }
+    EXPECT_EQ(test::waitForResult(devices->writesSettled(), kWaitMs), true);
+    EXPECT_EQ(writes.sent(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->muted("source", "glidra_in") == false; }, kWaitMs));
+}
+
+// Two writes of one control on their way at once may be taken in either
+// order (PipeWire answers a write before its device has taken it): the shim
+// sends what it holds newest first, and the last value must still stand.
+// And a program that ends once its writes are settled must not end while
+// the last of them is still on its way.
+TEST_P(PulseAudioDevicesTest, OneWriteOfAControlIsOnItsWayAtATimeAndTheWaitCoversTheLast) {
+    const AudioDeviceId source = unmutedSource();
+    ASSERT_NE(source, 0u);
+    SoundWriteShim writes(SoundWriteShim::Mode::hold);
+    ASSERT_TRUE(devices->setValue(source, kSourceMute, 1.0f));
+    ASSERT_TRUE(devices->setValue(source, kSourceMute, 0.0f));
+    EXPECT_EQ(writes.held(), 1u) << "the second waits for the first's answer";
+    auto settled = test::resultOf(devices->writesSettled());
+    writes.sendNewestFirst();
+    // The first is answered, and the second on its way; a waiter the answer
+    // settled would resume from the events it posted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writes.held() == 1; }, kWaitMs));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(settled->has_value()) << "settled with the last write still on its way";
+    writes.sendNewestFirst();
+    ASSERT_TRUE(test::waitFor(settled, kWaitMs));
+    EXPECT_EQ(*settled, true);
+    EXPECT_EQ(writes.sent(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->muted("source", "glidra_in") == false; }, kWaitMs));
+    // The server's own report, once every write is answered, is the copy.
+    EXPECT_TRUE(waitForValue(AudioScope::input, AudioControl::mute, 0.0f));
+}
+
+// A write the server refuses (its device went the moment before) settles as
+// refused, also when it is the last one the wait covers.
+TEST_P(PulseAudioDevicesTest, AWriteTheServerRefusesSettlesAsRefused) {
+    const auto module = pulse->pactl(
+        {QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=glidra_gone")});
+    ASSERT_TRUE(module) << "the server made no further sink";
+    const auto indexOf = [&]() -> std::optional<AudioDeviceId> {
+        for (const QString& line :
+             pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+                 .value_or(QString())
+                 .split(QLatin1Char('\n'))) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() > 1 && fields[1] == QLatin1String("glidra_gone")) return fields[0].toUInt();
+        }
+        return std::nullopt;
+    };
+    const auto index = indexOf();
+    ASSERT_TRUE(index);
+    // The adapter's ids are the server's indexes plus one.
+    const AudioDeviceId gone = *index + 1;
+    const AudioAddress mute{AudioControl::mute, AudioScope::output, 0};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices->isSettable(gone, mute) == true; }, kWaitMs));
+
+    // Gone before the adapter's event loop runs again: it still has the sink.
+    ASSERT_TRUE(pulse->pactl({QStringLiteral("unload-module"), module->trimmed()}));
+    QElapsedTimer waited;
+    waited.start();
+    while (indexOf() && waited.elapsed() < kWaitMs) {
+    }
+    ASSERT_FALSE(indexOf()) << "the sink stayed";
+    ASSERT_TRUE(devices->setValue(gone, mute, 1.0f));
+    EXPECT_EQ(test::waitForResult(devices->writesSettled(), kWaitMs), false);
+}
+
+// A write that cannot even be sent leaves the copy as the server has it, at
+// once: nothing will come back to put it right.
+TEST_P(PulseAudioDevicesTest, AWriteThatCannotBeSentLeavesTheValueAsItWas) {
+    const AudioDeviceId source = unmutedSource();
+    ASSERT_NE(source, 0u);
+    SoundWriteShim writes;
+    writes.failNextCall();
+    EXPECT_FALSE(devices->setValue(source, kSourceMute, 1.0f));
+    EXPECT_EQ(devices->value(source, kSourceMute), 0.0f);
+    EXPECT_EQ(test::waitForResult(devices->writesSettled(), kWaitMs), true) << "nothing is on its way";
+    // The next one goes.
+    ASSERT_TRUE(devices->setValue(source, kSourceMute, 1.0f));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->muted("source", "glidra_in") == true; }, kWaitMs));
+    EXPECT_EQ(writes.sent(), 1);
 }
 
 TEST_P(PulseAudioDevicesTest, AServerThatGoesAwayLeavesTheWaitUnsettled) {

@@ -365,8 +365,72 @@ TEST(JsonFileUserDefaultsTest, ADocumentPastTheSizeLimitIsTakenAsDamagedThoughIt
         EXPECT_EQ(defaults.setAsidePath().isEmpty(), c.read);
         if (!c.read) {
             EXPECT_EQ(fileContents(defaults.setAsidePath()).size(), document.size() + c.padding);
+            EXPECT_EQ(defaults.unreadableNotice(),
+                      QStringLiteral("设置文件大于 Glidra 能读取的 %1 字节，已原样保留为 %2，现使用默认设置。")
+                          .arg(c.limit)
+                          .arg(defaults.setAsidePath()));
         }
     }
+}
+
+// What a save writes, a load reads back: the document goes compactly, and
+// one that would still pass the limit is not written at all. The user is
+// told why; the file keeps what it had, and the value stays in memory for
+// the next save that fits.
+TEST(JsonFileUserDefaultsTest, ASaveNeverWritesMoreThanALoadReads) {
+    constexpr qint64 kLimit = 1500;
+    // Forty entries and one of an unknown kind: some 900 bytes compact, well
+    // over the limit indented.
+    QByteArray document = "{";
+    for (int i = 0; i < 40; ++i) document += "\"key" + QByteArray::number(i) + "\":{\"bool\":true},";
+    document += "\"future\":{\"date\":\"2030-01-01\"}}";
+    ASSERT_LT(document.size(), kLimit);
+    writeFile(settingsPath(), document);
+    test::LogCapture log;
+    {
+        linux_platform::JsonFileUserDefaults defaults(settingsPath(), std::chrono::seconds(5), kLimit);
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("key0"), false));
+        EXPECT_LE(fileContents(settingsPath()).size(), kLimit);
+        // The next save reads what the last one wrote.
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("key1"), false));
+        EXPECT_TRUE(defaults.setAsidePath().isEmpty());
+
+        const QByteArray before = fileContents(settingsPath());
+        EXPECT_FALSE(defaults.setValue(QStringLiteral("large"), QByteArray(1000, 'p')));
+        EXPECT_EQ(defaults.failure(),
+                  QStringLiteral("设置超过 Glidra 能读取的 1500 字节，因此没有写入，设置文件保持原样。"));
+        EXPECT_EQ(fileContents(settingsPath()), before);
+        EXPECT_EQ(defaults.data(QStringLiteral("large")), QByteArray(1000, 'p'));
+        EXPECT_FALSE(defaults.setValue(QStringLiteral("key2"), false)) << "still too large";
+        // Taken out again: the rest goes in.
+        ASSERT_TRUE(defaults.removeValue(QStringLiteral("large")));
+        EXPECT_TRUE(defaults.failure().isEmpty());
+    }
+    const QStringList warnings = log.texts("glidra.settings");
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("超过 Glidra 能读取的 1500 字节")));
+    linux_platform::JsonFileUserDefaults reopened(settingsPath(), std::chrono::seconds(5), kLimit);
+    EXPECT_TRUE(reopened.setAsidePath().isEmpty());
+    EXPECT_EQ(reopened.boolean(QStringLiteral("key0")), false);
+    EXPECT_EQ(reopened.boolean(QStringLiteral("key2")), false);
+    EXPECT_EQ(reopened.boolean(QStringLiteral("key39")), true);
+    EXPECT_EQ(reopened.unreadableEntryCount(), 1);
+}
+
+// A save that finds the file damaged since the start keeps it aside and
+// writes what it holds: the log says so, not that the defaults stand.
+TEST(JsonFileUserDefaultsTest, AFileSetAsideAtASaveIsLoggedAsReplacedByWhatTheProcessHolds) {
+    writeFile(settingsPath(), R"({"kept": {"bool": true}})");
+    linux_platform::JsonFileUserDefaults defaults(settingsPath());
+    writeFile(settingsPath(), "{\"kept\": ");
+    test::LogCapture log;
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("new"), true));
+    const QStringList warnings = log.texts("glidra.settings");
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(defaults.setAsidePath()));
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("the settings held in memory replace it")))
+        << warnings[0].toStdString();
+    EXPECT_FALSE(warnings[0].contains(QStringLiteral("defaults")));
 }
 
 // Entries of an unknown kind are told of at the start after they appear, and
@@ -460,6 +524,24 @@ TEST(JsonFileUserDefaultsTest, TheFileAndItsFolderAreForTheUserAlone) {
     }
     ::chmod(QFile::encodeName(settingsPath()).constData(), 0600);
     ::umask(umask);
+}
+
+// A settings file that a dotfile manager links in: the link is not the
+// file, and the file it points at is the user's business, mode and all.
+TEST(JsonFileUserDefaultsTest, ALinkedSettingsFileKeepsItsTargetsModeAndStaysALink) {
+    const QString target = test::temporaryHome() + QStringLiteral("/dotfiles/glidra.json");
+    writeFile(target, R"({"kept": {"bool": true}})");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+    ASSERT_TRUE(QFile::link(target, settingsPath()));
+    {
+        linux_platform::JsonFileUserDefaults defaults(settingsPath());
+        EXPECT_EQ(defaults.boolean(QStringLiteral("kept")), true);
+        EXPECT_EQ(modeOf(target), 0644u);
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("new"), true));
+    }
+    EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
+    EXPECT_TRUE(fileContents(target).contains("\"new\""));
 }
 
 // What a save cut short by a kill leaves: QSaveFile's copy under the file's

@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimUserDefaults.h"
 #include "settings/SettingsKeys.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -466,6 +467,60 @@ TEST(ControlSettingsLoad, TheSameUnreadableDataIsSetAsideOnlyOnce) {
     defaults.preload(key::rules, QByteArray("[1]"));
     { const ControlSettings third(defaults); }
     EXPECT_EQ(defaults.value(key::unreadableCopy(key::rules)), DefaultsValue(QByteArray("[1]")));
+}
+
+// Entries of a list that do not read (a rule whose kind and fingers have the
+// wrong types) are set aside and told as the store tells of settings it
+// cannot read: how many, in a log line and the notice, and once until they
+// change.
+TEST(ControlSettingsLoad, EntriesSetAsideAreToldWithTheirCountUntilShown) {
+    const QString two = QStringLiteral("设置中有 2 项无法识别，已原样保留在设置文件中，现不生效。");
+    QJsonArray rules{missionControlRule().toJson(),
+                     QJsonObject{{QStringLiteral("kind"), 5}, {QStringLiteral("fingers"), QStringLiteral("two")}}};
+    const QByteArray bindings(R"([{"trigger":"leftUp","action":"volumeUp"},{"trigger":"leftUp","action":"warp"}])");
+    sim::SimUserDefaults defaults;
+    defaults.preload(key::rules, compact(rules));
+    defaults.preload(key::bindings, bindings);
+    {
+        test::LogCapture log;
+        const ControlSettings notShown(defaults);
+        EXPECT_EQ(notShown.rules().size(), 1u);
+        EXPECT_EQ(notShown.unreadableNotice(), two);
+        const QStringList warnings = log.texts("glidra.settings");
+        ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            warnings[0].contains(QStringLiteral("2 stored settings could not be read (1 in freeformRules, "
+                                                "1 in gestureBindings)")))
+            << warnings[0].toStdString();
+    }
+    {
+        // Found, but the window never showed it: told again.
+        ControlSettings shown(defaults);
+        EXPECT_EQ(shown.unreadableNotice(), two);
+        shown.unreadableNoticeShown();
+    }
+    {
+        test::LogCapture log;
+        EXPECT_TRUE(ControlSettings(defaults).unreadableNotice().isEmpty());
+        EXPECT_TRUE(log.texts("glidra.settings").isEmpty());
+    }
+
+    // Another unreadable rule: told again, with the store's own notice first.
+    rules.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("swipe")}, {QStringLiteral("fingers"), true}});
+    defaults.preload(key::rules, compact(rules));
+    const QString stores = QStringLiteral("设置文件 /s 中有 1 项设置无法识别，已保留在文件中，这些设置现使用默认值。");
+    defaults.setUnreadableNotice(stores);
+    ControlSettings changed(defaults);
+    EXPECT_EQ(changed.unreadableNotice(),
+              stores + QStringLiteral("设置中有 3 项无法识别，已原样保留在设置文件中，现不生效。"));
+    changed.unreadableNoticeShown();
+    EXPECT_EQ(defaults.unreadableNoticeShownCount(), 2);
+
+    // A stored value that is no list at all counts as one.
+    sim::SimUserDefaults whole;
+    whole.preload(key::disabledApplications, QByteArray("{\"left\": "));
+    EXPECT_EQ(ControlSettings(whole).unreadableNotice(),
+              QStringLiteral("设置中有 1 项无法识别，已原样保留在设置文件中，现不生效。"));
 }
 
 TEST(ControlSettingsLoad, WhatTheStoreCouldNotReadIsToldUntilDismissed) {

@@ -47,6 +47,14 @@ std::optional<QString> storageProblem(const QString& folder) {
     return std::nullopt;
 }
 
+// A size as the user reads it, in the units of the limit: MiB with one
+// decimal, or bytes below one MiB. Never in the locale's digits.
+QString sizeText(qint64 bytes) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    if (bytes < kMiB) return text("%1 字节").arg(QString::number(bytes));
+    return text("%1 MiB").arg(QString::number(double(bytes) / double(kMiB), 'f', 1));
+}
+
 std::optional<DefaultsValue> decodeEntry(const QJsonValue& entry) {
     if (!entry.isObject()) return std::nullopt;
     const QJsonObject object = entry.toObject();
@@ -144,7 +152,7 @@ JsonFileUserDefaults::Document JsonFileUserDefaults::read() const {
         bytes.append(chunk, qsizetype(n));
     }
     if (file.error() != QFileDevice::NoError) return {Reading::failed, {}, unreadableText(path_, file.errorString())};
-    if (bytes.size() > maximumDocumentSize_) return {Reading::undecodable, {}, {}};
+    if (bytes.size() > maximumDocumentSize_) return {Reading::tooLarge, {}, {}};
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return {Reading::undecodable, {}, {}};
@@ -163,11 +171,15 @@ void JsonFileUserDefaults::load() {
             qCWarning(lcSettings).noquote() << failure_ << "- the settings are not saved until it can be read";
             return;
         case Reading::undecodable:
+        case Reading::tooLarge:
             // Kept for inspection; the defaults load instead.
-            if (setAside()) {
-                unreadableNotice_ = text("设置文件已损坏，已原样保留为 %1，现使用默认设置。").arg(setAsidePath_);
-            } else {
+            if (!setAside(document.reading, SetAsideAt::load)) {
                 readFailure_ = failure_;
+            } else if (document.reading == Reading::tooLarge) {
+                unreadableNotice_ = text("设置文件大于 Glidra 能读取的 %1，已原样保留为 %2，现使用默认设置。")
+                                        .arg(sizeText(maximumDocumentSize_), setAsidePath_);
+            } else {
+                unreadableNotice_ = text("设置文件已损坏，已原样保留为 %1，现使用默认设置。").arg(setAsidePath_);
             }
             return;
         case Reading::read:
@@ -212,7 +224,7 @@ void JsonFileUserDefaults::tidyAtStart() {
     }
 }
 
-bool JsonFileUserDefaults::setAside() {
+bool JsonFileUserDefaults::setAside(Reading reading, SetAsideAt when) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = path_ + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n) {
@@ -221,8 +233,15 @@ bool JsonFileUserDefaults::setAside() {
     QFile file(path_);
     if (file.rename(aside)) {
         setAsidePath_ = aside;
-        qCWarning(lcSettings).noquote() << "the settings file" << path_ << "is not a settings document; kept as"
-                                        << aside << "- the defaults take its place";
+        const QString what = reading == Reading::tooLarge
+                                 ? QStringLiteral("is larger than the %1 bytes that are read").arg(maximumDocumentSize_)
+                                 : QStringLiteral("is not a settings document");
+        // At a save the values this process holds are written whole in its
+        // place; at start nothing was read, and the defaults stand.
+        const QString instead = when == SetAsideAt::load ? QStringLiteral("the defaults take its place")
+                                                         : QStringLiteral("the settings held in memory replace it");
+        qCWarning(lcSettings).noquote() << "the settings file" << path_ << what << "- kept as" << aside << "-"
+                                        << instead;
         return true;
     }
     failure_ = text("无法将损坏的设置文件 %1 移到一旁：%2").arg(path_, file.errorString());
@@ -266,9 +285,10 @@ bool JsonFileUserDefaults::save() {
         case Reading::failed:
             return fail(document.failure);
         case Reading::undecodable:
+        case Reading::tooLarge:
             // Damaged since it was loaded: kept aside, and all this process
             // holds is written in its place.
-            if (!setAside()) return false;
+            if (!setAside(document.reading, SetAsideAt::save)) return false;
             for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) changed_.insert(it.key());
             break;
     }
@@ -281,10 +301,17 @@ bool JsonFileUserDefaults::save() {
         }
     }
 
+    // Compact, and never larger than a load reads: a document written past
+    // the limit would be set aside at the next start, every value with it.
+    const QByteArray bytes = QJsonDocument(document.object).toJson(QJsonDocument::Compact);
+    if (bytes.size() > maximumDocumentSize_) {
+        // The same words every time, whatever the size: told once.
+        return fail(
+            text("设置超过 Glidra 能读取的 %1，因此没有写入，设置文件保持原样。").arg(sizeText(maximumDocumentSize_)));
+    }
     // A save that fails leaves the file as it was: the changes stay in
     // memory and go in with the next write.
-    if (const auto failure = writeFileAtomically(path_, QJsonDocument(document.object).toJson(QJsonDocument::Indented),
-                                                 kPrivateFilePermissions)) {
+    if (const auto failure = writeFileAtomically(path_, bytes, kPrivateFilePermissions)) {
         // Judged as the write stopped: the cancelled save has given its
         // blocks back, so the disk no longer looks full, but was.
         if (failure->error == QFileDevice::ResourceError) return fail(fullDiskText(folder));

@@ -28,7 +28,8 @@ namespace glidra::linux_platform {
 // a save cut short by a kill left beside the file.
 class JsonFileUserDefaults final : public UserDefaults {
 public:
-    // A larger document is not read: it is taken as damaged.
+    // A larger document is not read: it is set aside as a damaged one is.
+    // Nor is one written: a save that would pass it is refused.
     static constexpr qint64 kMaximumDocumentSize = 64 * 1024 * 1024;
     // Holds a fingerprint of the entries the store could not read, once the
     // user was told of them: they are told again only when they change.
@@ -56,7 +57,8 @@ public:
     int unreadableEntryCount() const { return unreadableEntries_; }
 
 private:
-    enum class Reading { absent, read, undecodable, failed };
+    enum class Reading { absent, read, undecodable, tooLarge, failed };
+    enum class SetAsideAt { load, save };
     struct Document {
         Reading reading = Reading::absent;
         QJsonObject object;  // when read
@@ -66,7 +68,7 @@ private:
     void load();
     void tidyAtStart();
     bool save();
-    bool setAside();
+    bool setAside(Reading reading, SetAsideAt when);
     bool fail(QString reason);
 
     QString path_;

@@ -118,8 +118,16 @@ void LinuxDesktopIntegration::setSystemSwipesOff(bool off) {
     if (!defaults_.setValue(kSwipesOff, off)) {
         qCWarning(lcServices) << "could not keep the choice for the desktop's swipes:" << defaults_.failure();
     }
-    if (canSwitchOffSystemSwipes()) apply(off);
+    // Paused, the desktop has its swipes either way: the choice waits for
+    // control to resume.
+    if (canSwitchOffSystemSwipes() && controlOn_) apply(off);
     Q_EMIT changed();
+}
+
+void LinuxDesktopIntegration::setGestureControlOn(bool on) {
+    if (on == controlOn_) return;
+    controlOn_ = on;
+    if (!restored_ && systemSwipesOff() && canSwitchOffSystemSwipes()) apply(on);
 }
 
 namespace {
@@ -141,9 +149,11 @@ void LinuxDesktopIntegration::apply(bool off) {
 
 void LinuxDesktopIntegration::bridgeChanged() {
     // A shell that restarted, or an extension switched off and on, has its
-    // swipes back on.
-    // Not once they were given back for the program's end.
-    if (!restored_ && systemSwipesOff() && canSwitchOffSystemSwipes() && !bridge_->areSwipesOff()) apply(true);
+    // swipes back on: off again while control is on, and left on while it
+    // is paused. Not once they were given back for the program's end.
+    if (!restored_ && systemSwipesOff() && canSwitchOffSystemSwipes() && bridge_->areSwipesOff() != controlOn_) {
+        apply(controlOn_);
+    }
     Q_EMIT changed();
 }
 

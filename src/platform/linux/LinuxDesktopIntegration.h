@@ -18,10 +18,11 @@ class GnomeShellExtensionState;
 
 // The running desktop (from XDG_CURRENT_DESKTOP and the session type), the
 // add-on the program ships for it, and the user's choice to have GNOME's
-// three-finger swipes off while the program runs: kept in the user defaults,
-// handed to the extension whenever it comes up or says the swipes are on
-// again, and given back when the program ends (the extension also restores
-// them when the program's bus name goes, however the program ended).
+// three-finger swipes off while the program's gesture control is on: kept in
+// the user defaults, handed to the extension whenever it comes up or says the
+// swipes are on again, given back while control is paused, and when the
+// program ends (the extension also restores them when the program's bus name
+// goes, however the program ended).
 class LinuxDesktopIntegration final : public DesktopIntegration {
     Q_OBJECT
 
@@ -42,6 +43,7 @@ public:
     bool isBusNameHeldByAnother() const override;
     bool systemSwipesOff() const override;
     void setSystemSwipesOff(bool off) override;
+    void setGestureControlOn(bool on) override;
     bool canSwitchOffSystemSwipes() const override;
     QCoro::Task<bool> giveBackSystemSwipes() override;
 
@@ -69,6 +71,7 @@ private:
     GnomeShellExtensionState* extensionState_;
     // The swipes were given back for the program's end.
     bool restored_ = false;
+    bool controlOn_ = true;
     UserDefaults& defaults_;
 };
 

@@ -403,6 +403,13 @@ std::optional<AudioDeviceId> PulseAudioDevices::defaultDevice(AudioScope scope) 
     return AudioDeviceId(0);
 }
 
+std::optional<QString> PulseAudioDevices::deviceName(AudioDeviceId id, AudioScope scope) {
+    if (!isReady()) return std::nullopt;
+    const Device* device = state_->find(id, scope);
+    if (!device || device->name.isEmpty()) return std::nullopt;
+    return QString::fromUtf8(device->name);
+}
+
 std::optional<bool> PulseAudioDevices::isSettable(AudioDeviceId id, const AudioAddress& address) {
     if (!isReady()) return std::nullopt;
     const Device* device = state_->find(id, address.scope);

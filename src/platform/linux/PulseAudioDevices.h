@@ -42,6 +42,7 @@ public:
     bool isReady() const;
 
     std::optional<AudioDeviceId> defaultDevice(AudioScope scope) override;
+    std::optional<QString> deviceName(AudioDeviceId device, AudioScope scope) override;
     std::optional<bool> isSettable(AudioDeviceId device, const AudioAddress& address) override;
     std::optional<float> value(AudioDeviceId device, const AudioAddress& address) override;
     bool setValue(AudioDeviceId device, const AudioAddress& address, float value) override;

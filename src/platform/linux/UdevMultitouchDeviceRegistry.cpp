@@ -28,6 +28,10 @@ void UdevMultitouchDeviceRegistry::unsubscribe(Subscription subscription) {
 }
 
 std::optional<bool> UdevMultitouchDeviceRegistry::anyDevicePresent() const {
+    // The hub's table follows udev's monitor, and costs nothing to read: the
+    // heartbeat asks every two seconds, and a listing reads every input
+    // device's folder in /sys. Without the monitor only a listing is fresh.
+    if (hub_.udev().isWatching()) return !hub_.presentNodes(InputDeviceClass::touchpad).empty();
     const auto present = hub_.udev().list();
     if (!present) return std::nullopt;
     return std::any_of(present->begin(), present->end(),

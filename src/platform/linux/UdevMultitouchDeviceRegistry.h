@@ -10,7 +10,8 @@
 namespace glidra::linux_platform {
 
 // Touchpads arriving and leaving, as udev's monitor reports them to the hub
-// on the main loop; presence asked of udev afresh.
+// on the main loop; presence read from the hub's table while the monitor
+// runs, else asked of udev afresh.
 class UdevMultitouchDeviceRegistry final : public MultitouchDeviceRegistry {
 public:
     explicit UdevMultitouchDeviceRegistry(EvdevInputHub& hub) : hub_(hub) {}

@@ -1,5 +1,7 @@
 #include "platform/sim/SimAudioDevices.h"
 
+#include <algorithm>
+
 namespace glidra::sim {
 
 void SimAudioDevices::setControl(AudioDeviceId device, const AudioAddress& address, Control control) {
@@ -34,6 +36,21 @@ const SimAudioDevices::Control* SimAudioDevices::find(AudioDeviceId device, cons
 std::optional<AudioDeviceId> SimAudioDevices::defaultDevice(AudioScope scope) {
     const auto it = defaults_.find(scope);
     return it == defaults_.end() ? std::optional<AudioDeviceId>(0) : it->second;
+}
+
+void SimAudioDevices::setName(AudioDeviceId device, AudioScope scope, std::optional<QString> name) {
+    names_[{device, scope}] = std::move(name);
+}
+
+std::optional<QString> SimAudioDevices::deviceName(AudioDeviceId device, AudioScope scope) {
+    if (const auto it = names_.find({device, scope}); it != names_.end()) return it->second;
+    const bool known = std::any_of(controls_.begin(), controls_.end(), [&](const auto& entry) {
+        return std::get<0>(entry.first) == device && std::get<2>(entry.first) == scope;
+    });
+    if (!known) return std::nullopt;
+    return QStringLiteral("sim-%1-%2")
+        .arg(scope == AudioScope::input ? QLatin1StringView("input") : QLatin1StringView("output"))
+        .arg(device);
 }
 
 std::optional<bool> SimAudioDevices::isSettable(AudioDeviceId device, const AudioAddress& address) {

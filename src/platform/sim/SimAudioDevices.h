@@ -4,7 +4,9 @@
 #include "platform/sim/SimAnswers.h"
 
 #include <map>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace glidra::sim {
@@ -35,6 +37,9 @@ public:
     Control& control(AudioDeviceId device, const AudioAddress& address);
     // Nothing makes the default-device read fail.
     void setDefaultDevice(AudioScope scope, std::optional<AudioDeviceId> device);
+    // A device with controls is named "sim-input-3" (its scope and id)
+    // unless given a name here; nothing: it has none.
+    void setName(AudioDeviceId device, AudioScope scope, std::optional<QString> name);
 
     // A device with a settable main volume and mute, as most outputs have.
     void addMainDevice(AudioDeviceId device, AudioScope scope, float volume, bool muted);
@@ -45,6 +50,7 @@ public:
     void clearWrites() { writes_.clear(); }
 
     std::optional<AudioDeviceId> defaultDevice(AudioScope scope) override;
+    std::optional<QString> deviceName(AudioDeviceId device, AudioScope scope) override;
     std::optional<bool> isSettable(AudioDeviceId device, const AudioAddress& address) override;
     std::optional<float> value(AudioDeviceId device, const AudioAddress& address) override;
     bool setValue(AudioDeviceId device, const AudioAddress& address, float value) override;
@@ -64,6 +70,7 @@ private:
 
     std::map<Key, Control> controls_;
     std::map<AudioScope, std::optional<AudioDeviceId>> defaults_;
+    std::map<std::pair<AudioDeviceId, AudioScope>, std::optional<QString>> names_;
     std::vector<Write> writes_;
     bool settleFails_ = false;
     int settleCalls_ = 0;

@@ -21,6 +21,8 @@ public:
         swipesOff_ = off;
         Q_EMIT changed();
     }
+    void setGestureControlOn(bool on) override { controlOn_ = on; }
+    bool isGestureControlOn() const { return controlOn_; }
     bool canSwitchOffSystemSwipes() const override {
         return connected_ && companion_ == Companion::gnomeShellExtension;
     }
@@ -58,6 +60,7 @@ private:
     bool connected_ = false;
     bool nameHeld_ = false;
     bool swipesOff_ = false;
+    bool controlOn_ = true;
     int givenBack_ = 0;
 };
 

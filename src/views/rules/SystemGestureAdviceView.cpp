@@ -92,7 +92,7 @@ void SystemGestureAdviceView::rebuild() {
     swipeSwitch_ = nullptr;
     swipeSwitchNote_ = nullptr;
     if (offersSwipeSwitch()) {
-        swipeSwitch_ = new kit::SwitchRow(tr("Glidra 运行时关闭 GNOME 三指滑动"));
+        swipeSwitch_ = new kit::SwitchRow(tr("Glidra 控制开启时关闭 GNOME 三指滑动"));
         swipeSwitch_->setObjectName(QStringLiteral("systemSwipesOff"));
         resolutionsLayout_->addWidget(swipeSwitch_);
         swipeSwitchNote_ = selectable(new kit::StyledLabel({}, kit::TextStyle::caption, kit::KitColour::secondary));
@@ -127,7 +127,7 @@ void SystemGestureAdviceView::syncSwipeSwitch() {
     const bool available = desktop_.canSwitchOffSystemSwipes();
     swipeSwitch_->setChecked(desktop_.systemSwipesOff());
     swipeSwitch_->setEnabled(available || desktop_.systemSwipesOff());
-    swipeSwitchNote_->setText(available ? tr("Glidra 退出时，GNOME 的三指滑动自动恢复。")
+    swipeSwitchNote_->setText(available ? tr("暂停控制或退出 Glidra 时，GNOME 的三指滑动自动恢复。")
                                         : tr("需要先启用 Glidra 的 GNOME Shell 扩展：见通用设置中的“桌面扩展”。"));
 }
 

@@ -165,6 +165,43 @@ TEST(FrameAssemblerTest, WhatTheDeviceHeldBeforeItsFirstEventCountsAsReported) {
     EXPECT_EQ(s.key(kBtnTouch, 0).report(0.01).touchingCount(), 0);
 }
 
+// A reconnect while three fingers rest on a pad of two slots: the kernel
+// sends the tool key again only when the count changes, so the count it
+// holds is the one the fingers have.
+TEST(FrameAssemblerTest, TheFingerCountTheKernelHeldAtOpenCountsBeyondTheSlots) {
+    FrameAssembler::DeviceState state;
+    state.slots = {{7, 600, 250, 40, 0}, {8, 700, 250, 40, 0}};
+    state.heldKeys = {kBtnTouch, kBtnToolTripletap};
+    Script s(pad());
+    s.seed(state);
+    const Frame f = s.abs(kAbsMtPositionX, 610).report(0.0);
+    ASSERT_EQ(f.contacts.size(), 3u);
+    EXPECT_TRUE(f.contacts[2].synthesized);
+    EXPECT_EQ(f.touchingCount(), 3);
+}
+
+// The slot the kernel says is selected is used only when the pad has it:
+// the next position goes to slot 0 otherwise, never past the slots.
+TEST(FrameAssemblerTest, ASelectedSlotThePadDoesNotHaveIsTakenAsTheFirst) {
+    struct Case {
+        int currentSlot;
+        std::vector<std::int32_t> ids;
+    };
+    for (const Case& c : {Case{1, {5}}, Case{2, {5, 9}}, Case{3, {5, 9}}, Case{-1, {5, 9}}}) {
+        SCOPED_TRACE(c.currentSlot);
+        FrameAssembler::DeviceState state;
+        state.slots = {{-1, 0, 0, 0, 0}, {9, 1100, 100, 40, 0}};
+        state.currentSlot = c.currentSlot;
+        state.heldKeys = {kBtnTouch};
+        Script s(pad());
+        s.seed(state);
+        // A finger lands: the kernel sends its tracking id and place, and no
+        // ABS_MT_SLOT while the selected slot stays.
+        const Frame f = s.id(5).at(600, 250).report(0.0);
+        EXPECT_EQ(ids(f), c.ids);
+    }
+}
+
 TEST(FrameAssemblerTest, TrackingIdMinusOneFreesTheSlotAndTheSlotKeepsItsValues) {
     Script s(pad());
     s.id(1).at(600, 250).key(kBtnTouch, 1).slot(1).id(2).at(1100, 0).report(0.00);
@@ -619,6 +656,26 @@ TEST(FrameAssemblerTest, ThePadLearnsFromItsLastDeliberatePressesOnly) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(firstTouching(touch(plain, i + 1, 0.5 * i, 0.010, {0, 0})), 0u);
 }
 
+// Six presses, three peaking at 60 and three at 100: the median is 80 and
+// a contact touches at once from 40 on; neither middle peak alone decides.
+TEST(FrameAssemblerTest, TheMedianOfAnEvenCountOfPeaksLiesBetweenTheTwoMiddleOnes) {
+    struct Case {
+        std::int32_t pressure;
+        std::optional<std::size_t> touchesAt;
+    };
+    for (const Case& c : {Case{45, 0}, Case{41, 0}, Case{35, 3}, Case{29, 3}}) {
+        SCOPED_TRACE(c.pressure);
+        Script s(pad());
+        double t = 0;
+        std::int32_t id = 1;
+        for (const std::int32_t peak : {60, 60, 60, 100, 100, 100}) {
+            touch(s, id++, t, 0.010, {peak, peak});
+            t += 0.5;
+        }
+        EXPECT_EQ(firstTouching(touch(s, id, t, 0.010, std::vector<std::int32_t>(6, c.pressure))), c.touchesAt);
+    }
+}
+
 TEST(FrameAssemblerTest, PadPressureStandsInForMissingContactPressure) {
     DeviceDescription d = pad();
     d.axes.erase(kAbsMtPressure);
@@ -680,6 +737,14 @@ TEST(FrameAssemblerTest, ResetForgetsEverything) {
     EXPECT_EQ(ids(f), std::vector<std::int32_t>{}) << "slot 0 again, and its position is unknown";
     EXPECT_FALSE(f.buttons.left);
     EXPECT_EQ(s.at(600, 250).report(0.2).touchingCount(), 0) << "BTN_TOUCH forgotten";
+
+    // What the pad learnt of its presses too: a light touch after a reset
+    // (another pad, another hand) touches at once.
+    Script learnt(pad());
+    for (std::int32_t id = 1; id <= 5; ++id) touch(learnt, id, 0.5 * id, 0.010, {100, 100});
+    ASSERT_EQ(firstTouching(touch(learnt, 6, 3.0, 0.010, {30, 30, 30, 30, 30})), 3u) << "a brush, until 40 ms";
+    learnt.reset();
+    EXPECT_EQ(firstTouching(touch(learnt, 7, 4.0, 0.010, {30, 30, 30, 30, 30})), 0u);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include "platform/linux/DBusMenuExporter.h"
 #include "platform/linux/StatusNotifierItem.h"
+#include "support/LogCapture.h"
 #include "support/PrivateSessionBus.h"
 #include "support/SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QIcon>
@@ -306,6 +309,105 @@ TEST(StatusNotifierItemTest, AnItemTheWatcherDropsWhileTheProgramRunsIsRegistere
         EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations == before + 1 && item.isRegistered(); }, 5000))
             << named.toStdString();
     }
+}
+
+// A watcher that has its name but is not ready yet: it refuses the first
+// registrations, then takes the item.
+class StartingWatcher final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+
+public:
+    explicit StartingWatcher(int refusals) : refusals_(refusals) {}
+    int registrations = 0;
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString&) {
+        if (++registrations <= refusals_) sendErrorReply(QDBusError::UnknownObject, QStringLiteral("not ready"));
+    }
+
+private:
+    int refusals_;
+};
+
+// A panel that restarts: the watcher that kept dropping the item, until the
+// item stopped registering, goes; the next one is tried as often as the
+// first was.
+TEST(StatusNotifierItemTest, ANewWatcherIsTriedAsOftenAsTheFirst) {
+    test::PrivateSessionBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
+    const QString watcherService = QString::fromLatin1(StatusNotifierItem::kWatcherService);
+    QDBusConnection panel = bus.connect(QStringLiteral("glidra-dropping-watcher"));
+    DroppingWatcher dropping;
+    ASSERT_TRUE(panel.registerObject(QStringLiteral("/StatusNotifierWatcher"), &dropping,
+                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(panel.registerService(watcherService));
+    test::LogCapture log;
+    QMenu menu;
+    StatusNotifierItem item(bus.connect(QStringLiteral("glidra-tray")), QStringLiteral("glidra"),
+                            QStringLiteral("Glidra"), &menu, nullptr);
+    ASSERT_TRUE(item.start());
+    const auto gaveUp = [&] {
+        return log.texts("glidra.services").filter(QStringLiteral("keeps dropping the tray item")).size() == 1;
+    };
+    while (!gaveUp()) {
+        const int before = dropping.registrations;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dropping.registrations == before + 1 || gaveUp(); }, 5000));
+        if (!gaveUp()) Q_EMIT dropping.StatusNotifierItemUnregistered(item.serviceName());
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(panel.unregisterService(watcherService));
+
+    QDBusConnection restarted = bus.connect(QStringLiteral("glidra-restarted-watcher"));
+    StartingWatcher starting(3);
+    ASSERT_TRUE(restarted.registerObject(QStringLiteral("/StatusNotifierWatcher"), &starting,
+                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(restarted.registerService(watcherService));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item.isRegistered(); }, 10000))
+        << "the new watcher was asked " << starting.registrations << " times";
+    EXPECT_EQ(starting.registrations, 4);
+}
+
+// No watcher at all: nothing to ask again until one comes, which is asked.
+TEST(StatusNotifierItemTest, WithoutAWatcherTheItemWaitsForOne) {
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-monitor")).isEmpty()) {
+        GTEST_SKIP() << "dbus-monitor is not installed (Debian package dbus-bin)";
+    }
+    test::PrivateSessionBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
+    // What the item asks of the bus, and a call of the test's that marks
+    // where the item's asking had ended.
+    test::SpawnedProcess monitor;
+    ASSERT_TRUE(
+        monitor.start("dbus-monitor",
+                      {"--address", bus.address().toUtf8(), "type='method_call',member='RegisterStatusNotifierItem'",
+                       "type='method_call',member='GetId'"},
+                      test::testEnvironment()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.log().contains("NameLost"); }, 10000)) << monitor.log().data();
+    const auto asked = [&] { return monitor.log().count("member=RegisterStatusNotifierItem"); };
+
+    test::LogCapture log;
+    QMenu menu;
+    StatusNotifierItem item(bus.connect(QStringLiteral("glidra-tray")), QStringLiteral("glidra"),
+                            QStringLiteral("Glidra"), &menu, nullptr);
+    ASSERT_TRUE(item.start());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !log.texts("glidra.services").filter(QStringLiteral("did not take the tray item")).isEmpty(); },
+        10000));
+    QDBusConnection test = bus.connect(QStringLiteral("glidra-test"));
+    test.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                             QStringLiteral("/org/freedesktop/DBus"),
+                                             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.log().contains("member=GetId"); }, 10000));
+    EXPECT_EQ(asked(), 1) << "asked a watcher that is not there again";
+
+    QDBusConnection panel = bus.connect(QStringLiteral("glidra-watcher"));
+    StartingWatcher watcher(0);
+    ASSERT_TRUE(panel.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(panel.registerService(QString::fromLatin1(StatusNotifierItem::kWatcherService)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item.isRegistered(); }, 10000));
+    EXPECT_EQ(watcher.registrations, 1);
 }
 
 }  // namespace

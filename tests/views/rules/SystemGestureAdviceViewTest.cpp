@@ -100,7 +100,7 @@ TEST_F(SystemGestureAdviceViewTest, OnGnomeTheSwipeAdviceCarriesTheSwitchThatThe
     ASSERT_EQ(shown(view, QStringLiteral("resolution:")).size(), 1u);
     auto* toggle = child<kit::SwitchRow>(view, QStringLiteral("systemSwipesOff"));
     auto* note = child<QLabel>(view, QStringLiteral("systemSwipesOffNote"));
-    EXPECT_EQ(toggle->text(), QStringLiteral("Glidra 运行时关闭 GNOME 三指滑动"));
+    EXPECT_EQ(toggle->text(), QStringLiteral("Glidra 控制开启时关闭 GNOME 三指滑动"));
     EXPECT_FALSE(toggle->isChecked());
     // Without the extension the choice could not take effect.
     EXPECT_FALSE(toggle->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(SystemGestureAdviceViewTest, OnGnomeTheSwipeAdviceCarriesTheSwitchThatThe
     // The extension comes up while the editor is open.
     ui.desktop.setDesktop(SystemGestureDesktop::gnome, Companion::gnomeShellExtension, true);
     EXPECT_TRUE(toggle->isEnabled());
-    EXPECT_EQ(note->text(), QStringLiteral("Glidra 退出时，GNOME 的三指滑动自动恢复。"));
+    EXPECT_EQ(note->text(), QStringLiteral("暂停控制或退出 Glidra 时，GNOME 的三指滑动自动恢复。"));
     QTest::mouseClick(toggle->switchControl(), Qt::LeftButton);
     EXPECT_TRUE(ui.desktop.systemSwipesOff());
     EXPECT_TRUE(toggle->isChecked());

@@ -25,7 +25,7 @@ std::string replay(const std::string& name) {
 
     const TouchSurface surface = TouchSurface::of(read.recording().device.surfaceDimensions());
     MultiTouchRecognizer recognizer;
-    recognizer.surface = surface;
+    recognizer.setSurface(surface);
     TrackpadClickRecognizer clicks;
     std::string seen;
     auto report = [&seen](const std::optional<GestureDescriptor>& gesture) {

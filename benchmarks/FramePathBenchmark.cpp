@@ -19,7 +19,6 @@
 #include "AllocationCounting.h"
 #include "bridge/MultitouchBridge.h"
 #include "common/MainThreadInbox.h"
-#include "platform/evdev/DriverTouchLists.h"
 #include "platform/evdev/EvdevCodes.h"
 #include "platform/evdev/FrameAssembler.h"
 #include "platform/sim/SimDisplayBrightness.h"
@@ -324,9 +323,8 @@ void toTheHandler(Road& road, const Frame& frame, double t) {
 
 // --- the reader's side ------------------------------------------------------------
 // What a touchpad's reader does with a packet once it is read: the frame
-// assembled into the frame it keeps, its touch lists filled into the lists
-// it keeps, and each delivered to the bridge's callback, as the multitouch
-// driver does, which hands it over to the main thread.
+// assembled into the frame it keeps and handed to the bridge's sink, as the
+// multitouch driver does, which hands it over to the main thread.
 
 // A touchpad of five slots, 3000 by 2000, pressure 0...255.
 evdev::DeviceDescription benchmarkPad() {
@@ -389,29 +387,26 @@ std::vector<std::vector<evdev::EvdevEvent>> packetsOf(const std::vector<Frame>& 
     return packets;
 }
 
-// The driver as the reader would be: it calls the one registered callback.
+// The driver as the reader would be: it hands the frame to the one
+// registered sink.
 class DirectFramework final : public MultitouchFramework {
 public:
     bool load() override { return true; }
     std::vector<MultitouchDevice> createDeviceList() override { return {device()}; }
-    void registerContactFrameCallback(MultitouchDevice, ContactFrameCallback callback) override {
-        callback_ = callback;
-    }
+    void registerFrameSink(MultitouchDevice, ContactFrameSink& sink) override { sink_ = &sink; }
     int startDevice(MultitouchDevice) override { return 0; }
-    void unregisterContactFrameCallback(MultitouchDevice, ContactFrameCallback) override { callback_ = nullptr; }
+    void unregisterFrameSink(MultitouchDevice, ContactFrameSink&) override { sink_ = nullptr; }
     void stopDevice(MultitouchDevice) override {}
     void releaseDeviceList(const std::vector<MultitouchDevice>&) override {}
     std::optional<SurfaceDimensions> surfaceDimensions(MultitouchDevice) override { return std::nullopt; }
 
-    void deliver(std::span<const DriverTouch> touches, double timestamp) {
-        if (callback_ != nullptr) {
-            callback_(device(), touches.empty() ? nullptr : touches.data(), std::int32_t(touches.size()), timestamp, 0);
-        }
+    void deliver(const evdev::Frame& frame, double timestamp) {
+        if (sink_ != nullptr) sink_->receiveFrame(ContactFrame{device(), timestamp, frame.contacts, frame.interrupted});
     }
 
 private:
     static MultitouchDevice device() { return reinterpret_cast<MultitouchDevice>(kPad); }
-    ContactFrameCallback callback_ = nullptr;
+    ContactFrameSink* sink_ = nullptr;
 };
 
 struct Reader {
@@ -420,7 +415,6 @@ struct Reader {
     MultitouchBridge bridge;
     evdev::FrameAssembler assembler{benchmarkPad(), evdev::FrameAssembler::Options{}};
     evdev::Frame frame;
-    evdev::DriverTouchLists lists;
     std::vector<std::vector<evdev::EvdevEvent>> packets;
 
     Reader(Road& road) : bridge(framework, displays, road.engine.clock), packets(packetsOf(road.stream)) {
@@ -476,7 +470,7 @@ void BM_FramePathFromTheEvents(benchmark::State& state) {
         for (evdev::EvdevEvent event : reader.packets[std::size_t(&frame - first)]) {
             event.time += shift;
             if (!reader.assembler.feed(event, reader.frame)) continue;
-            for (const auto touches : reader.lists.fill(reader.frame)) reader.framework.deliver(touches, t);
+            reader.framework.deliver(reader.frame, t);
         }
         MainThreadInbox::shared().drain();
         QCoreApplication::sendPostedEvents();

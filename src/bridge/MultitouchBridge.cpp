@@ -10,10 +10,6 @@ namespace glidra {
 
 namespace {
 std::atomic<MultitouchBridge*> sharedBridge{nullptr};
-// Driver callbacks between reading the shared slot and leaving the bridge
-// they found there. Any registration reaches the shared bridge, so its own
-// stop cannot vouch for every callback inside it.
-std::atomic<int> callbacksInside{0};
 constexpr int kMaximumDisplays = 16;
 }  // namespace
 
@@ -21,13 +17,8 @@ MultitouchBridge::MultitouchBridge(MultitouchFramework& framework, DisplayBright
     : framework_(framework), displays_(displays), clock_(clock) {}
 
 MultitouchBridge::~MultitouchBridge() {
-    // No callback can find this bridge once the slot is cleared; those that
-    // already did are counted, and the count reaches zero between frames.
     MultitouchBridge* self = this;
     sharedBridge.compare_exchange_strong(self, nullptr);
-    for (int inside = callbacksInside.load(); inside != 0; inside = callbacksInside.load()) {
-        callbacksInside.wait(inside);
-    }
     stop();
 }
 
@@ -54,7 +45,7 @@ bool MultitouchBridge::start(FrameHandler handler, std::uint64_t context) {
     }
     int started = 0;
     for (MultitouchDevice device : devices_) {
-        framework_.registerContactFrameCallback(device, &MultitouchBridge::contactFrameCallback);
+        framework_.registerFrameSink(device, *this);
         if (framework_.startDevice(device) == 0) ++started;
     }
     if (started > 0) return true;
@@ -72,7 +63,7 @@ void MultitouchBridge::stop() {
     }
     if (!hasDeviceList_) return;
     for (MultitouchDevice device : devices_) {
-        framework_.unregisterContactFrameCallback(device, &MultitouchBridge::contactFrameCallback);
+        framework_.unregisterFrameSink(device, *this);
         framework_.stopDevice(device);
     }
     framework_.releaseDeviceList(devices_);
@@ -91,36 +82,34 @@ std::uint64_t MultitouchBridge::frameCount() const {
     return frameCount_;
 }
 
-int MultitouchBridge::contactFrameCallback(MultitouchDevice device, const DriverTouch* touches, std::int32_t count,
-                                           double timestamp, std::int32_t) {
-    // Counted before the slot is read, so a destructor that clears the slot
-    // and then sees no callback inside knows none can reach it.
-    callbacksInside.fetch_add(1);
-    if (MultitouchBridge* bridge = sharedBridge.load()) bridge->deliver(device, touches, count, timestamp);
-    if (callbacksInside.fetch_sub(1) == 1) callbacksInside.notify_all();
-    return 0;
-}
-
-void MultitouchBridge::deliver(MultitouchDevice device, const DriverTouch* touches, std::int32_t count,
-                               double timestamp) {
+void MultitouchBridge::receiveFrame(const ContactFrame& frame) {
     std::lock_guard lock(mutex_);
     if (handler_ == nullptr) return;
+    if (frame.interrupted) {
+        // Events were lost: first one contact without a position, which every
+        // recogniser and tracker takes as a glitch that abandons the gesture
+        // in progress, so that the frame after it is no lift that ends one.
+        const float nowhere = std::numeric_limits<float>::quiet_NaN();
+        const TouchPoint lost{0, nowhere, nowhere, 0};
+        lastFrameTime_ = clock_.uptime();
+        ++frameCount_;
+        handler_(frame.device, &lost, 1, context_, frame.time);
+    }
     // On the stack: the driver's thread must not allocate per frame.
     std::array<TouchPoint, kMaximumContacts> points;
     std::int32_t kept = 0;
-    if (touches != nullptr && count >= 1) {
-        for (std::int32_t i = 0; i < count && kept < kMaximumContacts; ++i) {
-            const DriverTouch& touch = touches[i];
-            if (touch.state != 3 && touch.state != 4) continue;
-            const float pressure = touch.pressure > 0 && std::isfinite(touch.pressure) ? touch.pressure : 0.0f;
-            points[std::size_t(kept++)] = TouchPoint{touch.identifier, touch.x, touch.y, pressure};
-        }
+    for (const TouchContact& contact : frame.contacts) {
+        if (kept == kMaximumContacts) break;
+        // A hovering finger, or a thumb or palm at rest, makes no gesture.
+        if (!contact.atWork()) continue;
+        const float pressure = contact.pressure > 0 && std::isfinite(contact.pressure) ? contact.pressure : 0.0f;
+        points[std::size_t(kept++)] = TouchPoint{contact.id, contact.x, contact.y, pressure};
     }
     if (kept > 0) {
         lastFrameTime_ = clock_.uptime();
         ++frameCount_;
     }
-    handler_(device, points.data(), kept, context_, timestamp);
+    handler_(frame.device, points.data(), kept, context_, frame.time);
 }
 
 std::optional<SurfaceDimensions> MultitouchBridge::surfaceDimensions(MultitouchDevice device) {

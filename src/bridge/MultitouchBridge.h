@@ -18,15 +18,15 @@ namespace glidra {
 using FrameHandler = void (*)(void* device, const TouchPoint* points, std::int32_t count, std::uint64_t context,
                               double timestamp);
 
-// Stands between the driver and the program: registers one callback on every
-// multitouch device, keeps the touching contacts of each frame as TouchPoint
-// records and hands them to one handler. Also keeps the last-frame clock and
-// frame counter that tell a live stream from a stalled one.
-class MultitouchBridge {
+// Stands between the driver and the program: takes the frames of every
+// multitouch device, keeps the fingers at work of each as TouchPoint records
+// and hands them to one handler. Also keeps the last-frame clock and frame
+// counter that tell a live stream from a stalled one.
+class MultitouchBridge final : private ContactFrameSink {
 public:
     MultitouchBridge(MultitouchFramework& framework, DisplayBrightness& displays, const Clock& clock);
-    // Leaves the shared slot, waits until no driver callback is inside the
-    // bridge any more, then stops.
+    // Leaves the shared slot and stops, which waits for a frame being handed
+    // over.
     ~MultitouchBridge();
 
     MultitouchBridge(const MultitouchBridge&) = delete;
@@ -57,9 +57,8 @@ public:
     static constexpr int kMaximumContacts = 16;
 
 private:
-    static int contactFrameCallback(MultitouchDevice device, const DriverTouch* touches, std::int32_t count,
-                                    double timestamp, std::int32_t frame);
-    void deliver(MultitouchDevice device, const DriverTouch* touches, std::int32_t count, double timestamp);
+    // The framework's thread.
+    void receiveFrame(const ContactFrame& frame) override;
 
     MultitouchFramework& framework_;
     DisplayBrightness& displays_;

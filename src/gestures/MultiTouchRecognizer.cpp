@@ -94,56 +94,72 @@ std::optional<Kind> MultiTouchRecognizer::multiFingerPinch(std::span<const Touch
 }
 
 void MultiTouchRecognizer::resetMotion() {
-    startTime.reset();
-    baseline.clear();
-    last.clear();
-    path.clear();
-    peakCount = 0;
-    maxTravel = 0;
-    stillnessTravel = 0;
-    settledTravel = 0;
-    release.clear();
-    motionTime.reset();
-    cancelled = false;
+    state_ = State::idle;
+    startTime_ = 0;
+    baseline_.clear();
+    last_.clear();
+    path_.clear();
+    peakCount_ = 0;
+    maxTravel_ = 0;
+    stillnessTravel_ = 0;
+    settledTravel_ = 0;
+    release_.clear();
+    motionTime_.reset();
+}
+
+void MultiTouchRecognizer::cancelSession() {
+    if (sessionOpen()) state_ = State::cancelled;
+}
+
+void MultiTouchRecognizer::forgetLastTap() {
+    lastTapTime_ = -std::numeric_limits<double>::infinity();
+    lastTapCenter_.reset();
+    lastTapFingers_ = 0;
+    tapCount_ = 0;
 }
 
 std::optional<GestureDescriptor> MultiTouchRecognizer::update(std::span<const TouchPoint> points,
                                                               std::optional<float> forceThreshold, double timestamp) {
-    restarted = false;
-    const bool forcePressed = forcePress.hasTriggered;
+    restarted_ = false;
+    const bool forcePressedBefore = state_ == State::forcePressed;
     if (forceThreshold) {
-        if (auto pressed = forcePress.update(points, timestamp, *forceThreshold)) {
+        if (auto pressed = forcePress_.update(points, timestamp, *forceThreshold)) {
             resetMotion();
-            lastTapTime = -std::numeric_limits<double>::infinity();
+            state_ = State::forcePressed;
+            lastTapTime_ = -std::numeric_limits<double>::infinity();
             return pressed;
         }
-    } else if (!forcePressed) {
-        forcePress.reset();
+    } else if (!forcePressedBefore) {
+        forcePress_.reset();
     }
 
     // Once a force press has fired, the fingers belong to it until they all
     // lift: whatever they do next is not another gesture.
-    if (forcePressed) {
-        if (points.empty()) forcePress.reset();
+    if (forcePressedBefore) {
         resetMotion();
+        if (points.empty()) {
+            forcePress_.reset();
+        } else {
+            state_ = State::forcePressed;
+        }
         return std::nullopt;
     }
 
     if (!std::isfinite(timestamp)) {
         // An empty frame while nothing is in progress has nothing to cancel;
         // marking it would swallow the next, valid gesture.
-        if (!points.empty() || startTime) cancelled = true;
+        if (!points.empty() || sessionOpen()) cancel();
         return std::nullopt;
     }
     if (points.empty()) return lift(timestamp);
 
     if (points.size() > 4 ||
         !std::all_of(points.begin(), points.end(), [](const TouchPoint& p) { return p.isOnPad(); })) {
-        // Judged at the lift; a palm or a glitch must not turn into a gesture.
-        cancelled = true;
         // Nor may the fingers that stay when a hand of five lifts some: they
         // are no more than it, so they join nothing.
-        if (startTime) peakCount = std::max(peakCount, int(points.size()));
+        if (sessionOpen()) peakCount_ = std::max(peakCount_, int(points.size()));
+        // Judged at the lift; a palm or a glitch must not turn into a gesture.
+        cancel();
         return std::nullopt;
     }
 
@@ -158,156 +174,164 @@ std::optional<GestureDescriptor> MultiTouchRecognizer::update(std::span<const To
 }
 
 void MultiTouchRecognizer::begin(std::span<const TouchPoint> sorted, double timestamp) {
-    startTime = timestamp;
-    peakCount = int(sorted.size());
+    startTime_ = timestamp;
+    peakCount_ = int(sorted.size());
     // Sized once for the longest path: a touch longer than the ones before
     // must not allocate mid-gesture.
-    path.reserve(maxPathLength);
-    path.assign(1, centroid(sorted));
-    baseline.assign(sorted.begin(), sorted.end());
-    last.assign(sorted.begin(), sorted.end());
-    maxTravel = 0;
-    stillnessTravel = 0;
-    settledTravel = 0;
-    motionTime.reset();
-    landing.start(timestamp, sorted);
-    release.clear();
-    release.record(timestamp, sorted, 0);
+    path_.reserve(maxPathLength);
+    path_.assign(1, centroid(sorted));
+    baseline_.assign(sorted.begin(), sorted.end());
+    last_.assign(sorted.begin(), sorted.end());
+    maxTravel_ = 0;
+    stillnessTravel_ = 0;
+    settledTravel_ = 0;
+    motionTime_.reset();
+    landing_.start(timestamp, sorted);
+    release_.clear();
+    release_.record(timestamp, sorted, 0);
+}
+
+void MultiTouchRecognizer::restart(std::span<const TouchPoint> sorted, double timestamp) {
+    // What came before yields nothing of its own, as a touch that ended in
+    // no gesture.
+    begin(sorted, timestamp);
+    state_ = State::tracking;
+    restarted_ = true;
+    lastTapTime_ = -std::numeric_limits<double>::infinity();
+}
+
+void MultiTouchRecognizer::join(std::span<const TouchPoint> sorted, double timestamp) {
+    peakCount_ = int(sorted.size());
+    path_.assign(1, centroid(sorted));
+    baseline_.assign(sorted.begin(), sorted.end());
+    last_.assign(sorted.begin(), sorted.end());
+    // What the fingers down before did still counts; the new one settles
+    // from where it lands.
+    settledTravel_ = judgedStillness();
+    landing_.start(timestamp, sorted);
+    release_.clear();
+    release_.record(timestamp, sorted, judgedStillness());
 }
 
 float MultiTouchRecognizer::judgedStillness() const {
-    return landing.settledPlaces() ? settledTravel : stillnessTravel;
+    return landing_.settledPlaces() ? settledTravel_ : stillnessTravel_;
 }
 
 void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double timestamp) {
     const int count = int(sorted.size());
-    if (!startTime) {
+    if (!sessionOpen()) {
+        // Fingers that opened no session while they landed still yield
+        // nothing once they do.
+        state_ = state_ == State::refused ? State::cancelled : State::tracking;
         begin(sorted, timestamp);
         return;
     }
 
     // A finger that joins too late, or after the hand already moved, or
     // fingers that change, cannot belong to the gesture in progress: they
-    // start the next one, from the fingers now down, and the motion before
-    // yields nothing of its own (as a touch that ended in no gesture).
-    const auto restart = [&] {
-        begin(sorted, timestamp);
-        cancelled = false;
-        restarted = true;
-        lastTapTime = -std::numeric_limits<double>::infinity();
-    };
-
-    if (count > peakCount) {
+    // start the next one, from the fingers now down.
+    if (count > peakCount_) {
         // Fingers of one gesture land together.
-        if (timestamp - *startTime > joinWindow || judgedStillness() > travelThreshold(recognitionLevel)) {
-            restart();
-            return;
+        if (timestamp - startTime_ > joinWindow || judgedStillness() > travelThreshold(recognitionLevel_)) {
+            restart(sorted, timestamp);
+        } else {
+            join(sorted, timestamp);
         }
-        peakCount = count;
-        path.assign(1, centroid(sorted));
-        baseline.assign(sorted.begin(), sorted.end());
-        last.assign(sorted.begin(), sorted.end());
-        // What the fingers down before did still counts; the new one settles
-        // from where it lands.
-        settledTravel = judgedStillness();
-        landing.start(timestamp, sorted);
-        release.clear();
-        release.record(timestamp, sorted, judgedStillness());
         return;
     }
 
     // Some fingers lifted before the others: the motion is judged at the
     // final lift against the last frame that had all of them.
-    if (count < peakCount) return;
+    if (count < peakCount_) return;
 
-    if (!TouchPoint::sameIdentifiers(sorted, baseline)) {
-        restart();
+    if (!TouchPoint::sameIdentifiers(sorted, baseline_)) {
+        restart(sorted, timestamp);
         return;
     }
 
     const TouchPoint c = centroid(sorted);
-    if (!path.empty() && TouchPoint::distance(c, path.back()) > maxCentroidJump) cancelled = true;
+    if (!path_.empty() && TouchPoint::distance(c, path_.back()) > maxCentroidJump) state_ = State::cancelled;
 
-    for (std::size_t i = 0; i < std::min(sorted.size(), baseline.size()); ++i) {
-        maxTravel = std::max(maxTravel, TouchPoint::distance(sorted[i], baseline[i]));
-        stillnessTravel = std::max(stillnessTravel, surface.stillnessDistance(baseline[i], sorted[i]));
+    for (std::size_t i = 0; i < std::min(sorted.size(), baseline_.size()); ++i) {
+        maxTravel_ = std::max(maxTravel_, TouchPoint::distance(sorted[i], baseline_[i]));
+        stillnessTravel_ = std::max(stillnessTravel_, surface_.stillnessDistance(baseline_[i], sorted[i]));
     }
-    landing.record(timestamp, sorted, surface);
-    if (const auto settled = landing.settledPlaces()) {
+    landing_.record(timestamp, sorted, surface_);
+    if (const auto settled = landing_.settledPlaces()) {
         for (std::size_t i = 0; i < std::min(sorted.size(), settled->size()); ++i) {
-            settledTravel = std::max(settledTravel, surface.stillnessDistance((*settled)[i], sorted[i]));
+            settledTravel_ = std::max(settledTravel_, surface_.stillnessDistance((*settled)[i], sorted[i]));
         }
     }
-    if (!motionTime && maxTravel > travelThreshold(recognitionLevel)) motionTime = timestamp;
+    if (!motionTime_ && maxTravel_ > travelThreshold(recognitionLevel_)) motionTime_ = timestamp;
 
-    if (!path.empty() && TouchPoint::distance(c, path.back()) > pathSampleSpacing) {
-        if (path.size() < maxPathLength) {
-            path.push_back(c);
+    if (!path_.empty() && TouchPoint::distance(c, path_.back()) > pathSampleSpacing) {
+        if (path_.size() < maxPathLength) {
+            path_.push_back(c);
         } else {
-            cancelled = true;
+            state_ = State::cancelled;
         }
     }
-    last.assign(sorted.begin(), sorted.end());
-    release.record(timestamp, sorted, judgedStillness());
+    last_.assign(sorted.begin(), sorted.end());
+    release_.record(timestamp, sorted, judgedStillness());
 }
 
 std::optional<GestureDescriptor> MultiTouchRecognizer::lift(double timestamp) {
     constexpr double never = -std::numeric_limits<double>::infinity();
-    if (!startTime) {
+    if (!sessionOpen()) {
         // A touch that never opened a session (five fingers, an off-pad
-        // contact) may have marked it cancelled; that must not outlive the
-        // touch and swallow the next gesture.
-        cancelled = false;
+        // contact) may have been refused; that must not outlive the touch
+        // and swallow the next gesture.
+        state_ = State::idle;
         return std::nullopt;
     }
-    if (cancelled) {
-        lastTapTime = never;
+    if (state_ == State::cancelled) {
+        lastTapTime_ = never;
         resetMotion();
         return std::nullopt;
     }
 
     std::optional<GestureDescriptor> result =
-        classify(timestamp - *startTime, release.judgedStillness(timestamp, surface));
+        classify(timestamp - startTime_, release_.judgedStillness(timestamp, surface_));
     if (!result) {
-        lastTapTime = never;
+        lastTapTime_ = never;
         resetMotion();
         return std::nullopt;
     }
 
-    const TouchPoint start = centroid(baseline);
+    const TouchPoint start = centroid(baseline_);
     if (result->kind == Kind::tap) {
         int count = 1;
-        if (lastTapCenter && timestamp - lastTapTime < multiTapInterval &&
-            TouchPoint::distance(*lastTapCenter, start) < multiTapDistance && lastTapFingers == peakCount) {
-            count = tapCount % 3 + 1;
+        if (lastTapCenter_ && timestamp - lastTapTime_ < multiTapInterval &&
+            TouchPoint::distance(*lastTapCenter_, start) < multiTapDistance && lastTapFingers_ == peakCount_) {
+            count = tapCount_ % 3 + 1;
         }
-        lastTapTime = timestamp;
-        lastTapCenter = start;
-        lastTapFingers = peakCount;
-        tapCount = count;
+        lastTapTime_ = timestamp;
+        lastTapCenter_ = start;
+        lastTapFingers_ = peakCount_;
+        tapCount_ = count;
         result->tapCount = count;
         resetMotion();
         return result;
     }
 
-    if (result->kind == Kind::swipe && timestamp - *startTime < tapSwipeMaxDuration &&
-        *startTime - lastTapTime < tapSwipeDelay && lastTapFingers == peakCount && lastTapCenter &&
-        TouchPoint::distance(*lastTapCenter, start) < tapSwipeDistance) {
+    if (result->kind == Kind::swipe && timestamp - startTime_ < tapSwipeMaxDuration &&
+        startTime_ - lastTapTime_ < tapSwipeDelay && lastTapFingers_ == peakCount_ && lastTapCenter_ &&
+        TouchPoint::distance(*lastTapCenter_, start) < tapSwipeDistance) {
         result->kind = Kind::tapSwipe;
     }
-    lastTapTime = never;
+    lastTapTime_ = never;
     resetMotion();
     return result;
 }
 
 std::optional<GestureDescriptor> MultiTouchRecognizer::classify(double duration, float stillness) const {
-    if (!(duration >= 0.025 && duration < 8) || baseline.empty()) return std::nullopt;
+    if (!(duration >= 0.025 && duration < 8) || baseline_.empty()) return std::nullopt;
 
-    const float threshold = travelThreshold(recognitionLevel);
-    const float swipe = swipeDistance(recognitionLevel);
-    const float scale = swipeScale(recognitionLevel);
-    const TouchPoint c0 = centroid(baseline);
-    const TouchPoint c1 = centroid(last);
+    const float threshold = travelThreshold(recognitionLevel_);
+    const float swipe = swipeDistance(recognitionLevel_);
+    const float scale = swipeScale(recognitionLevel_);
+    const TouchPoint c0 = centroid(baseline_);
+    const TouchPoint c1 = centroid(last_);
     const float dx = c1.x - c0.x;
     const float dy = c1.y - c0.y;
     // Only the kinds that use a direction judge the angle the hand made,
@@ -322,21 +346,21 @@ std::optional<GestureDescriptor> MultiTouchRecognizer::classify(double duration,
     // distance and nearly the arc of the turn, so those stay what they are.
     const auto slid = [closing](float relativeMotion) { return closing >= slideToRelativeMotion * relativeMotion; };
 
-    if (peakCount == 2 && baseline.size() == 2 && last.size() == 2) {
+    if (peakCount_ == 2 && baseline_.size() == 2 && last_.size() == 2) {
         // One finger holds still while the other slides.
-        const Displacements moved = displacements(baseline, last);
+        const Displacements moved = displacements(baseline_, last_);
         const std::size_t mover = moved[0] > moved[1] ? 0 : 1;
         if (std::min(moved[0], moved[1]) < threshold && std::max(moved[0], moved[1]) > scale * 0.15f) {
             const auto moverDirection =
-                surface.direction(last[mover].x - baseline[mover].x, last[mover].y - baseline[mover].y);
+                surface_.direction(last_[mover].x - baseline_[mover].x, last_[mover].y - baseline_[mover].y);
             return gesture(Kind::anchorSwipe, 2, moverDirection);
         }
 
-        const float d0 = TouchPoint::distance(baseline[0], baseline[1]);
+        const float d0 = TouchPoint::distance(baseline_[0], baseline_[1]);
         if (d0 > 0.08f) {
-            const float d1 = TouchPoint::distance(last[0], last[1]);
-            const float a0 = std::atan2(baseline[1].y - baseline[0].y, baseline[1].x - baseline[0].x);
-            const float a1 = std::atan2(last[1].y - last[0].y, last[1].x - last[0].x);
+            const float d1 = TouchPoint::distance(last_[0], last_[1]);
+            const float a0 = std::atan2(baseline_[1].y - baseline_[0].y, baseline_[1].x - baseline_[0].x);
+            const float a1 = std::atan2(last_[1].y - last_[0].y, last_[1].x - last_[0].x);
             const float turn = a1 - a0;
             const float rotation = std::atan2(std::sin(turn), std::cos(turn));
             const float ratio = (d1 - d0) / d0;
@@ -351,48 +375,48 @@ std::optional<GestureDescriptor> MultiTouchRecognizer::classify(double duration,
         }
     }
 
-    if (const auto pinch = multiFingerPinch(baseline, last)) {
+    if (const auto pinch = multiFingerPinch(baseline_, last_)) {
         // A deliberate pinch must also travel a little, so a hand that merely
         // settles is not read as one.
-        const float spreadChange = std::abs(meanPairwiseDistance(last) - meanPairwiseDistance(baseline));
-        if (!(recognitionLevel == GestureRecognitionLevel::deliberate && maxTravel < 0.05f) && !slid(spreadChange)) {
-            return gesture(*pinch, peakCount, direction);
+        const float spreadChange = std::abs(meanPairwiseDistance(last_) - meanPairwiseDistance(baseline_));
+        if (!(recognitionLevel_ == GestureRecognitionLevel::deliberate && maxTravel_ < 0.05f) && !slid(spreadChange)) {
+            return gesture(*pinch, peakCount_, direction);
         }
     }
 
     float length = 0;
-    float minX = path.empty() ? 0 : path.front().x;
+    float minX = path_.empty() ? 0 : path_.front().x;
     float maxX = minX;
-    float minY = path.empty() ? 0 : path.front().y;
+    float minY = path_.empty() ? 0 : path_.front().y;
     float maxY = minY;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (i > 0) length += TouchPoint::distance(path[i - 1], path[i]);
-        minX = std::min(minX, path[i].x);
-        maxX = std::max(maxX, path[i].x);
-        minY = std::min(minY, path[i].y);
-        maxY = std::max(maxY, path[i].y);
+    for (std::size_t i = 0; i < path_.size(); ++i) {
+        if (i > 0) length += TouchPoint::distance(path_[i - 1], path_[i]);
+        minX = std::min(minX, path_[i].x);
+        maxX = std::max(maxX, path_[i].x);
+        minY = std::min(minY, path_[i].y);
+        maxY = std::max(maxY, path_[i].y);
     }
     const float rangeX = maxX - minX;
     const float rangeY = maxY - minY;
 
-    if (path.size() >= 10 && rangeX > scale * 0.12f && rangeY > scale * 0.12f && length > scale * 0.45f &&
+    if (path_.size() >= 10 && rangeX > scale * 0.12f && rangeY > scale * 0.12f && length > scale * 0.45f &&
         closing < 0.08f) {
-        return gesture(Kind::circle, peakCount, direction);
+        return gesture(Kind::circle, peakCount_, direction);
     }
     if (length > scale * 0.3f && std::max(rangeX, rangeY) > swipe && closing < 0.07f) {
-        return gesture(Kind::backAndForth, peakCount, direction);
+        return gesture(Kind::backAndForth, peakCount_, direction);
     }
 
     if (closing >= swipe) {
-        const double hold = motionTime.value_or(0) - *startTime;
-        return gesture(hold >= 0.45 ? Kind::holdSwipe : Kind::swipe, peakCount, surface.direction(dx, dy));
+        const double hold = motionTime_.value_or(0) - startTime_;
+        return gesture(hold >= 0.45 ? Kind::holdSwipe : Kind::swipe, peakCount_, surface_.direction(dx, dy));
     }
 
     // Still, as judged at the lift: a finger that rolls off the pad as it
     // lifts still tapped.
     if (stillness < threshold) {
-        if (duration <= 0.3) return gesture(Kind::tap, peakCount, direction);
-        if (duration >= 0.6) return gesture(Kind::longPress, peakCount, direction);
+        if (duration <= 0.3) return gesture(Kind::tap, peakCount_, direction);
+        if (duration >= 0.6) return gesture(Kind::longPress, peakCount_, direction);
     }
     return std::nullopt;
 }

@@ -45,13 +45,6 @@ void storeIdentifiers(DeviceTable<TrackpadController::ContactIdentifiers>& table
     }
 }
 
-void clearTapMemory(MultiTouchRecognizer& recognizer) {
-    recognizer.lastTapTime = -std::numeric_limits<double>::infinity();
-    recognizer.lastTapCenter.reset();
-    recognizer.lastTapFingers = 0;
-    recognizer.tapCount = 0;
-}
-
 }  // namespace
 
 // --- intake ------------------------------------------------------------------
@@ -187,11 +180,11 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
     bool restarted = false;
     {
         MultiTouchRecognizer& recognizer = devices_.recognizers[device];
-        recognizer.recognitionLevel = settings_.recognitionLevel();
-        recognizer.surface = surface;
+        recognizer.setRecognitionLevel(settings_.recognitionLevel());
+        recognizer.setSurface(surface);
         result = recognizer.update(contacts, forcePressThreshold(device, n, context), timestamp);
-        forcePressed = recognizer.forcePress.hasTriggered;
-        restarted = recognizer.restarted;
+        forcePressed = recognizer.forcePressed();
+        restarted = recognizer.restarted();
     }
     if (restarted) {
         // The gesture begins again from the fingers now down (one joined too
@@ -229,8 +222,8 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
         // and it must not count as the first tap of a double tap either.
         releasePointerLock(device);
         if (const auto it = devices_.recognizers.find(device); it != devices_.recognizers.end()) {
-            if (it->second.startTime) it->second.cancelled = true;
-            it->second.lastTapTime = -std::numeric_limits<double>::infinity();
+            it->second.cancelSession();
+            it->second.forgetLastTap();
         }
         cancelPendingTap(device);
         if (n == 0) liftCleanUp(device);
@@ -273,7 +266,7 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
                                     : ruleIndex().tapDeferralInterval(result->fingers, result->tapCount, context);
             if (wait == 0) {
                 if (const auto it = devices_.recognizers.find(device); it != devices_.recognizers.end()) {
-                    clearTapMemory(it->second);
+                    it->second.forgetLastTap();
                 }
                 handleRecognizedGesture(*result, context);
             } else {
@@ -366,7 +359,7 @@ void TrackpadController::holdTapBack(DeviceId device, double wait, const Gesture
 void TrackpadController::firePendingTap(DeviceId device, std::uint64_t serial, const GestureDescriptor& gesture,
                                         const GestureSessionContext& context) {
     if (const auto it = devices_.recognizers.find(device); it != devices_.recognizers.end()) {
-        clearTapMemory(it->second);
+        it->second.forgetLastTap();
     }
     handleRecognizedGesture(gesture, context);
     // Only this tap's own entry: the handler may have reset the state, and a

@@ -43,33 +43,45 @@ protected:
     MultitouchBridge bridge{framework, displays, clock};
 };
 
-TEST_F(MultitouchBridgeTest, KeepsTouchingContactsUpToSixteenWithSanePressure) {
+TouchContact hovering(std::int32_t id) {
+    TouchContact contact{id, 0.3f, 0.3f, 50};
+    contact.touching = false;
+    return contact;
+}
+
+TouchContact resting(std::int32_t id) {
+    TouchContact contact = TouchContact::finger(id, 0.5f, 0.05f, 90);
+    contact.resting = true;
+    return contact;
+}
+
+TEST_F(MultitouchBridgeTest, KeepsTheFingersAtWorkUpToSixteenWithSanePressure) {
     auto device = framework.addDevice();
     ASSERT_TRUE(glidraMTStart(&recordFrame, 7));
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float subnormal = std::numeric_limits<float>::denorm_min();
     framework.deliver(device,
-                      {{1, 3, 0.1f, 0.2f, 50},
-                       {2, 1, 0.3f, 0.3f, 50},
-                       {3, 4, 0.4f, 0.5f, -1},
-                       {4, 5, 0.5f, 0.5f, 9},
-                       {5, 4, 0.6f, 0.6f, inf},
-                       {6, 4, 0.7f, 0.7f, nan},
-                       {7, 4, 0.8f, 0.8f, subnormal}},
+                      {TouchContact::finger(1, 0.1f, 0.2f, 50), hovering(2), TouchContact::finger(3, 0.4f, 0.5f, -1),
+                       resting(4), TouchContact::finger(5, 0.6f, 0.6f, inf), TouchContact::finger(6, 0.7f, 0.7f, nan),
+                       TouchContact::finger(7, 0.8f, 0.8f, subnormal), TouchContact::standInAt(8, 0.9f, 0.8f, 30, true),
+                       TouchContact::standInAt(9, 0.9f, 0.8f, 30, false)},
                       12.5);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].device, device);
     EXPECT_EQ(received[0].context, 7u);
     EXPECT_EQ(received[0].timestamp, 12.5);
+    // Neither a hovering finger nor a resting thumb; a finger the pad
+    // counted but did not place stands in at work once the others touch.
     EXPECT_EQ(received[0].points, (std::vector<TouchPoint>{{1, 0.1f, 0.2f, 50},
                                                            {3, 0.4f, 0.5f, 0},
                                                            {5, 0.6f, 0.6f, 0},
                                                            {6, 0.7f, 0.7f, 0},
-                                                           {7, 0.8f, 0.8f, subnormal}}));
+                                                           {7, 0.8f, 0.8f, subnormal},
+                                                           {8, 0.9f, 0.8f, 30}}));
 
-    std::vector<DriverTouch> twenty;
-    for (int i = 0; i < 20; ++i) twenty.push_back({i, 4, 0.5f, 0.5f, 1});
+    std::vector<TouchContact> twenty;
+    for (int i = 0; i < 20; ++i) twenty.push_back(TouchContact::finger(i, 0.5f, 0.5f, 1));
     framework.deliver(device, twenty, 13.0);
     ASSERT_EQ(received.size(), 2u);
     ASSERT_EQ(received[1].points.size(), 16u);
@@ -81,20 +93,20 @@ TEST_F(MultitouchBridgeTest, AFrameWithNothingKeptStillReachesTheHandlerButNotTh
     auto device = framework.addDevice();
     ASSERT_TRUE(glidraMTStart(&recordFrame, 1));
     EXPECT_TRUE(std::isinf(glidraMTSecondsSinceLastFrame()));
-    framework.deliver(device, {{1, 1, 0.5f, 0.5f, 1}, {2, 7, 0.5f, 0.5f, 1}}, 1.0);
+    framework.deliver(device, {hovering(1), resting(2)}, 1.0);
     framework.deliver(device, {}, 1.1);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_TRUE(received[0].points.empty());
     EXPECT_EQ(glidraMTFrameCount(), 0u);
     EXPECT_TRUE(std::isinf(glidraMTSecondsSinceLastFrame()));
 
-    framework.deliver(device, {{1, 4, 0.5f, 0.5f, 1}}, 1.2);
+    framework.deliver(device, {TouchContact::finger(1, 0.5f, 0.5f, 1)}, 1.2);
     clock.set(101.5);
     EXPECT_DOUBLE_EQ(glidraMTSecondsSinceLastFrame(), 1.5);
 
     // A frame the driver took in before the stop reaches the bridge while it
     // stops, after it has let go of the handler.
-    framework.holdFrameInFlight(device, {{1, 4, 0.5f, 0.5f, 1}}, 1.3);
+    framework.holdFrameInFlight(device, {TouchContact::finger(1, 0.5f, 0.5f, 1)}, 1.3);
     glidraMTStop();
     EXPECT_TRUE(std::isinf(glidraMTSecondsSinceLastFrame()));
     EXPECT_EQ(glidraMTFrameCount(), 1u);
@@ -108,7 +120,7 @@ TEST_F(MultitouchBridgeTest, StartWhileStartedRegistersOnceWithTheLatestHandlerA
     EXPECT_EQ(framework.registrationCount(device), 1);
     EXPECT_EQ(framework.log(),
               (std::vector<std::string>{"register 1", "start 1", "unregister 1", "stop 1", "register 1", "start 1"}));
-    framework.deliver(device, {{1, 4, 0.5f, 0.5f, 1}}, 1.0);
+    framework.deliver(device, {TouchContact::finger(1, 0.5f, 0.5f, 1)}, 1.0);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].context, 2u);
     glidraMTStop();
@@ -144,7 +156,7 @@ TEST_F(MultitouchBridgeTest, FramesFromTheDriverThreadDuringStopAreDroppedNotTor
         // The sim only delivers to started devices; keep delivering as the
         // driver would while the main thread stops and restarts.
         for (int i = 0; running; ++i) {
-            framework.deliver(device, {{i, 4, 0.5f, 0.5f, 1}}, double(i));
+            framework.deliver(device, {TouchContact::finger(i, 0.5f, 0.5f, 1)}, double(i));
             ++attempts;
         }
     });
@@ -169,48 +181,45 @@ TEST_F(MultitouchBridgeTest, FramesFromTheDriverThreadDuringStopAreDroppedNotTor
     }
 }
 
+TEST_F(MultitouchBridgeTest, AfterLostEventsAContactWithoutAPlaceComesFirst) {
+    auto device = framework.addDevice();
+    ASSERT_TRUE(glidraMTStart(&recordFrame, 1));
+    const std::vector<TouchContact> withheld;
+    framework.deliver(device, withheld, 2.0, true);
+    ASSERT_EQ(received.size(), 2u);
+    ASSERT_EQ(received[0].points.size(), 1u);
+    EXPECT_TRUE(std::isnan(received[0].points[0].x)) << "it abandons whatever was in progress";
+    EXPECT_EQ(received[0].timestamp, 2.0);
+    EXPECT_TRUE(received[1].points.empty()) << "then the frame itself, which is no lift of a gesture";
+    // The stream lives on.
+    EXPECT_EQ(glidraMTFrameCount(), 1u);
+}
+
 std::atomic<std::uint64_t> lastContext{0};
 
 void noteContext(void*, const TouchPoint*, std::int32_t, std::uint64_t context, double) { lastContext = context; }
 
 // Run under ThreadSanitizer and AddressSanitizer by scripts/sanitize: a
-// callback still inside a deleted bridge shows there as a use after free.
-TEST_F(MultitouchBridgeTest, DeletingTheSharedBridgeWhileADriverThreadDeliversWaitsForTheCallbackInside) {
-    // Frames reach the shared bridge through whichever bridge registered the
-    // callback: its own registration, which its stop ends, or another's,
-    // which nothing but the bridge itself can fence.
-    for (const bool ownRegistration : {true, false}) {
-        SCOPED_TRACE(ownRegistration ? "own registration" : "another bridge's registration");
-        sim::SimMultitouchFramework driverSide;
-        const auto device = driverSide.addDevice();
-        MultitouchBridge registering(driverSide, displays, clock);
-        if (!ownRegistration) {
-            ASSERT_TRUE(registering.start(&noteContext, 0));
-        }
-        sim::SimMultitouchFramework otherSide;
-        otherSide.addDevice();
-
-        // Several driver threads queue on the bridge's mutex, holding the
-        // bridge they found in the slot, while the main thread deletes it.
-        std::atomic<bool> running{true};
-        std::vector<std::thread> drivers;
-        for (int i = 0; i < 4; ++i) {
-            drivers.emplace_back([&] {
-                while (running) driverSide.deliver(device, {{1, 4, 0.5f, 0.5f, 1}}, 1.0);
-            });
-        }
-        for (std::uint64_t round = 1; round <= 100; ++round) {
-            auto* bridge = new MultitouchBridge(ownRegistration ? driverSide : otherSide, displays, clock);
-            ASSERT_TRUE(bridge->start(&noteContext, round));
-            MultitouchBridge::setShared(bridge);
-            while (lastContext != round) std::this_thread::yield();
-            delete bridge;
-        }
-        running = false;
-        for (auto& driver : drivers) driver.join();
-        EXPECT_EQ(MultitouchBridge::shared(), nullptr);
+// frame still being handed over to a deleted bridge shows there as a use
+// after free.
+TEST_F(MultitouchBridgeTest, DeletingABridgeWhileADriverThreadDeliversWaitsForTheFrameBeingHandedOver) {
+    sim::SimMultitouchFramework driverSide;
+    const auto device = driverSide.addDevice();
+    std::atomic<bool> running{true};
+    std::vector<std::thread> drivers;
+    for (int i = 0; i < 4; ++i) {
+        drivers.emplace_back([&] {
+            while (running) driverSide.deliver(device, {TouchContact::finger(1, 0.5f, 0.5f, 1)}, 1.0);
+        });
     }
-    MultitouchBridge::setShared(&bridge);
+    for (std::uint64_t round = 1; round <= 100; ++round) {
+        auto* bridge = new MultitouchBridge(driverSide, displays, clock);
+        ASSERT_TRUE(bridge->start(&noteContext, round));
+        while (lastContext != round) std::this_thread::yield();
+        delete bridge;
+    }
+    running = false;
+    for (auto& driver : drivers) driver.join();
 }
 
 TEST_F(MultitouchBridgeTest, BrightnessStepsAreClampedOnTheFirstReadableBuiltInDisplay) {

@@ -23,8 +23,8 @@ using Level = GestureRecognitionLevel;
 std::string recogniseOn(std::optional<SurfaceDimensions> pad, const std::vector<Frame>& sequence,
                         Level level = Level::standard) {
     MultiTouchRecognizer recognizer;
-    recognizer.recognitionLevel = level;
-    recognizer.surface = TouchSurface::of(pad);
+    recognizer.setRecognitionLevel(level);
+    recognizer.setSurface(TouchSurface::of(pad));
     return run(recognizer, sequence);
 }
 
@@ -86,7 +86,7 @@ TEST(MultiTouchRecognizerSurfaceTest, OnAPadOfKnownSizeAFingerJoinsATapThatSettl
                               .at(0.065)
                               .up(0.08);
     MultiTouchRecognizer onLaptop;
-    onLaptop.surface = TouchSurface::of(laptopPad);
+    onLaptop.setSurface(TouchSurface::of(laptopPad));
     EXPECT_EQ(gist(run(onLaptop, sequence)), "tap 2");
     // On a pad that does not say its size the first finger's settle is
     // beyond the tolerance, so the second one starts the tap afresh.
@@ -96,7 +96,7 @@ TEST(MultiTouchRecognizerSurfaceTest, OnAPadOfKnownSizeAFingerJoinsATapThatSettl
     for (const Frame& frame : sequence.build()) {
         if (const auto gesture = onUnknown.update(frame.points, std::nullopt, frame.time))
             seen = gist(test::describe(gesture));
-        restarted = restarted || onUnknown.restarted;
+        restarted = restarted || onUnknown.restarted();
     }
     EXPECT_TRUE(restarted);
     EXPECT_EQ(seen, "tap 2");

@@ -176,6 +176,33 @@ TEST(MultiTouchRecognizerTest, SecondTapCountsOnlyWithinTimeDistanceAndFingers) 
     }
 }
 
+// What the frame handler does when a physical click owns the touch: the
+// session yields nothing, and the tap before it starts no double tap.
+TEST(MultiTouchRecognizerTest, TheOwnerCancelsTheSessionAndForgetsTheLastTap) {
+    using State = MultiTouchRecognizer::State;
+    MultiTouchRecognizer recognizer;
+    recognizer.cancelSession();
+    EXPECT_EQ(recognizer.state(), State::idle) << "nothing to cancel while idle";
+    FrameBuilder first;
+    EXPECT_EQ(run(recognizer, tap(first, 0, 1, 0.0f)), "tap 1 downLeft 1");
+
+    FrameBuilder clicked;
+    tap(clicked, 0.2, 1, 0.0f);
+    const std::vector<Frame> frames = clicked.build();
+    recognizer.update(frames.front().points, std::nullopt, frames.front().time);
+    ASSERT_EQ(recognizer.state(), State::tracking);
+    recognizer.cancelSession();
+    EXPECT_EQ(recognizer.state(), State::cancelled);
+    EXPECT_EQ(run(recognizer, std::vector<Frame>(frames.begin() + 1, frames.end())), "none");
+    EXPECT_EQ(recognizer.state(), State::idle);
+
+    FrameBuilder again;
+    EXPECT_EQ(run(recognizer, tap(again, 1.0, 1, 0.0f)), "tap 1 downLeft 1");
+    recognizer.forgetLastTap();
+    FrameBuilder soon;
+    EXPECT_EQ(run(recognizer, tap(soon, 1.2, 1, 0.0f)), "tap 1 downLeft 1");
+}
+
 TEST(MultiTouchRecognizerTest, ClassifiesShapes) {
     const float pi = std::numbers::pi_v<float>;
     // Two fingers 0.2 apart around the pad's centre, the line from the first
@@ -640,18 +667,27 @@ TEST(MultiTouchRecognizerTest, ForcePressIsReportedWhileDownAndOwnsTheSession) {
     const std::vector<Frame> press =
         frames().touch(1, 0.5f, 0.5f, 100).at(0.2).pressAll(400).at(0.25).at(0.3).at(0.35).build();
     EXPECT_EQ(run(recognizer, press, 350.0f), "forcePress 1 right 1");
-    EXPECT_TRUE(recognizer.forcePress.hasTriggered);
-    EXPECT_EQ(recognizer.lastTapTime, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(recognizer.state(), MultiTouchRecognizer::State::forcePressed);
 
     // The fingers slide away and lift, with or without a threshold: nothing.
     EXPECT_EQ(run(recognizer, frames().touch(1, 0.5f, 0.5f).at(0.4).moveTo(1, 0.8f, 0.5f).over(0.5, 5).build()),
               "none");
     EXPECT_EQ(run(recognizer, frames().touch(1, 0.8f, 0.5f).at(0.55).up(0.6)), "none");
-    EXPECT_FALSE(recognizer.forcePress.hasTriggered);
+    EXPECT_EQ(recognizer.state(), MultiTouchRecognizer::State::idle);
 
     // The next session is ordinary again.
     FrameBuilder next;
     EXPECT_EQ(run(recognizer, tap(next, 1.0, 1, 0.5f)), "tap 1 downLeft 1");
+
+    // The press also ends a run of taps: a tap right after it, where the one
+    // before it was, counts from one.
+    MultiTouchRecognizer quick;
+    FrameBuilder before;
+    EXPECT_EQ(run(quick, tap(before, 0, 1, 0.5f)), "tap 1 downLeft 1");
+    EXPECT_EQ(run(quick, frames().touch(1, 0.5f, 0.5f, 400).at(0.12).at(0.14).at(0.17).up(0.2), 350.0f),
+              "forcePress 1 right 1");
+    FrameBuilder after;
+    EXPECT_EQ(run(quick, tap(after, 0.22, 1, 0.5f)), "tap 1 downLeft 1");
 }
 
 TEST(MultiTouchRecognizerTest, WithoutThresholdForcePressProgressIsDropped) {
@@ -659,12 +695,12 @@ TEST(MultiTouchRecognizerTest, WithoutThresholdForcePressProgressIsDropped) {
     FrameBuilder f;
     f.touch(1, 0.5f, 0.5f, 400).at(0.0);
     run(recognizer, f, 350.0f);
-    ASSERT_TRUE(recognizer.forcePress.aboveThresholdSince.has_value());
+    ASSERT_TRUE(recognizer.forcePressDetector().aboveThresholdSince.has_value());
     // A frame on which force presses are not wanted resets the detector, so
     // the dwell begins again when they are.
     f.at(0.02);
     recognizer.update(f.build().back().points, std::nullopt, 0.02);
-    EXPECT_FALSE(recognizer.forcePress.startTime.has_value());
+    EXPECT_FALSE(recognizer.forcePressDetector().startTime.has_value());
     EXPECT_EQ(recognizer.update(f.build().back().points, 350.0f, 0.05), std::nullopt);
     EXPECT_EQ(describe(recognizer.update(f.build().back().points, 350.0f, 0.1)), "forcePress 1 right 1");
 }

@@ -26,7 +26,7 @@ inline std::string run(MultiTouchRecognizer& recognizer, const std::vector<Frame
 inline std::string recognise(const std::vector<Frame>& sequence,
                              GestureRecognitionLevel level = GestureRecognitionLevel::standard) {
     MultiTouchRecognizer recognizer;
-    recognizer.recognitionLevel = level;
+    recognizer.setRecognitionLevel(level);
     return run(recognizer, sequence);
 }
 

@@ -1,6 +1,5 @@
 #include "gestures/MultiTouchRecognizer.h"
 #include "gestures/TrackpadClickRecognizer.h"
-#include "platform/evdev/DriverTouchLists.h"
 #include "platform/evdev/EvemuReader.h"
 #include "platform/evdev/FrameAssembler.h"
 
@@ -25,7 +24,7 @@ std::string replay(const std::string& name) {
 
     const TouchSurface surface = TouchSurface::of(read.recording().device.surfaceDimensions());
     MultiTouchRecognizer recognizer;
-    recognizer.surface = surface;
+    recognizer.setSurface(surface);
     TrackpadClickRecognizer clicks;
     std::string seen;
     auto report = [&seen](const std::optional<GestureDescriptor>& gesture) {
@@ -33,15 +32,13 @@ std::string replay(const std::string& name) {
     };
     for (const evdev::Frame& frame : evdev::FrameAssembler::assemble(read.recording())) {
         // What the bridge keeps of what a touchpad source delivers: the
-        // touching contacts.
-        for (const std::vector<DriverTouch>& touches : evdev::driverTouchLists(frame)) {
-            std::vector<TouchPoint> points;
-            for (const DriverTouch& t : touches) {
-                if (t.state == 4) points.push_back(TouchPoint{t.identifier, t.x, t.y, t.pressure});
-            }
-            report(recognizer.update(points, std::nullopt, frame.time));
-            clicks.update(points, frame.time, surface);
+        // fingers at work.
+        std::vector<TouchPoint> points;
+        for (const evdev::Frame::Contact& c : frame.contacts) {
+            if (c.atWork()) points.push_back(TouchPoint{c.id, c.x, c.y, c.pressure});
         }
+        report(recognizer.update(points, std::nullopt, frame.time));
+        clicks.update(points, frame.time, surface);
         for (const evdev::Frame::ButtonChange& change : frame.buttonChanges) {
             if (change.pressed) {
                 clicks.hasClaimedContactSession = true;

@@ -417,12 +417,25 @@ TEST_F(FrameRoadTest, APhysicalTwoFingerClickAndALongPressReachTheirRules) {
     play(frames().up(2.82));
     h.time.advanceTo(3.0);
     EXPECT_EQ(ranActions(), (std::vector{GestureAction::copy, GestureAction::paste}));
-    EXPECT_EQ(c.deviceState().recognizers.at(kPad).lastTapTime, -std::numeric_limits<double>::infinity());
 
     // A two-finger tap without a press still runs its own rule.
     play(rest(4.0, 4.1));
     play(frames().up(4.12));
     EXPECT_EQ(ranActions(), (std::vector{GestureAction::copy, GestureAction::paste, GestureAction::undo}));
+
+    // Pressed from before the lift that completes a tap, the touch is the
+    // click's: it is no first tap of a double tap either.
+    setRules({makeRule(Kind::click, 2, GestureAction::copy), tapRule(2, 1, GestureAction::undo),
+              tapRule(2, 2, GestureAction::redo)});
+    play(rest(6.0, 6.05));
+    clicks.handleMouseEvent(trackpadButton(InputEvent::Type::leftMouseDown));
+    play(frames().up(6.08));
+    clicks.handleMouseEvent(trackpadButton(InputEvent::Type::leftMouseUp));
+    play(rest(6.2, 6.26));
+    play(frames().up(6.28));
+    h.time.advanceTo(7.0);
+    EXPECT_EQ(ranActions(), (std::vector{GestureAction::copy, GestureAction::paste, GestureAction::undo,
+                                         GestureAction::copy, GestureAction::undo}));
 }
 
 TEST_F(FrameRoadTest, AForcePressIsNeverAlsoAPhysicalClick) {

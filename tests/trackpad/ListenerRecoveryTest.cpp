@@ -76,7 +76,7 @@ protected:
     void advanceTo(double t) { h.time.advanceTo(t); }
 
     void touch(MultitouchDevice device) {
-        framework.deliver(device, {{1, 4, 0.5f, 0.5f, 50}}, now());
+        framework.deliver(device, {TouchContact::finger(1, 0.5f, 0.5f, 50)}, now());
         test::SimTime::drain();
     }
 

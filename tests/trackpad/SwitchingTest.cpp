@@ -47,7 +47,7 @@ protected:
 
     MultitouchDevice addTrackpad() { return framework.addDevice(); }
     void touch(MultitouchDevice device, float x = 0.5f) {
-        framework.deliver(device, {{1, 4, x, 0.5f, 50}}, h.time.clock.uptime());
+        framework.deliver(device, {TouchContact::finger(1, x, 0.5f, 50)}, h.time.clock.uptime());
         test::SimTime::drain();
     }
     // Logs a controller signal into the shared call log, so its place among
@@ -305,7 +305,8 @@ TEST_F(SwitchingTest, APhysicalClickOfTheListenedTrackpadReachesTheGestureHandle
     using sim::SimMouseButtonMonitor;
     const auto device = addTrackpad();
     c.toggleEnabled();
-    framework.deliver(device, {{1, 4, 0.4f, 0.5f, 50}, {2, 4, 0.6f, 0.5f, 50}}, h.time.clock.uptime());
+    framework.deliver(device, {TouchContact::finger(1, 0.4f, 0.5f, 50), TouchContact::finger(2, 0.6f, 0.5f, 50)},
+                      h.time.clock.uptime());
     test::SimTime::drain();
     h.time.advanceBy(0.02);
     h.mouseButtons.click(SimMouseButtonMonitor::userButton(InputEvent::Type::leftMouseDown));

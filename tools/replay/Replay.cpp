@@ -3,7 +3,6 @@
 #include "bridge/MultitouchBridge.h"
 #include "common/Json.h"
 #include "common/MainThreadInbox.h"
-#include "platform/evdev/DriverTouchLists.h"
 #include "platform/evdev/EvdevCodes.h"
 #include "platform/evdev/EvemuReader.h"
 #include "platform/evdev/FrameAssembler.h"
@@ -153,19 +152,16 @@ ReplayResult replayEvents(const evdev::DeviceDescription& pad, evdev::FrameAssem
     controller.setPracticeMode(!options.runActions);
 
     evdev::FrameAssembler assembler(pad, assemblerOptions);
-    // Kept from frame to frame, so that their storage is reused.
+    // Kept from frame to frame, so that its storage is reused.
     evdev::Frame frame;
-    evdev::DriverTouchLists lists;
     // What switching control on queued.
     bool queued = true;
     double lastTime = 0;
     while (const std::optional<evdev::EvdevEvent> event = next()) {
         if (!assembler.feed(*event, frame)) continue;
         advance(scheduler, deliveries, frame.time, queued);
-        for (const auto touches : lists.fill(frame)) {
-            framework.deliver(device, touches, frame.time);
-            drain(deliveries);
-        }
+        framework.deliver(device, frame.contacts, frame.time, frame.interrupted);
+        drain(deliveries);
         for (const auto& change : frame.buttonChanges) {
             if (const auto type = buttonEventType(change)) {
                 engine.mouseButtons.click(sim::SimMouseButtonMonitor::userButton(*type, true));

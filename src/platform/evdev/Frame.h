@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TouchContact.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -10,31 +12,9 @@ namespace glidra::evdev {
 // SYN_REPORT. Positions are in trackpad coordinates: 0...1, x from the left
 // edge, y from the bottom edge upwards.
 struct Frame {
-    struct Contact {
-        // The kernel's tracking id, stable while the finger stays down; a
-        // contact made up from the finger count (synthesized) has an id of
-        // kSyntheticIdBase or above, which no tracking id reaches.
-        std::int32_t id = 0;
-        float x = 0;
-        float y = 0;
-        // In the raw pressure units of the force-press thresholds
-        // (see FrameAssembler::rawPressure).
-        float pressure = 0;
-        // On the surface; false while the finger only hovers, or may still be
-        // a brush (see FrameAssembler).
-        bool touching = false;
-        // No slot stands behind it, or none that has placed it: the pad
-        // counted more fingers than it has slots, or than it has placed, and
-        // this one sits at the centroid of the placed contacts.
-        bool synthesized = false;
-        // False when the position is that stand-in.
-        bool positionKnown = true;
-        // A thumb or palm at rest (see RestingContacts): on the surface but
-        // no finger at work, so in no finger count, click or motion.
-        bool resting = false;
-
-        friend bool operator==(const Contact&, const Contact&) = default;
-    };
+    // A contact as the frame sources hand it on; a stand-in's id is
+    // kSyntheticIdBase or above, which no tracking id reaches.
+    using Contact = TouchContact;
 
     enum class Button { left, right, middle };
 
@@ -57,7 +37,7 @@ struct Frame {
 
     // The driver's timestamp of the SYN_REPORT, in seconds.
     double time = 0;
-    // Tracked contacts in slot order, then the synthesized ones.
+    // Tracked contacts in slot order, then the stand-ins.
     std::vector<Contact> contacts;
     // Physical buttons (the press of a clickpad) after this frame...
     Buttons buttons;
@@ -66,8 +46,8 @@ struct Frame {
     // Events were lost (SYN_DROPPED) before this frame. Every contact that was
     // down then is gone from this frame on and stays withheld until all
     // fingers have lifted: the gestures in progress are abandoned here, and
-    // this frame is not the lift that ends them (driverTouchLists delivers it
-    // so).
+    // this frame is not the lift that ends them (ContactFrame::interrupted
+    // tells the sink so).
     bool interrupted = false;
 
     int touchingCount() const {

@@ -500,7 +500,7 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
         slot.standInFor = slot.trackingId;
         slot.standInX = cx;
         slot.standInY = cy;
-        out.push_back(Frame::Contact{slot.deliveredId, cx, cy, pressure, standInsTouch, true, false, false});
+        out.push_back(Frame::Contact::standInAt(slot.deliveredId, cx, cy, pressure, standInsTouch));
         --standIns;
     }
 
@@ -518,7 +518,7 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
         nextSynthetic_ = (nextSynthetic_ + 1) % Frame::kSyntheticIdBase;
     }
     for (const std::int32_t id : syntheticIds_) {
-        out.push_back(Frame::Contact{id, cx, cy, pressure, standInsTouch, true, false, false});
+        out.push_back(Frame::Contact::standInAt(id, cx, cy, pressure, standInsTouch));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/EvdevMultitouchFramework.h"
 
+#include <algorithm>
+
 namespace glidra::linux_platform {
 
 EvdevMultitouchFramework::EvdevMultitouchFramework(EvdevInputHub& hub) : hub_(hub) {
@@ -25,9 +27,9 @@ std::vector<MultitouchDevice> EvdevMultitouchFramework::createDeviceList() {
     return list;
 }
 
-void EvdevMultitouchFramework::registerContactFrameCallback(MultitouchDevice device, ContactFrameCallback callback) {
+void EvdevMultitouchFramework::registerFrameSink(MultitouchDevice device, ContactFrameSink& sink) {
     std::lock_guard lock(mutex_);
-    if (const auto it = devices_.find(device); it != devices_.end()) it->second.callbacks.push_back(callback);
+    if (const auto it = devices_.find(device); it != devices_.end()) it->second.sinks.push_back(&sink);
 }
 
 int EvdevMultitouchFramework::startDevice(MultitouchDevice device) {
@@ -38,14 +40,12 @@ int EvdevMultitouchFramework::startDevice(MultitouchDevice device) {
     return 0;
 }
 
-void EvdevMultitouchFramework::unregisterContactFrameCallback(MultitouchDevice device, ContactFrameCallback callback) {
+void EvdevMultitouchFramework::unregisterFrameSink(MultitouchDevice device, ContactFrameSink& sink) {
     std::lock_guard lock(mutex_);
     const auto it = devices_.find(device);
     if (it == devices_.end()) return;
-    auto& callbacks = it->second.callbacks;
-    if (const auto found = std::find(callbacks.begin(), callbacks.end(), callback); found != callbacks.end()) {
-        callbacks.erase(found);
-    }
+    auto& sinks = it->second.sinks;
+    if (const auto found = std::find(sinks.begin(), sinks.end(), &sink); found != sinks.end()) sinks.erase(found);
 }
 
 void EvdevMultitouchFramework::stopDevice(MultitouchDevice device) {
@@ -76,11 +76,8 @@ void EvdevMultitouchFramework::deliver(void* device, const evdev::Frame& frame) 
     std::lock_guard lock(mutex_);
     const auto it = devices_.find(device);
     if (it == devices_.end() || !it->second.started) return;
-    for (const auto touches : touchLists_.fill(frame)) {
-        for (ContactFrameCallback callback : it->second.callbacks) {
-            callback(device, touches.empty() ? nullptr : touches.data(), std::int32_t(touches.size()), frame.time, 0);
-        }
-    }
+    const ContactFrame handed{device, frame.time, frame.contacts, frame.interrupted};
+    for (ContactFrameSink* sink : it->second.sinks) sink->receiveFrame(handed);
 }
 
 }  // namespace glidra::linux_platform

@@ -59,10 +59,10 @@ std::vector<MultitouchDevice> SimMultitouchFramework::createDeviceList() {
     return list;
 }
 
-void SimMultitouchFramework::registerContactFrameCallback(MultitouchDevice device, ContactFrameCallback callback) {
+void SimMultitouchFramework::registerFrameSink(MultitouchDevice device, ContactFrameSink& sink) {
     std::lock_guard lock(mutex_);
     if (int i = indexOf(device); i >= 0) {
-        devices_[std::size_t(i)].callbacks.push_back(callback);
+        devices_[std::size_t(i)].sinks.push_back(&sink);
         log_.push_back("register " + std::to_string(*devices_[std::size_t(i)].address));
     }
 }
@@ -78,8 +78,8 @@ int SimMultitouchFramework::startDevice(MultitouchDevice device) {
     return 0;
 }
 
-void SimMultitouchFramework::unregisterContactFrameCallback(MultitouchDevice device, ContactFrameCallback callback) {
-    std::vector<ContactFrameCallback> callbacks;
+void SimMultitouchFramework::unregisterFrameSink(MultitouchDevice device, ContactFrameSink& sink) {
+    std::vector<ContactFrameSink*> sinks;
     std::vector<Frame> inFlight;
     {
         std::lock_guard lock(mutex_);
@@ -87,18 +87,18 @@ void SimMultitouchFramework::unregisterContactFrameCallback(MultitouchDevice dev
             inFlight = std::move(held->second);
             framesInFlight_.erase(held);
         }
-        if (int i = indexOf(device); i >= 0 && !inFlight.empty()) callbacks = devices_[std::size_t(i)].callbacks;
-        if (!callbacks.empty()) ++deliveriesUnderWay_[device];
+        if (int i = indexOf(device); i >= 0 && !inFlight.empty()) sinks = devices_[std::size_t(i)].sinks;
+        if (!sinks.empty()) ++deliveriesUnderWay_[device];
     }
-    if (!callbacks.empty()) {
-        for (const Frame& frame : inFlight) callOut(device, callbacks, frame.touches, frame.timestamp);
+    if (!sinks.empty()) {
+        for (const Frame& frame : inFlight) callOut(sinks, ContactFrame{device, frame.timestamp, frame.contacts});
         endDelivery(device);
     }
 
     std::lock_guard lock(mutex_);
     if (int i = indexOf(device); i >= 0) {
-        auto& registered = devices_[std::size_t(i)].callbacks;
-        if (auto it = std::find(registered.begin(), registered.end(), callback); it != registered.end()) {
+        auto& registered = devices_[std::size_t(i)].sinks;
+        if (auto it = std::find(registered.begin(), registered.end(), &sink); it != registered.end()) {
             registered.erase(it);
         }
         log_.push_back("unregister " + std::to_string(*devices_[std::size_t(i)].address));
@@ -122,41 +122,39 @@ void SimMultitouchFramework::releaseDeviceList(const std::vector<MultitouchDevic
     --openLists_;
 }
 
-void SimMultitouchFramework::deliver(MultitouchDevice device, std::span<const DriverTouch> touches, double timestamp) {
-    // The callbacks as they were when the delivery began, copied out of the
+void SimMultitouchFramework::deliver(MultitouchDevice device, std::span<const TouchContact> contacts, double timestamp,
+                                     bool interrupted) {
+    // The sinks as they were when the delivery began, copied out of the
     // lock; a device rarely has more than one.
-    std::array<ContactFrameCallback, kInlineCallbacks> inlineCallbacks{};
-    std::vector<ContactFrameCallback> moreCallbacks;
-    std::span<const ContactFrameCallback> callbacks;
+    std::array<ContactFrameSink*, kInlineSinks> inlineSinks{};
+    std::vector<ContactFrameSink*> moreSinks;
+    std::span<ContactFrameSink* const> sinks;
     {
         std::lock_guard lock(mutex_);
         const int i = indexOf(device);
         if (i < 0 || !devices_[std::size_t(i)].started) return;
-        const auto& registered = devices_[std::size_t(i)].callbacks;
-        if (registered.size() <= inlineCallbacks.size()) {
-            std::copy(registered.begin(), registered.end(), inlineCallbacks.begin());
-            callbacks = std::span(inlineCallbacks.data(), registered.size());
+        const auto& registered = devices_[std::size_t(i)].sinks;
+        if (registered.size() <= inlineSinks.size()) {
+            std::copy(registered.begin(), registered.end(), inlineSinks.begin());
+            sinks = std::span(inlineSinks.data(), registered.size());
         } else {
-            moreCallbacks = registered;
-            callbacks = moreCallbacks;
+            moreSinks = registered;
+            sinks = moreSinks;
         }
         ++deliveriesUnderWay_[device];
     }
-    callOut(device, callbacks, touches, timestamp);
+    callOut(sinks, ContactFrame{device, timestamp, contacts, interrupted});
     endDelivery(device);
 }
 
-void SimMultitouchFramework::holdFrameInFlight(MultitouchDevice device, std::vector<DriverTouch> touches,
+void SimMultitouchFramework::holdFrameInFlight(MultitouchDevice device, std::vector<TouchContact> contacts,
                                                double timestamp) {
     std::lock_guard lock(mutex_);
-    framesInFlight_[device].push_back(Frame{std::move(touches), timestamp});
+    framesInFlight_[device].push_back(Frame{std::move(contacts), timestamp});
 }
 
-void SimMultitouchFramework::callOut(MultitouchDevice device, std::span<const ContactFrameCallback> callbacks,
-                                     std::span<const DriverTouch> touches, double timestamp) {
-    for (auto callback : callbacks) {
-        callback(device, touches.empty() ? nullptr : touches.data(), std::int32_t(touches.size()), timestamp, 0);
-    }
+void SimMultitouchFramework::callOut(std::span<ContactFrameSink* const> sinks, const ContactFrame& frame) {
+    for (ContactFrameSink* sink : sinks) sink->receiveFrame(frame);
 }
 
 void SimMultitouchFramework::endDelivery(MultitouchDevice device) {
@@ -167,7 +165,7 @@ void SimMultitouchFramework::endDelivery(MultitouchDevice device) {
 int SimMultitouchFramework::registrationCount(MultitouchDevice device) const {
     std::lock_guard lock(mutex_);
     const int i = indexOf(device);
-    return i < 0 ? 0 : int(devices_[std::size_t(i)].callbacks.size());
+    return i < 0 ? 0 : int(devices_[std::size_t(i)].sinks.size());
 }
 
 bool SimMultitouchFramework::isStarted(MultitouchDevice device) const {

@@ -14,10 +14,11 @@
 
 namespace glidra::sim {
 
-// The multitouch driver in memory. Tests add devices, make loading or a
-// device's start fail, and deliver frames; delivery is synchronous on the
-// calling thread (any thread), like the driver's own thread would call.
-// Stopping a device waits for its deliveries under way, as the port promises.
+// The multitouch driver in memory. Tests and the replay tool add devices,
+// make loading or a device's start fail, and deliver frames; delivery is
+// synchronous on the calling thread (any thread), as the driver's own thread
+// hands frames over. Stopping a device waits for its deliveries under way, as
+// the port promises.
 class SimMultitouchFramework final : public MultitouchFramework {
 public:
     // Device references are stable addresses owned by the sim.
@@ -30,26 +31,27 @@ public:
 
     bool load() override;
     std::vector<MultitouchDevice> createDeviceList() override;
-    void registerContactFrameCallback(MultitouchDevice device, ContactFrameCallback callback) override;
+    void registerFrameSink(MultitouchDevice device, ContactFrameSink& sink) override;
     int startDevice(MultitouchDevice device) override;
-    void unregisterContactFrameCallback(MultitouchDevice device, ContactFrameCallback callback) override;
+    void unregisterFrameSink(MultitouchDevice device, ContactFrameSink& sink) override;
     void stopDevice(MultitouchDevice device) override;
     void releaseDeviceList(const std::vector<MultitouchDevice>& devices) override;
     std::optional<SurfaceDimensions> surfaceDimensions(MultitouchDevice device) override;
 
-    // Calls the callbacks registered on a started device, as the driver does.
-    // The callbacks run without the sim's lock, so they may query it. Once a
-    // device has had a delivery, the next ones allocate nothing while it has
-    // at most kInlineCallbacks callbacks.
-    void deliver(MultitouchDevice device, std::span<const DriverTouch> touches, double timestamp);
-    void deliver(MultitouchDevice device, std::initializer_list<DriverTouch> touches, double timestamp) {
-        deliver(device, std::span<const DriverTouch>(touches.begin(), touches.size()), timestamp);
+    // Hands a frame to the sinks registered on a started device, as the
+    // driver does. The sinks run without the sim's lock, so they may query
+    // it. Once a device has had a delivery, the next ones allocate nothing
+    // while it has at most kInlineSinks sinks.
+    void deliver(MultitouchDevice device, std::span<const TouchContact> contacts, double timestamp,
+                 bool interrupted = false);
+    void deliver(MultitouchDevice device, std::initializer_list<TouchContact> contacts, double timestamp) {
+        deliver(device, std::span<const TouchContact>(contacts.begin(), contacts.size()), timestamp);
     }
-    static constexpr std::size_t kInlineCallbacks = 4;
+    static constexpr std::size_t kInlineSinks = 4;
     // A frame the driver has taken in but not handed over yet: it reaches the
-    // device's callbacks when the program begins to unregister them, as a
-    // frame in flight during a stop does.
-    void holdFrameInFlight(MultitouchDevice device, std::vector<DriverTouch> touches, double timestamp);
+    // device's sinks when the program begins to unregister them, as a frame
+    // in flight during a stop does.
+    void holdFrameInFlight(MultitouchDevice device, std::vector<TouchContact> contacts, double timestamp);
 
     int loadCount() const { return loadCount_; }
     int deviceCount() const;
@@ -61,14 +63,13 @@ public:
 
 private:
     struct Frame {
-        std::vector<DriverTouch> touches;
+        std::vector<TouchContact> contacts;
         double timestamp = 0;
     };
 
     int indexOf(MultitouchDevice device) const;
-    // Runs the touches through the callbacks without the lock.
-    static void callOut(MultitouchDevice device, std::span<const ContactFrameCallback> callbacks,
-                        std::span<const DriverTouch> touches, double timestamp);
+    // Hands the frame to the sinks, without the lock.
+    static void callOut(std::span<ContactFrameSink* const> sinks, const ContactFrame& frame);
     // Ends the delivery that the caller counted in deliveriesUnderWay_.
     void endDelivery(MultitouchDevice device);
 
@@ -76,7 +77,7 @@ private:
         std::unique_ptr<int> address;
         bool startFails = false;
         bool started = false;
-        std::vector<ContactFrameCallback> callbacks;
+        std::vector<ContactFrameSink*> sinks;
         std::optional<SurfaceDimensions> surface;
     };
 

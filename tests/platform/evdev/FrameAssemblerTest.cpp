@@ -111,7 +111,7 @@ TEST(FrameAssemblerTest, ASlotThatLacksAnAxisIsHeldBackUntilItHasReportedBoth) {
     EXPECT_TRUE(s.id(1).key(kBtnTouch, 1).report(0.00).contacts.empty());
     const Frame placed = s.at(600, 250).report(0.01);
     ASSERT_EQ(ids(placed), (std::vector<std::int32_t>{1}));
-    EXPECT_TRUE(placed.contacts[0].positionKnown);
+    EXPECT_FALSE(placed.contacts[0].standIn);
 
     // Slot 1's y is what the slot held before the reader started: unknown,
     // and not to be guessed, or the finger would seem to jump when it comes.
@@ -119,7 +119,7 @@ TEST(FrameAssemblerTest, ASlotThatLacksAnAxisIsHeldBackUntilItHasReportedBoth) {
     EXPECT_EQ(ids(s.slot(0).abs(kAbsMtPositionX, 610).report(0.03)), (std::vector<std::int32_t>{1}));
     const Frame located = s.slot(1).abs(kAbsMtPositionY, 100).report(0.04);
     ASSERT_EQ(ids(located), (std::vector<std::int32_t>{1, 2}));
-    EXPECT_TRUE(located.contacts[1].positionKnown);
+    EXPECT_FALSE(located.contacts[1].standIn);
     EXPECT_TRUE(located.contacts[1].touching);
     EXPECT_FLOAT_EQ(located.contacts[1].x, 1.0f);
     EXPECT_FLOAT_EQ(located.contacts[1].y, 0.8f);
@@ -132,8 +132,7 @@ TEST(FrameAssemblerTest, ASlotThatLacksAnAxisIsHeldBackUntilItHasReportedBoth) {
     ASSERT_EQ(three.contacts.size(), 3u);
     EXPECT_EQ(three.contacts[0].id, 1);
     for (const auto& extra : {three.contacts[1], three.contacts[2]}) {
-        EXPECT_TRUE(extra.synthesized);
-        EXPECT_FALSE(extra.positionKnown);
+        EXPECT_TRUE(extra.standIn);
         EXPECT_FLOAT_EQ(extra.x, 0.5f);
         EXPECT_TRUE(extra.touching);
     }
@@ -176,7 +175,7 @@ TEST(FrameAssemblerTest, TheFingerCountTheKernelHeldAtOpenCountsBeyondTheSlots) 
     s.seed(state);
     const Frame f = s.abs(kAbsMtPositionX, 610).report(0.0);
     ASSERT_EQ(f.contacts.size(), 3u);
-    EXPECT_TRUE(f.contacts[2].synthesized);
+    EXPECT_TRUE(f.contacts[2].standIn);
     EXPECT_EQ(f.touchingCount(), 3);
 }
 
@@ -210,7 +209,7 @@ TEST(FrameAssemblerTest, TrackingIdMinusOneFreesTheSlotAndTheSlotKeepsItsValues)
     // position. (It comes back in the same touch, so it keeps its id.)
     const Frame again = s.id(3).report(0.02);
     ASSERT_EQ(ids(again), (std::vector<std::int32_t>{1, 2}));
-    EXPECT_TRUE(again.contacts[1].positionKnown);
+    EXPECT_FALSE(again.contacts[1].standIn);
     EXPECT_FLOAT_EQ(again.contacts[1].x, 1.0f);
     EXPECT_TRUE(s.slot(0).id(-1).slot(1).id(-1).key(kBtnTouch, 0).report(0.03).contacts.empty());
 }
@@ -257,8 +256,7 @@ TEST(FrameAssemblerTest, FingersBeyondTheSlotsAreSynthesizedAtTheCentroid) {
     const Frame three = s.key(kBtnToolDoubletap, 0).key(kBtnToolTripletap, 1).report(0.01);
     ASSERT_EQ(three.contacts.size(), 3u);
     const Frame::Contact& extra = three.contacts[2];
-    EXPECT_TRUE(extra.synthesized);
-    EXPECT_FALSE(extra.positionKnown);
+    EXPECT_TRUE(extra.standIn);
     EXPECT_TRUE(extra.touching);
     EXPECT_GE(extra.id, Frame::kSyntheticIdBase);
     EXPECT_FLOAT_EQ(extra.x, 0.5f);
@@ -279,7 +277,7 @@ TEST(FrameAssemblerTest, FingersBeyondTheSlotsAreSynthesizedAtTheCentroid) {
     s.key(kBtnToolTripletap, 0).key(kBtnTouch, 0).slot(0).id(-1).slot(1).id(-1).report(0.05);
     const Frame relanded = s.slot(0).id(3).slot(1).id(4).key(kBtnTouch, 1).key(kBtnToolTripletap, 1).report(0.06);
     ASSERT_EQ(relanded.contacts.size(), 3u);
-    EXPECT_TRUE(relanded.contacts[2].synthesized);
+    EXPECT_TRUE(relanded.contacts[2].standIn);
     EXPECT_NE(relanded.contacts[2].id, extra.id);
     EXPECT_NE(relanded.contacts[2].id, four.contacts[3].id);
 
@@ -295,7 +293,7 @@ TEST(FrameAssemblerTest, AFingerTheCountNamesButThePadHasNotPlacedStandsInUnderI
     s.id(1).at(300, 250).slot(1).id(2).abs(kAbsMtPositionY, 100).key(kBtnTouch, 1).key(kBtnToolDoubletap, 1);
     const Frame named = s.report(0.00);
     ASSERT_EQ(ids(named), (std::vector<std::int32_t>{1, 2}));
-    EXPECT_FALSE(named.contacts[1].positionKnown);
+    EXPECT_TRUE(named.contacts[1].standIn);
     EXPECT_TRUE(named.contacts[1].touching);
     EXPECT_FLOAT_EQ(named.contacts[1].x, 0.2f) << "at the centroid of the placed one";
 
@@ -306,7 +304,7 @@ TEST(FrameAssemblerTest, AFingerTheCountNamesButThePadHasNotPlacedStandsInUnderI
     // moves as the pad says.
     const Frame placed = s.slot(1).abs(kAbsMtPositionX, 1100).report(0.02);
     ASSERT_EQ(ids(placed), (std::vector<std::int32_t>{1, 2}));
-    EXPECT_TRUE(placed.contacts[1].positionKnown);
+    EXPECT_FALSE(placed.contacts[1].standIn);
     EXPECT_FLOAT_EQ(placed.contacts[1].x, 0.3f);
     EXPECT_FLOAT_EQ(placed.contacts[1].y, 0.5f);
     const Frame onwards = s.abs(kAbsMtPositionX, 1000).abs(kAbsMtPositionY, 150).report(0.03);

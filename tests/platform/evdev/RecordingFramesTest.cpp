@@ -174,13 +174,12 @@ TEST(RecordingFramesTest, TheThirdFingerOfATwoSlotPadComesFromTheFingerCount) {
     const auto frames = FrameAssembler::assemble(recording);
     const auto& first = frames.front().contacts;
     ASSERT_EQ(first.size(), 3u);
-    EXPECT_FALSE(first[0].synthesized);
+    EXPECT_FALSE(first[0].standIn);
     // Slot 1 names its finger but never places it: with the count beyond the
     // slots, it is counted, like the third one, where the placed finger is.
     for (const auto& counted : {first[1], first[2]}) {
-        EXPECT_TRUE(counted.synthesized);
+        EXPECT_TRUE(counted.standIn);
         EXPECT_GE(counted.id, Frame::kSyntheticIdBase);
-        EXPECT_FALSE(counted.positionKnown);
         EXPECT_EQ(counted.x, first[0].x);
     }
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) {

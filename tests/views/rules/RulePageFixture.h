@@ -75,11 +75,11 @@ protected:
         swipe.over(t + 0.2, 10).up(t + 0.22);
         for (const Frame& frame : swipe.build()) {
             core.time.advanceTo(frame.time);
-            std::vector<DriverTouch> touches;
+            std::vector<TouchContact> contacts;
             for (const TouchPoint& point : frame.points) {
-                touches.push_back(DriverTouch{point.id, 4, point.x, point.y, point.pressure});
+                contacts.push_back(TouchContact::finger(point.id, point.x, point.y, point.pressure));
             }
-            ui.framework.deliver(device, touches, frame.time);
+            ui.framework.deliver(device, contacts, frame.time);
             SimTime::drain();
         }
         core.time.advanceBy(1);

@@ -274,6 +274,11 @@ TEST_F(RuleEditorTest, StepOneChecksTheRuleBeforeItCanBeSaved) {
         {"scrub on a swipe up", scrubUp, QStringLiteral("视频进度需要左右滑动，请更换手势。"), false},
         {"scrub on a swipe left", scrubLeft, QString(), true},
         {"an address of spaces", urlRule, urlRule.validationMessage().value_or(QStringLiteral("?")), false},
+        // Judged as loading and the import judge it, not quietly mended.
+        {"a pinch with one finger", rule(GestureAction::missionControl, {Kind::pinchIn, 1, Direction::right, 1}),
+         QStringLiteral("捏合只能用 2、3、4 根手指。"), false},
+        {"a swipe with five fingers", rule(GestureAction::missionControl, {Kind::swipe, 5, Direction::left, 1}),
+         QStringLiteral("方向滑动只能用 1、2、3、4 根手指。"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

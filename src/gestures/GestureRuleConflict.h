@@ -13,6 +13,8 @@
 
 namespace glidra {
 
+class GestureRuleConflicts;
+
 // The rectangles a rule can fire in: the preset region's rectangle for the
 // edge width (nil counts as anywhere), or the common intersection of the
 // custom rectangles. At most one element; empty when a custom list has no
@@ -63,8 +65,9 @@ struct GestureRuleConflict {
                                                       float edgeWidth);
 
     // Every conflict among the enabled rules, ordered by the first rule's
-    // position, then the second's.
-    static std::vector<GestureRuleConflict> detectAll(std::span<const GestureRule> rules, float edgeWidth);
+    // position, then the second's: kept by group, the pairs made as they are
+    // asked for (GestureRuleConflicts.h).
+    static GestureRuleConflicts detectAll(std::span<const GestureRule> rules, float edgeWidth);
 
     // The conflicts of `rule` once it is put into `rules` by id (replacing
     // the rule with its id, else appended), each pair in list order: an

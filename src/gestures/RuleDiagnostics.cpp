@@ -4,6 +4,9 @@
 #include "common/Localized.h"
 #include "gestures/GestureRuleConflict.h"
 
+#include <QHash>
+#include <QUuid>
+
 #include <algorithm>
 #include <utility>
 
@@ -17,21 +20,19 @@ bool isFinderQuickLookForcePress(const GestureRule& rule) {
            rule.requiredModifiers == 0 && rule.region.value_or(GestureRegion::anywhere) == GestureRegion::anywhere;
 }
 
-// Conflicts are judged as if every rule were on: the user may enable a
-// disabled rule later, and the migration must not set up a clash for then.
-bool addsOnlyApplicationOverrides(const GestureRule& candidate, std::span<const GestureRule> rules, float edgeWidth) {
-    std::vector<GestureRule> others;
-    for (const auto& rule : rules) {
-        if (rule.id == candidate.id) continue;
-        others.push_back(rule);
-        others.back().isEnabled = true;
-    }
-    GestureRule enabledCandidate = candidate;
-    enabledCandidate.isEnabled = true;
-    const auto conflicts = GestureRuleConflict::conflictsForRule(enabledCandidate, others, edgeWidth);
-    return std::all_of(conflicts.begin(), conflicts.end(), [](const GestureRuleConflict& conflict) {
-        return conflict.kind == GestureRuleConflict::Kind::applicationOverride;
-    });
+// Whether a rule would clash with the rewritten rule beyond an override by
+// the application's own rule. Conflicts are judged as if every rule were
+// on: the user may enable a disabled rule later, and the migration must not
+// set up a clash for then.
+bool blocksRewrite(const GestureRule& rewritten, GestureRule other, float edgeWidth) {
+    other.isEnabled = true;
+    const auto conflict = GestureRuleConflict::between(rewritten, other, edgeWidth);
+    return conflict && conflict->kind != GestureRuleConflict::Kind::applicationOverride;
+}
+
+GestureRule rewritten(GestureRule rule) {
+    rule.gesture = GestureDescriptor{GestureDescriptor::Kind::tap, 3, GestureDescriptor::Direction::right, 1};
+    return rule;
 }
 
 template <typename Keep>
@@ -46,11 +47,31 @@ std::vector<const GestureRule*> narrowed(const std::vector<const GestureRule*>& 
 
 std::vector<GestureRule> migrateFinderQuickLookRules(std::span<const GestureRule> rules, float edgeWidth) {
     std::vector<GestureRule> list(rules.begin(), rules.end());
+    const auto first = std::find_if(list.begin(), list.end(), isFinderQuickLookForcePress);
+    if (first == list.end()) return list;
+    // Every rewritten rule is the same tap for the same application, so
+    // what blocks one blocks all but by id: the rules that would clash with
+    // it are counted once, by id, and each rewrite joins them. Linear in the
+    // rules, however many qualify.
+    GestureRule probe = rewritten(*first);
+    probe.id = QUuid::createUuid();
+    probe.isEnabled = true;
+    QHash<QUuid, int> blockersById;
+    int blockers = 0;
+    for (const GestureRule& rule : list) {
+        if (!blocksRewrite(probe, rule, edgeWidth)) continue;
+        ++blockersById[rule.id];
+        ++blockers;
+    }
     for (auto& rule : list) {
         if (!isFinderQuickLookForcePress(rule)) continue;
-        GestureRule candidate = rule;
-        candidate.gesture = GestureDescriptor{GestureDescriptor::Kind::tap, 3, GestureDescriptor::Direction::right, 1};
-        if (addsOnlyApplicationOverrides(candidate, list, edgeWidth)) rule = std::move(candidate);
+        // A rule never clashes with itself, nor with another of its id.
+        if (blockers - blockersById.value(rule.id) > 0) continue;
+        rule = rewritten(std::move(rule));
+        if (blocksRewrite(probe, rule, edgeWidth)) {
+            ++blockersById[rule.id];
+            ++blockers;
+        }
     }
     return list;
 }

@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "common/Localized.h"
+
 namespace glidra {
 
 std::optional<bool> UserDefaults::boolean(const QString& key) const {
@@ -17,6 +19,12 @@ std::optional<QString> UserDefaults::string(const QString& key) const {
 std::optional<QByteArray> UserDefaults::data(const QString& key) const {
     const auto stored = value(key);
     if (stored && std::holds_alternative<QByteArray>(*stored)) return std::get<QByteArray>(*stored);
+    return std::nullopt;
+}
+
+std::optional<QJsonValue> UserDefaults::json(const QString& key) const {
+    const auto stored = value(key);
+    if (stored && std::holds_alternative<QJsonValue>(*stored)) return std::get<QJsonValue>(*stored);
     return std::nullopt;
 }
 
@@ -52,6 +60,12 @@ bool UserDefaults::boolValue(const QString& key) const {
             }
         },
         *stored);
+}
+
+QString defaultsSizeText(qint64 bytes) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    if (bytes < kMiB) return localized(GLIDRA_TEXT("%1 字节")).arg(QString::number(bytes));
+    return localized(GLIDRA_TEXT("%1 MiB")).arg(QString::number(double(bytes) / double(kMiB), 'f', 1));
 }
 
 }  // namespace glidra

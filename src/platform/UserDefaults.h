@@ -1,18 +1,45 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace glidra {
 
 // One stored value. The kinds stay apart: a Boolean never reads back as a
-// number, nor data as a string, because the settings treat a value of the
-// wrong kind as absent.
-using DefaultsValue = std::variant<bool, std::int64_t, double, QString, QByteArray>;
+// number, nor data as a string, nor a JSON value as anything else, because
+// the settings treat a value of the wrong kind as absent. A JSON value is
+// what a person can read and mend in the file: rules, bindings, edges.
+using DefaultsValue = std::variant<bool, std::int64_t, double, QString, QByteArray, QJsonValue>;
+
+// One key set to a value, or removed (no value).
+struct DefaultsChange {
+    QString key;
+    std::optional<DefaultsValue> value;
+};
+
+// What a store found at start and could not offer the program.
+struct DefaultsFindings {
+    enum class Document {
+        usable,    // read, or there was none
+        damaged,   // not a settings document: kept aside, the store started empty
+        tooLarge,  // larger than a store reads: kept aside, the store started empty
+    };
+    Document document = Document::usable;
+    // Where a document kept aside now is.
+    QString keptAs;
+    // The size past which a document is not read, in bytes.
+    qint64 sizeLimit = 0;
+    // Keys whose stored value is of no kind the store knows: left in the
+    // document as they are, and not offered.
+    QStringList unreadableKeys;
+};
 
 // The application's user defaults: a flat typed key-value store, written
 // through at once.
@@ -21,28 +48,34 @@ public:
     virtual ~UserDefaults() = default;
 
     virtual std::optional<DefaultsValue> value(const QString& key) const = 0;
-    // False when the change could not be made durable. The store keeps it in
-    // memory either way and carries it again with its next write, so a write
-    // that succeeds makes every value the store holds durable.
-    virtual bool setValue(const QString& key, const DefaultsValue& value) = 0;
-    virtual bool removeValue(const QString& key) = 0;
+    // Makes the changes durable together, in one write. False when they
+    // could not be made durable: the store keeps them in memory either way
+    // and carries them again with its next write, so a write that succeeds
+    // makes every value the store holds durable.
+    virtual bool apply(const std::vector<DefaultsChange>& changes) = 0;
     // Why the values are not durable, in words the user can be shown: the
     // reason the last write failed, or why the stored values could not be
     // read at start (every write then fails, so that they are never
     // replaced). Empty when the last write succeeded.
     virtual QString failure() const = 0;
-    // What the store found at start but could not offer, in words the user
-    // can be shown once: a document it kept aside as unreadable, named, or
-    // entries it could not read. Empty when it loaded all it found, and when
-    // the same entries were shown at an earlier start.
-    virtual QString unreadableNotice() const = 0;
-    // The notice was shown to the user: the same entries are not told again.
-    virtual void unreadableNoticeShown() = 0;
+    // What the store found at start but could not offer.
+    virtual DefaultsFindings findings() const = 0;
+    // Where the values are kept, as the user finds them (a file's path).
+    virtual QString location() const = 0;
+    // Keeps a copy of the stored values as they are now beside them, for a
+    // program that reads only an older form, before values are rewritten
+    // in a newer one. The copy's location; nothing when there is nothing to
+    // copy or the copy failed.
+    virtual std::optional<QString> keepCopy() = 0;
+
+    bool setValue(const QString& key, const DefaultsValue& value) { return apply({DefaultsChange{key, value}}); }
+    bool removeValue(const QString& key) { return apply({DefaultsChange{key, std::nullopt}}); }
 
     // Typed readings; a value of another kind reads as absent.
     std::optional<bool> boolean(const QString& key) const;
     std::optional<QString> string(const QString& key) const;
     std::optional<QByteArray> data(const QString& key) const;
+    std::optional<QJsonValue> json(const QString& key) const;
     // A number of either kind as a double.
     std::optional<double> number(const QString& key) const;
 
@@ -51,5 +84,9 @@ public:
     // integer, as the platform's defaults do.
     bool boolValue(const QString& key) const;
 };
+
+// A size as the user reads it, in the units of the stores' limits: MiB with
+// one decimal, or bytes below one MiB. Never in the locale's digits.
+QString defaultsSizeText(qint64 bytes);
 
 }  // namespace glidra

@@ -1,6 +1,7 @@
 #include "settings/ConfigurationArchive.h"
 
 #include "gestures/EdgeLocation.h"
+#include "gestures/GestureRuleValidator.h"
 #include "gestures/GestureTrigger.h"
 #include "settings/SettingsKeys.h"
 
@@ -25,55 +26,21 @@ namespace {
 
 using Error = ConfigurationArchiveError;
 
-constexpr qsizetype maximumDisabledApplications = 1000;
-constexpr qsizetype maximumRules = 1000;
-constexpr qsizetype maximumRectanglesPerRule = 9;
-constexpr qint64 maximumTapCount = 3;
-
 bool inRange(double value, double minimum, double maximum) {
     return std::isfinite(value) && value >= minimum && value <= maximum;
 }
 
 bool hasValidDisabledApplications(const std::optional<std::vector<DisabledApplication>>& applications) {
     if (!applications) return true;
-    if (qsizetype(applications->size()) > maximumDisabledApplications) return false;
-    QSet<QString> seen;
-    for (const DisabledApplication& application : *applications) {
-        if (application.bundleIdentifier.trimmed().isEmpty()) return false;
-        if (seen.contains(application.bundleIdentifier)) return false;
-        seen.insert(application.bundleIdentifier);
-    }
-    return true;
-}
-
-bool isValidRule(const GestureRule& rule) {
-    const auto allowed = allowedFingerCounts(rule.gesture.kind);
-    if (std::find(allowed.begin(), allowed.end(), rule.gesture.fingers) == allowed.end()) return false;
-    if (rule.gesture.tapCount < 1 || rule.gesture.tapCount > maximumTapCount) return false;
-    if (rule.customRegion && !rule.customRegion->isValid()) return false;
-    if (rule.customRegions) {
-        const auto& rects = *rule.customRegions;
-        if (rects.empty() || qsizetype(rects.size()) > maximumRectanglesPerRule) return false;
-        if (!std::all_of(rects.begin(), rects.end(), [](const NormalizedRegionRect& r) { return r.isValid(); })) {
-            return false;
-        }
-    }
-    // A custom region is the common area of its rectangles; without one the
-    // rule could never fire.
-    if (rule.region == GestureRegion::custom && !NormalizedRegionRect::intersection(rule.customRegionList())) {
-        return false;
-    }
-    return true;
+    ConfigurationArchive::ApplicationCheck check;
+    return std::all_of(applications->begin(), applications->end(),
+                       [&check](const DisabledApplication& application) { return check.admit(application); });
 }
 
 bool hasValidRules(const std::vector<GestureRule>& rules) {
-    if (qsizetype(rules.size()) > maximumRules) return false;
-    QSet<QUuid> ids;
-    for (const GestureRule& rule : rules) {
-        if (ids.contains(rule.id)) return false;
-        ids.insert(rule.id);
-    }
-    return std::all_of(rules.begin(), rules.end(), isValidRule);
+    GestureRuleValidator validator;
+    return std::all_of(rules.begin(), rules.end(),
+                       [&validator](const GestureRule& rule) { return !validator.admit(rule); });
 }
 
 // Exactly one binding per trigger, in any order.
@@ -83,22 +50,6 @@ bool hasCompleteBindings(const std::vector<GestureBinding>& bindings) {
     QSet<GestureTrigger> triggers;
     for (const GestureBinding& binding : bindings) triggers.insert(binding.trigger);
     return triggers.size() == qsizetype(all.size());
-}
-
-bool isValidEdge(const QString& name, const EdgeConfiguration& configuration) {
-    const auto edge = enumFromRaw<EdgeLocation>(name);
-    if (!edge) return false;
-    // custom has no actions of its own; it only describes a split edge.
-    if (!configuration.isSplit && configuration.mergedMode == EdgeControlMode::custom) return false;
-    if (configuration.splitBindings) {
-        const auto& split = *configuration.splitBindings;
-        const auto own = triggers(*edge);
-        if (split.size() != 2) return false;
-        const bool inOrder = split[0].trigger == own[0] && split[1].trigger == own[1];
-        const bool swapped = split[0].trigger == own[1] && split[1].trigger == own[0];
-        if (!inOrder && !swapped) return false;
-    }
-    return true;
 }
 
 JsonResult<std::map<QString, EdgeConfiguration>> decodeEdges(const QJsonValue& json, const JsonPath& path) {
@@ -117,6 +68,31 @@ JsonResult<std::map<QString, EdgeConfiguration>> decodeEdges(const QJsonValue& j
 }
 
 }  // namespace
+
+bool ConfigurationArchive::ApplicationCheck::admit(const DisabledApplication& application) {
+    if (admitted_ >= maximumDisabledApplications) return false;
+    if (application.bundleIdentifier.trimmed().isEmpty()) return false;
+    if (seen_.contains(application.bundleIdentifier)) return false;
+    seen_.insert(application.bundleIdentifier);
+    ++admitted_;
+    return true;
+}
+
+bool ConfigurationArchive::isValidEdge(const QString& name, const EdgeConfiguration& configuration) {
+    const auto edge = enumFromRaw<EdgeLocation>(name);
+    if (!edge) return false;
+    // custom has no actions of its own; it only describes a split edge.
+    if (!configuration.isSplit && configuration.mergedMode == EdgeControlMode::custom) return false;
+    if (configuration.splitBindings) {
+        const auto& split = *configuration.splitBindings;
+        const auto own = triggers(*edge);
+        if (split.size() != 2) return false;
+        const bool inOrder = split[0].trigger == own[0] && split[1].trigger == own[1];
+        const bool swapped = split[0].trigger == own[1] && split[1].trigger == own[0];
+        if (!inOrder && !swapped) return false;
+    }
+    return true;
+}
 
 QString ConfigurationArchive::currentAppVersion() {
     const QString version = QCoreApplication::applicationVersion();

@@ -14,8 +14,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QLatin1StringView>
+#include <QSet>
 #include <QString>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <vector>
@@ -75,6 +77,24 @@ struct ConfigurationArchive {
     static QString currentAppVersion();
     // The export time as written: ISO 8601 in UTC, whole seconds, "Z".
     static QString exportDate(const QDateTime& time);
+
+    // Whether an edge entry may stand under `name`: a known edge, merged
+    // only with a mode that has actions, split only into that edge's two
+    // triggers. The settings hold to it as they load.
+    static bool isValidEdge(const QString& name, const EdgeConfiguration& configuration);
+
+    // Takes the paused applications of a list one by one, in order: false
+    // for one without an identifier, one whose identifier an earlier entry
+    // has, and any past the thousandth.
+    class ApplicationCheck {
+    public:
+        static constexpr std::size_t maximumDisabledApplications = 1000;
+        bool admit(const DisabledApplication& application);
+
+    private:
+        QSet<QString> seen_;
+        std::size_t admitted_ = 0;
+    };
 
     QJsonValue toJson() const;
     static JsonResult<ConfigurationArchive> fromJson(const QJsonValue& json, const JsonPath& path);

@@ -1,19 +1,17 @@
 #include "settings/ControlSettings.h"
 
 #include "common/Localized.h"
+#include "gestures/GestureRuleValidator.h"
 #include "gestures/RuleDiagnostics.h"
 #include "platform/LogCategories.h"
 #include "settings/SettingsKeys.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <utility>
 
 namespace glidra {
@@ -21,59 +19,6 @@ namespace glidra {
 namespace {
 
 ControlSettings* sharedSettings = nullptr;
-
-JsonError unreadableDocument(const QString& expected) {
-    return jsonError(JsonError::Kind::typeMismatch, JsonPath(),
-                     QStringLiteral("stored data is not a JSON %1").arg(expected));
-}
-
-// Entry by entry, so that one entry this version cannot read (a newer
-// action, a damaged rectangle) does not cost the others.
-template <typename Element>
-JsonResult<LoadedData<std::vector<Element>>> decodeList(const QByteArray& data) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        return Failure{unreadableDocument(QStringLiteral("array"))};
-    }
-    const QJsonArray array = document.array();
-    LoadedData<std::vector<Element>> loaded;
-    loaded.value.reserve(size_t(array.size()));
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        auto element = json::decode<Element>(array.at(i), JsonPath().index(i));
-        if (element) {
-            loaded.value.push_back(std::move(element).value());
-        } else {
-            ++loaded.unreadable;
-        }
-    }
-    return loaded;
-}
-
-JsonResult<LoadedData<EdgeConfigurationMap>> decodeEdgeConfigurations(const QByteArray& data) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return Failure{unreadableDocument(QStringLiteral("object"))};
-    }
-    LoadedData<EdgeConfigurationMap> loaded;
-    const QJsonObject object = document.object();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        auto configuration = EdgeConfiguration::fromJson(it.value(), JsonPath().key(it.key()));
-        if (configuration) {
-            loaded.value.emplace(it.key(), std::move(configuration).value());
-        } else {
-            ++loaded.unreadable;
-        }
-    }
-    return loaded;
-}
-
-QJsonValue encodeEdgeConfigurations(const EdgeConfigurationMap& configurations) {
-    QJsonObject object;
-    for (const auto& [name, configuration] : configurations) object.insert(name, configuration.toJson());
-    return object;
-}
 
 // JSON has no form for NaN or infinity; a value holding one cannot be
 // encoded, and the key keeps what it held.
@@ -94,40 +39,6 @@ bool isEncodable(const QJsonValue& value) {
     }
 }
 
-// Equal values, a NaN counting as equal to a NaN.
-bool identical(const std::optional<DefaultsValue>& a, const DefaultsValue& b) {
-    if (!a) return false;
-    const auto* x = std::get_if<double>(&*a);
-    const auto* y = std::get_if<double>(&b);
-    if (x && y && std::isnan(*x) && std::isnan(*y)) return true;
-    return *a == b;
-}
-
-template <typename E>
-std::optional<E> storedCase(const UserDefaults& defaults, QLatin1StringView key) {
-    const auto raw = defaults.string(key);
-    if (!raw) return std::nullopt;
-    return enumFromRaw<E>(*raw);
-}
-
-// A finite value is brought into range; a non-finite one gives the default.
-double clampedOrDefault(double value, double minimum, double maximum, double fallback) {
-    if (!std::isfinite(value)) return fallback;
-    return std::clamp(value, minimum, maximum);
-}
-
-// The defaults, each replaced by the first stored binding of its trigger, so
-// the list always holds one binding per trigger in trigger order.
-std::vector<GestureBinding> mergedWithDefaults(const std::vector<GestureBinding>& stored) {
-    std::vector<GestureBinding> bindings = GestureBinding::defaultBindings();
-    for (GestureBinding& binding : bindings) {
-        const auto match = std::find_if(stored.begin(), stored.end(),
-                                        [&](const GestureBinding& b) { return b.trigger == binding.trigger; });
-        if (match != stored.end()) binding = *match;
-    }
-    return bindings;
-}
-
 }  // namespace
 
 ControlSettings::ControlSettings(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
@@ -141,138 +52,29 @@ ControlSettings& ControlSettings::shared() {
 
 void ControlSettings::setShared(ControlSettings* settings) { sharedSettings = settings; }
 
-// --- Loading -------------------------------------------------------------------
-
-void ControlSettings::load() {
-    namespace key = settings_key;
-    namespace fallback = settings_default;
-
-    // A store that could not be read says so before anything is written.
-    lastWriteFailure_ = defaults_.failure();
-    unreadableNotice_ = defaults_.unreadableNotice();
-
-    recognitionLevel_ =
-        storedCase<GestureRecognitionLevel>(defaults_, key::recognitionLevel).value_or(fallback::recognitionLevel);
-    disabledApplications_ = loadData(key::disabledApplications, &decodeList<DisabledApplication>)
-                                .value_or(std::vector<DisabledApplication>{});
-    typingProtectionEnabled_ =
-        defaults_.boolean(key::typingProtectionEnabled).value_or(fallback::typingProtectionEnabled);
-    operationHintPosition_ =
-        storedCase<HUDPosition>(defaults_, key::operationHintPosition).value_or(fallback::operationHintPosition);
-    showOperationHints_ = defaults_.boolean(key::showOperationHints).value_or(fallback::showOperationHints);
-    hasConfigurationBackup_ = defaults_.data(key::configurationBeforeImport).has_value();
-    forcePressLevel_ = storedCase<ForcePressLevel>(defaults_, key::forcePressLevel).value_or(fallback::forcePressLevel);
-    edgeConfigurations_ = loadData(key::edgeConfigurations, &decodeEdgeConfigurations).value_or(EdgeConfigurationMap{});
-    rules_ = loadData(key::rules, &decodeList<GestureRule>).value_or(std::vector<GestureRule>{});
-    const auto storedBindings = loadData(key::bindings, &decodeList<GestureBinding>);
-    bindings_ = storedBindings ? mergedWithDefaults(*storedBindings) : GestureBinding::defaultBindings();
-
-    // Held in memory only: the keys keep their values until the next
-    // assignment.
-    sensitivity_ = clampedOrDefault(defaults_.number(key::sensitivity).value_or(fallback::sensitivity),
-                                    fallback::minimumSensitivity, fallback::maximumSensitivity, fallback::sensitivity);
-    edgeWidth_ = clampedOrDefault(defaults_.number(key::edgeWidth).value_or(fallback::edgeWidth),
-                                  fallback::minimumEdgeWidth, fallback::maximumEdgeWidth, fallback::edgeWidth);
-
-    locksPointerDuringEdgeAdjustments_ = defaults_.boolValue(key::locksPointerDuringEdgeAdjustments);
-    restoreEnabled_ = defaults_.boolValue(key::restoreEnabled);
-
-    noticeSetAside();
-
-    auto migrated = migrateFinderQuickLookRules(rules_, float(edgeWidth_));
-    if (migrated != rules_) setRules(std::move(migrated));
-    normalizeRules();
-
-    for (const QLatin1StringView legacy : key::legacy) {
-        if (defaults_.value(legacy)) removeValue(legacy);
-    }
-}
-
-template <typename T>
-std::optional<T> ControlSettings::loadData(QLatin1StringView key,
-                                           JsonResult<LoadedData<T>> (*decode)(const QByteArray&)) {
-    const auto stored = defaults_.value(key);
-    if (!stored) return std::nullopt;
-    if (const auto* data = std::get_if<QByteArray>(&*stored)) {
-        if (auto decoded = decode(*data)) {
-            if (decoded->unreadable > 0) setAsideUnreadable(key, *stored, decoded->unreadable);
-            return std::move(decoded).value().value;
-        }
-    }
-    // Not one entry could be told from another: the whole value counts once.
-    setAsideUnreadable(key, *stored, 1);
-    return std::nullopt;
-}
-
-void ControlSettings::setAsideUnreadable(QLatin1StringView key, const DefaultsValue& stored, int entries) {
-    // What was loaded would overwrite the stored value at the next save.
-    const QString copyKey = settings_key::unreadableCopy(key);
-    if (!identical(defaults_.value(copyKey), stored)) writeValue(copyKey, stored);
-    setAside_.push_back(SetAside{QString(key), entries, stored});
-}
-
-namespace {
-
-// The same stored values give the same fingerprint, and any change another.
-void addToFingerprint(QCryptographicHash& hash, const QString& key, const DefaultsValue& stored) {
-    hash.addData(key.toUtf8());
-    hash.addData(QByteArrayView("\0", 1));
-    std::visit(
-        [&hash](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, QByteArray>) {
-                hash.addData(QByteArrayView("a", 1));
-                hash.addData(v);
-            } else if constexpr (std::is_same_v<T, QString>) {
-                hash.addData(QByteArrayView("s", 1));
-                hash.addData(v.toUtf8());
-            } else if constexpr (std::is_same_v<T, double>) {
-                hash.addData(QByteArrayView("d", 1));
-                hash.addData(QByteArray::number(v, 'g', 17));
-            } else {
-                hash.addData(QByteArrayView("i", 1));
-                hash.addData(QByteArray::number(qint64(v)));
-            }
-        },
-        stored);
-    hash.addData(QByteArrayView("\0", 1));
-}
-
-}  // namespace
-
-void ControlSettings::noticeSetAside() {
-    // The copies are in the store: nothing of them is held past the load.
-    const std::vector<SetAside> setAside = std::exchange(setAside_, {});
-    if (setAside.empty()) return;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    int entries = 0;
-    QStringList where;
-    for (const SetAside& aside : setAside) {
-        addToFingerprint(hash, aside.key, aside.stored);
-        entries += aside.entries;
-        where << QStringLiteral("%1 in %2").arg(aside.entries).arg(aside.key);
-    }
-    const QString fingerprint = QString::fromLatin1(hash.result().toHex());
-    // Kept beside them, the values stay until the user mends or drops them:
-    // told once, and again only when they change.
-    if (defaults_.string(settings_key::setAsideTold) == fingerprint) return;
-    qCWarning(lcSettings).noquote() << QStringLiteral(
-                                           "%1 stored settings could not be read (%2); they are not in effect, and "
-                                           "each key's stored value is kept under its name with \"Unreadable\" added")
-                                           .arg(entries)
-                                           .arg(where.join(QStringLiteral(", ")));
-    untoldSetAside_ = fingerprint;
-    unreadableNotice_ += localized(GLIDRA_TEXT("设置中有 %1 项无法识别，已原样保留在设置文件中，现不生效。"))
-                             .arg(QString::number(entries));
+QJsonValue ControlSettings::encodeEdgeConfigurations(const EdgeConfigurationMap& configurations) {
+    QJsonObject object;
+    for (const auto& [name, configuration] : configurations) object.insert(name, configuration.toJson());
+    return object;
 }
 
 // --- Writing -------------------------------------------------------------------
 
 bool ControlSettings::writeValue(const QString& key, const DefaultsValue& value) {
+    if (loading_) {
+        loadChanges_.push_back(DefaultsChange{key, value});
+        return true;
+    }
     return noteWrite(defaults_.setValue(key, value));
 }
 
-bool ControlSettings::removeValue(const QString& key) { return noteWrite(defaults_.removeValue(key)); }
+bool ControlSettings::removeValue(const QString& key) {
+    if (loading_) {
+        loadChanges_.push_back(DefaultsChange{key, std::nullopt});
+        return true;
+    }
+    return noteWrite(defaults_.removeValue(key));
+}
 
 bool ControlSettings::noteWrite(bool written) {
     if (written) {
@@ -291,9 +93,8 @@ void ControlSettings::setLastWriteFailure(QString failure) {
 }
 
 void ControlSettings::unreadableNoticeShown() {
-    if (unreadableNotice_.isEmpty()) return;
-    defaults_.unreadableNoticeShown();
-    if (!untoldSetAside_.isEmpty()) writeValue(settings_key::setAsideTold, std::exchange(untoldSetAside_, QString()));
+    if (unreadableNotice_.isEmpty() || untold_.isEmpty()) return;
+    writeValue(settings_key::setAsideTold, std::exchange(untold_, QString()));
 }
 
 void ControlSettings::dismissUnreadableNotice() {
@@ -327,8 +128,7 @@ void ControlSettings::writeData(QLatin1StringView key, const QJsonValue& json) {
         setLastWriteFailure(localized(GLIDRA_TEXT("设置中含有无效的数值。")));
         return;
     }
-    const QJsonDocument document = json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
-    writeValue(key, document.toJson(QJsonDocument::Compact));
+    writeValue(key, json);
 }
 
 void ControlSettings::setRecognitionLevel(GestureRecognitionLevel level) {
@@ -375,8 +175,13 @@ void ControlSettings::setRules(std::vector<GestureRule> rules) {
             it = rules.erase(it);
         }
     }
+    // The editor and the import stop short of the limit; whatever comes past
+    // it is not stored, as loading would set it aside.
+    const bool overLimit = rules.size() > GestureRuleValidator::maximumRules;
+    if (overLimit) rules.resize(GestureRuleValidator::maximumRules);
     assign(rules_, std::move(rules), &ControlSettings::rulesChanged, [&] { saveRules(); });
     if (refused) setLastWriteFailure(localized(GLIDRA_TEXT("规则的触发区域坐标无效。")));
+    if (overLimit) setLastWriteFailure(GestureRuleValidator::limitText());
 }
 
 void ControlSettings::saveRules() { writeData(settings_key::rules, json::encode(rules_)); }
@@ -427,9 +232,14 @@ void ControlSettings::setRestoreEnabled(bool enabled) {
 }
 
 std::optional<HeldMicrophone> ControlSettings::heldMicrophone() const {
-    const auto stored = defaults_.data(settings_key::heldMicrophone);
-    if (!stored) return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(*stored).object();
+    QJsonObject object;
+    if (const auto stored = defaults_.json(settings_key::heldMicrophone)) {
+        object = stored->toObject();
+    } else if (const auto older = defaults_.data(settings_key::heldMicrophone)) {
+        object = QJsonDocument::fromJson(*older).object();
+    } else {
+        return std::nullopt;
+    }
     const QJsonValue device = object.value(u"device");
     const QJsonValue control = object.value(u"control");
     const auto previous = json::decodeFloat(object.value(u"previous"), JsonPath().key(QStringLiteral("previous")));
@@ -454,7 +264,7 @@ void ControlSettings::setHeldMicrophone(const std::optional<HeldMicrophone>& hel
          held->control == AudioControl::volume ? QStringLiteral("volume") : QStringLiteral("mute")},
         {QStringLiteral("previous"), json::fromFloat(held->previous)},
     };
-    writeValue(settings_key::heldMicrophone, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    writeValue(settings_key::heldMicrophone, QJsonValue(object));
 }
 
 }  // namespace glidra

@@ -14,6 +14,8 @@
 #include "settings/HeldMicrophone.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QLatin1StringView>
 #include <QObject>
 #include <QString>
@@ -27,27 +29,19 @@ namespace glidra {
 class Clock;
 
 // The stored per-edge configurations by edge name ("left", "right", "top",
-// "bottom"). Keys are not checked on loading, so a hand-edited name survives.
+// "bottom").
 using EdgeConfigurationMap = std::map<QString, EdgeConfiguration>;
 
 using TransferResult = Result<Done, ConfigurationTransferError>;
-
-// What a stored document yields: the entries that decode, and how many did
-// not (the stored value is then set aside before anything replaces it).
-template <typename T>
-struct LoadedData {
-    T value;
-    int unreadable = 0;
-};
 
 // The program's settings, one observable object on the main thread, kept in
 // the user defaults one key per property. Every assignment writes its key at
 // once (also when the value is unchanged) and notifies only on a real change;
 // values are checked, clamped and migrated only when loaded, so setters store
-// whatever they are given, except a rule that JSON cannot hold. A write that
-// fails is not lost from sight: lastWriteFailure says why until a write
-// succeeds. The program uses one shared instance; tests build their own over
-// a simulated store.
+// whatever they are given, except a rule that JSON cannot hold and rules past
+// the limit. A write that fails is not lost from sight: lastWriteFailure says
+// why until a write succeeds. The program uses one shared instance; tests
+// build their own over a simulated store.
 class ControlSettings final : public QObject {
     Q_OBJECT
     Q_PROPERTY(glidra::GestureRecognitionLevel recognitionLevel READ recognitionLevel WRITE setRecognitionLevel NOTIFY
@@ -79,8 +73,13 @@ class ControlSettings final : public QObject {
 public:
     // Loads every property from `defaults`, which must outlive the object.
     // Loading never fails: an absent, mistyped or undecodable key falls back
-    // to its default, after an undecodable stored value has been set aside;
-    // of a stored list, the entries that decode are kept.
+    // to its default. Of a stored list (rules, bindings, edges, paused
+    // applications) the entries that decode and that the archive checks
+    // accept are kept, the rules up to the limit; the others, or a value
+    // that is no list, are moved as they are to the key's copy
+    // (settings_key::unreadableCopy) and told. Values stored in the form of
+    // an earlier version are rewritten as JSON, the store keeping a copy of
+    // itself as it was first. What loading writes is written at once.
     explicit ControlSettings(UserDefaults& defaults, QObject* parent = nullptr);
 
     // The program's one instance, registered by the composition root before
@@ -103,12 +102,15 @@ public:
 
     const EdgeConfigurationMap& edgeConfigurations() const { return edgeConfigurations_; }
     void setEdgeConfigurations(EdgeConfigurationMap configurations);
+    // As stored: a JSON object by edge name.
+    static QJsonValue encodeEdgeConfigurations(const EdgeConfigurationMap& configurations);
 
     // In stored order, which decides ties between equally specific rules.
     const std::vector<GestureRule>& rules() const { return rules_; }
     // A rule that JSON cannot hold (a region coordinate that is not finite)
     // is refused: it keeps its current version, or is not added, and
-    // lastWriteFailure says so; the other rules are stored and saved.
+    // lastWriteFailure says so; the other rules are stored and saved. Rules
+    // past GestureRuleValidator::maximumRules are not stored either.
     void setRules(std::vector<GestureRule> rules);
 
     // After loading, the 16 bindings in trigger order.
@@ -156,11 +158,11 @@ public:
     // the user as "无法保存设置：" and the reason. Empty once a write
     // succeeds, since the store then saves every change made so far.
     const QString& lastWriteFailure() const { return lastWriteFailure_; }
-    // What the store could not bring back at start (a settings file kept
-    // aside, entries it could not read) and how many rules, bindings, edges
-    // or paused applications could not be read and were set aside, shown to
-    // the user until dismissed, and then not again. Once shown, the same
-    // notice does not come back at a later start.
+    // What the load could not use, in one notice saying where it is kept
+    // and what the user can do: a settings file kept aside, or the settings
+    // not in effect (values the store cannot read, entries moved to a copy
+    // key). Shown to the user until dismissed; once shown, the same does not
+    // come back at a later start.
     const QString& unreadableNotice() const { return unreadableNotice_; }
     void unreadableNoticeShown();
     void dismissUnreadableNotice();
@@ -234,14 +236,27 @@ Q_SIGNALS:
 
 private:
     void load();
-    // Reads `key` as JSON data decoded by `decode`; a stored value that does
-    // not load whole is copied aside first. Nothing when absent or
-    // unreadable.
-    template <typename T>
-    std::optional<T> loadData(QLatin1StringView key, JsonResult<LoadedData<T>> (*decode)(const QByteArray&));
-    void setAsideUnreadable(QLatin1StringView key, const DefaultsValue& stored, int entries);
-    // Tells of what loading set aside, once for the same stored values.
-    void noticeSetAside();
+    void loadDisabledApplications();
+    void loadEdgeConfigurations();
+    void loadRules();
+    void loadBindings();
+    // Offers each entry of the stored list `key` to `keep` (the entry, its
+    // index); the entries it refuses are set aside, and the key rewritten
+    // with the others.
+    template <typename Keep>
+    void loadList(QLatin1StringView key, Keep keep);
+    // The JSON stored under `key` when it has the shape; data holding such
+    // JSON (an earlier version's form) is rewritten as JSON. Another value
+    // is set aside whole, and the key removed.
+    std::optional<QJsonValue> storedJson(QLatin1StringView key, QJsonValue::Type shape);
+    // Rewrites data holding a JSON object as the object; whether a value of
+    // either form is stored.
+    bool rewriteOlderForm(QLatin1StringView key);
+    // Appends entries to the copy key of `key`.
+    void setAside(QLatin1StringView key, const QJsonArray& entries);
+    // Writes what loading changed, in one write, and tells what it did not use.
+    void finishLoad();
+    void tellWhatWasNotUsed();
 
     // Every write and removal goes through these, so a failure is noted.
     bool writeValue(const QString& key, const DefaultsValue& value);
@@ -278,15 +293,15 @@ private:
     bool restoreEnabled_ = false;
     QString lastWriteFailure_;
     QString unreadableNotice_;
-    // What the load sets aside, until it is told.
-    struct SetAside {
-        QString key;
-        int entries = 0;
-        DefaultsValue stored;
-    };
-    std::vector<SetAside> setAside_;
-    // Its fingerprint while the user has not been shown the notice.
-    QString untoldSetAside_;
+    // While loading, writes wait here and go to the store as one.
+    bool loading_ = false;
+    std::vector<DefaultsChange> loadChanges_;
+    // Loading found values in an earlier version's form.
+    bool olderForm_ = false;
+    // Entries this load moved aside.
+    qsizetype setAsideNow_ = 0;
+    // The fingerprint of the notice while the user has not been shown it.
+    QString untold_;
 };
 
 }  // namespace glidra

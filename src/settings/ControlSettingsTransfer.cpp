@@ -7,6 +7,9 @@
 #include "settings/ControlSettings.h"
 #include "settings/SettingsKeys.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace glidra {
 
 ConfigurationArchive ControlSettings::makeArchive(const Clock& clock) const {
@@ -40,7 +43,8 @@ TransferResult ControlSettings::importConfiguration(const ConfigurationArchive& 
     // restart: the store gets its earlier backup back, and nothing changes.
     const QString backupKey = settings_key::configurationBeforeImport;
     const auto earlierBackup = defaults_.value(backupKey);
-    if (!writeValue(backupKey, backup.value())) {
+    // Kept as JSON a person can read, as the export file is.
+    if (!writeValue(backupKey, QJsonValue(QJsonDocument::fromJson(backup.value()).object()))) {
         const TransferResult failed = saved();
         if (earlierBackup) {
             writeValue(backupKey, *earlierBackup);
@@ -55,7 +59,9 @@ TransferResult ControlSettings::importConfiguration(const ConfigurationArchive& 
 
 TransferResult ControlSettings::undoLastImport() {
     const QString backupKey = settings_key::configurationBeforeImport;
-    const auto stored = defaults_.data(backupKey);
+    // Earlier versions kept the file's bytes.
+    std::optional<QByteArray> stored = defaults_.data(backupKey);
+    if (const auto json = defaults_.json(backupKey)) stored = QJsonDocument(json->toObject()).toJson();
     if (!stored) return Failure{ConfigurationArchiveError::noBackup};
     // A backup that no longer reads stays where it is, for a later version.
     auto backup = ConfigurationArchive::decode(*stored);

@@ -16,34 +16,66 @@ namespace glidra {
 // rename one.
 namespace settings_key {
 
+// Kept as JSON values; earlier versions wrote them as data holding the same
+// JSON, which still loads and is rewritten as JSON once.
 inline constexpr QLatin1StringView recognitionLevel{"recognitionLevel"};
-inline constexpr QLatin1StringView disabledApplications{"disabledApplications"};  // data: JSON array
+inline constexpr QLatin1StringView disabledApplications{"disabledApplications"};  // JSON array
 inline constexpr QLatin1StringView typingProtectionEnabled{"typingProtectionEnabled"};
 inline constexpr QLatin1StringView operationHintPosition{"operationHintPosition"};
 inline constexpr QLatin1StringView showOperationHints{"showOperationHints"};
-inline constexpr QLatin1StringView configurationBeforeImport{"configurationBeforeImport"};  // data: an archive
+inline constexpr QLatin1StringView configurationBeforeImport{"configurationBeforeImport"};  // JSON: an archive
 inline constexpr QLatin1StringView forcePressLevel{"forcePressLevel"};
-inline constexpr QLatin1StringView edgeConfigurations{"edgeConfigurations"};  // data: JSON object by edge name
-inline constexpr QLatin1StringView rules{"freeformRules"};                    // data: JSON array
-inline constexpr QLatin1StringView bindings{"gestureBindings"};               // data: JSON array
+inline constexpr QLatin1StringView edgeConfigurations{"edgeConfigurations"};  // JSON object by edge name
+inline constexpr QLatin1StringView rules{"freeformRules"};                    // JSON array
+inline constexpr QLatin1StringView bindings{"gestureBindings"};               // JSON array
 inline constexpr QLatin1StringView sensitivity{"sensitivity"};
 inline constexpr QLatin1StringView edgeWidth{"edgeWidth"};
 inline constexpr QLatin1StringView locksPointerDuringEdgeAdjustments{"locksPointerDuringEdgeAdjustments"};
 inline constexpr QLatin1StringView restoreEnabled{"restoreEnabled"};
-inline constexpr QLatin1StringView heldMicrophone{"heldMicrophone"};  // data: JSON object, while one is held
+inline constexpr QLatin1StringView heldMicrophone{"heldMicrophone"};  // JSON object, while one is held
+
+// The keys kept as JSON.
+inline constexpr std::array<QLatin1StringView, 6> json{
+    disabledApplications, configurationBeforeImport, edgeConfigurations, rules, bindings, heldMicrophone};
 
 // Written by earlier versions; removed at every load, never written.
-inline constexpr std::array<QLatin1StringView, 2> legacy{QLatin1StringView("gesturePresetUndo"),
-                                                         QLatin1StringView("starterGestureUndo")};
+inline constexpr std::array<QLatin1StringView, 3> legacy{QLatin1StringView("gesturePresetUndo"),
+                                                         QLatin1StringView("starterGestureUndo"),
+                                                         QLatin1StringView("unreadableEntriesTold")};
 
-// Where a stored value of `key` that could not be loaded is set aside before
-// the first write can replace it, so that a rule list of a newer version or a
-// hand edit gone wrong is not lost. Never read back by the program and never
-// exported.
+// Where the entries of a list (rules, bindings, edges, paused applications)
+// that loading cannot use are moved, appended as they are to a JSON array:
+// an entry of a newer version, a hand edit gone wrong, a rule past the
+// limit. The user can mend them and move them back. Never read back by the
+// program and never exported.
 inline QString unreadableCopy(QLatin1StringView key) { return QString(key) + QLatin1StringView("Unreadable"); }
-// A fingerprint of the values set aside, once the user was told of them:
-// they are told again only when they change.
+// A fingerprint of what was told of the last load, once the user was shown
+// it: the same is not told again.
 inline constexpr QLatin1StringView setAsideTold{"setAsideEntriesTold"};
+
+// Whether the settings read or write `key`.
+inline bool isKnown(const QString& key) {
+    static constexpr std::array<QLatin1StringView, 16> keys{recognitionLevel,
+                                                            disabledApplications,
+                                                            typingProtectionEnabled,
+                                                            operationHintPosition,
+                                                            showOperationHints,
+                                                            configurationBeforeImport,
+                                                            forcePressLevel,
+                                                            edgeConfigurations,
+                                                            rules,
+                                                            bindings,
+                                                            sensitivity,
+                                                            edgeWidth,
+                                                            locksPointerDuringEdgeAdjustments,
+                                                            restoreEnabled,
+                                                            heldMicrophone,
+                                                            setAsideTold};
+    for (const QLatin1StringView known : keys) {
+        if (key == known || key == unreadableCopy(known)) return true;
+    }
+    return false;
+}
 
 }  // namespace settings_key
 

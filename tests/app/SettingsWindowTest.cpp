@@ -7,6 +7,7 @@
 #include "app/UiContext.h"
 #include "platform/sim/SimUserDefaults.h"
 #include "settings/ControlSettings.h"
+#include "settings/SettingsKeys.h"
 #include "support/QtPrinters.h"
 #include "support/UiHarness.h"
 #include "support/UiReview.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -261,10 +264,13 @@ TEST_F(SettingsWindowTest, AFailedSettingsWriteShowsUntilAWriteSucceeds) {
 
 TEST_F(SettingsWindowTest, SettingsTheStoreCouldNotReadAreToldOnceLikeAFailedWrite) {
     sim::SimUserDefaults defaults;
-    const QString notice = QStringLiteral(
-        "设置文件已损坏，已原样保留为 /home/u/.config/Glidra/settings.json.unreadable-1，现使用默认设置。");
-    defaults.setUnreadableNotice(notice);
+    // A rule this version cannot read, moved to the copy key at load.
+    defaults.preload(settings_key::rules,
+                     QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("action"), QStringLiteral("summonTheMoon")}}}));
     ControlSettings settings(defaults);
+    const QString notice = settings.unreadableNotice();
+    ASSERT_TRUE(notice.startsWith(QStringLiteral("设置文件 /sim/settings.json 中有 1 项设置未能使用")))
+        << notice.toStdString();
     ViewContext views = ui.viewsWith(settings, ui.fileDialogs);
     UiContext context{views, ui.context.updates};
     const auto open = [&] {
@@ -274,11 +280,11 @@ TEST_F(SettingsWindowTest, SettingsTheStoreCouldNotReadAreToldOnceLikeAFailedWri
         return view;
     };
 
-    EXPECT_EQ(defaults.unreadableNoticeShownCount(), 0);
+    EXPECT_FALSE(defaults.value(settings_key::setAsideTold));
     auto view = open();
     EXPECT_EQ(banners(*view), QStringList{QStringLiteral("settingsUnreadable:") + notice});
-    // Shown: the store does not bring it back at the next start.
-    EXPECT_EQ(defaults.unreadableNoticeShownCount(), 1);
+    // Shown: the next start does not bring it back.
+    EXPECT_TRUE(defaults.value(settings_key::setAsideTold));
     ui.advanceBy(10);  // no clearance
     defaults.setFailsWrites(true, QStringLiteral("磁盘已满"));
     settings.setSensitivity(2.0);

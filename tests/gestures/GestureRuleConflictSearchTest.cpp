@@ -2,9 +2,11 @@
 // pair.
 
 #include "gestures/GestureRuleConflict.h"
+#include "gestures/GestureRuleConflicts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,13 +16,15 @@ namespace {
 using GK = GestureDescriptor::Kind;
 using Dir = GestureDescriptor::Direction;
 using Rect = NormalizedRegionRect;
+using Mark = GestureRuleConflicts::Mark;
 
 constexpr float edge = 0.1f;
 
 // Rules of every kind, finger count, direction, tap count, held keys,
-// application and region, drawn at random, some sharing an id: the list
-// search finds every conflicting pair, in list order, as comparing each rule
-// with each later one does.
+// application and region, drawn at random, some sharing an id, many alike:
+// the conflicts kept by group count, mark and list, asked for a few at a
+// time, every conflicting pair in list order, as comparing each rule with
+// each later one does.
 TEST(GestureRuleConflictTest, DetectAllFindsWhatComparingEveryPairFinds) {
     // A fixed sequence: the same lists on every run.
     std::uint32_t state = 51;
@@ -50,17 +54,41 @@ TEST(GestureRuleConflictTest, DetectAllFindsWhatComparingEveryPairFinds) {
                 made.customRegion = Rect{x, y, x + 0.5f, y + 0.5f};
             }
             if (!rules.empty() && pick(10) == 0) made.id = rules[pick(rules.size())].id;
+            // A copy of an earlier rule under a new id: a duplicate.
+            if (!rules.empty() && pick(5) == 0) {
+                made = rules[pick(rules.size())];
+                made.id = QUuid::createUuid();
+            }
             rules.push_back(std::move(made));
         }
         std::vector<GestureRuleConflict> expected;
+        std::vector<Mark> marks(rules.size(), Mark::none);
+        std::uint64_t duplicates = 0;
         for (size_t i = 0; i < rules.size(); ++i) {
             for (size_t j = i + 1; j < rules.size(); ++j) {
-                if (auto conflict = GestureRuleConflict::between(rules[i], rules[j], edge))
-                    expected.push_back(*conflict);
+                auto conflict = GestureRuleConflict::between(rules[i], rules[j], edge);
+                if (!conflict) continue;
+                const Mark mark =
+                    conflict->kind == GestureRuleConflict::Kind::duplicate ? Mark::duplicate : Mark::overlap;
+                duplicates += mark == Mark::duplicate;
+                for (const size_t k : {i, j}) marks[k] = std::max(marks[k], mark);
+                expected.push_back(*conflict);
             }
         }
         found += expected.size();
-        EXPECT_TRUE(GestureRuleConflict::detectAll(rules, edge) == expected) << "round " << round;
+        const GestureRuleConflicts conflicts = GestureRuleConflict::detectAll(rules, edge);
+        EXPECT_EQ(conflicts.count(), expected.size()) << "round " << round;
+        EXPECT_EQ(conflicts.duplicateCount(), duplicates) << "round " << round;
+        for (size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(conflicts.mark(i), marks[i]) << "round " << round;
+        std::vector<GestureRuleConflict> listed;
+        GestureRuleConflicts::Cursor cursor;
+        const size_t batch = 1 + size_t(round % 7);
+        for (auto more = conflicts.next(cursor, batch, rules); !more.empty();
+             more = conflicts.next(cursor, batch, rules)) {
+            EXPECT_LE(more.size(), batch);
+            listed.insert(listed.end(), more.begin(), more.end());
+        }
+        EXPECT_TRUE(listed == expected) << "round " << round;
     }
     EXPECT_GT(found, 100u) << "the lists hold too few conflicts to tell";
 }

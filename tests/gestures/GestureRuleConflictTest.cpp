@@ -1,9 +1,11 @@
 #include "gestures/GestureRuleConflict.h"
+#include "gestures/GestureRuleConflicts.h"
 
 #include <gtest/gtest.h>
 
 #include <QUuid>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,17 @@ struct Expected {
     Kind kind;
 };
 
+// Every pair of the set, asked for a few at a time as a view asks.
+std::vector<GestureRuleConflict> everyPair(const std::vector<GestureRule>& rules) {
+    const GestureRuleConflicts conflicts = GestureRuleConflict::detectAll(rules, edge);
+    GestureRuleConflicts::Cursor cursor;
+    std::vector<GestureRuleConflict> all;
+    for (auto more = conflicts.next(cursor, 4, rules); !more.empty(); more = conflicts.next(cursor, 4, rules)) {
+        all.insert(all.end(), more.begin(), more.end());
+    }
+    return all;
+}
+
 void expectConflicts(const std::vector<GestureRuleConflict>& actual, const std::vector<GestureRule>& rules,
                      const std::vector<Expected>& expected) {
     const auto indexOf = [&](const QUuid& id) {
@@ -77,7 +90,7 @@ TEST(GestureRuleConflictTest, DetectAllOverAMixedRuleSet) {
         RuleBuilder(gesture(GK::tap, 3, Dir::right, 2)),  // 7: other tap count
         RuleBuilder().region(GestureRegion::right),       // 8: clear of the left band
     };
-    expectConflicts(GestureRuleConflict::detectAll(rules, edge), rules,
+    expectConflicts(everyPair(rules), rules,
                     {
                         {0, 1, 0, Kind::duplicate},
                         {0, 2, 2, Kind::applicationOverride},
@@ -93,7 +106,33 @@ TEST(GestureRuleConflictTest, DetectAllOverAMixedRuleSet) {
                         {3, 5, 5, Kind::applicationOverride},
                         {5, 8, 5, Kind::applicationOverride},
                     });
+    const GestureRuleConflicts conflicts = GestureRuleConflict::detectAll(rules, edge);
+    EXPECT_EQ(conflicts.count(), 13u);
+    EXPECT_EQ(conflicts.duplicateCount(), 1u);
+    using Mark = GestureRuleConflicts::Mark;
+    const std::vector<Mark> marks{Mark::duplicate, Mark::duplicate, Mark::overlap, Mark::overlap, Mark::none,
+                                  Mark::overlap,   Mark::none,      Mark::none,    Mark::overlap};
+    for (size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(conflicts.mark(i), marks[i]) << "rule " << i;
     EXPECT_TRUE(GestureRuleConflict::detectAll({}, edge).empty());
+}
+
+// Sixty thousand rules of one gesture make 1.8 billion pairs: counted and
+// marked from the one shape they share, and made only as they are asked for.
+TEST(GestureRuleConflictTest, ManyIdenticalRulesAreCountedWithoutMakingTheirPairs) {
+    std::vector<GestureRule> rules(60000, RuleBuilder());
+    for (GestureRule& rule : rules) rule.id = QUuid::createUuid();
+    rules[100].isEnabled = false;
+    const GestureRuleConflicts conflicts = GestureRuleConflict::detectAll(rules, edge);
+    const std::uint64_t pairs = 59999ull * 59998ull / 2;
+    EXPECT_EQ(conflicts.count(), pairs);
+    EXPECT_EQ(conflicts.duplicateCount(), pairs);
+    EXPECT_EQ(conflicts.mark(0), GestureRuleConflicts::Mark::duplicate);
+    EXPECT_EQ(conflicts.mark(100), GestureRuleConflicts::Mark::none);
+
+    // The last pairs of the first rule, then the second's.
+    GestureRuleConflicts::Cursor cursor{0, 59997};
+    const auto next = conflicts.next(cursor, 3);
+    EXPECT_EQ(next, (std::vector<GestureRuleConflicts::Pair>{{0, 59998}, {0, 59999}, {1, 2}}));
 }
 
 TEST(GestureRuleConflictTest, RegionsOfAConflict) {

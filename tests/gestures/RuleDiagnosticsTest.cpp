@@ -1,7 +1,11 @@
 #include "gestures/RuleDiagnostics.h"
 
+#include "gestures/GestureRuleConflict.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -140,6 +144,77 @@ TEST(RuleDiagnosticsTest, MigrationSeesEarlierRewrites) {
     const auto once = migrateFinderQuickLookRules(rules, edge);
     EXPECT_EQ(once, expected);
     EXPECT_EQ(migrateFinderQuickLookRules(once, edge), once);
+}
+
+// The migration as first written: each candidate checked against every
+// other rule. Slow (a list of n candidates took n^2 comparisons), and the
+// reference for the one that counts.
+std::vector<GestureRule> migratedPairByPair(std::vector<GestureRule> list, float edgeWidth) {
+    for (auto& rule : list) {
+        const bool qualifies =
+            rule.action == GestureAction::quickLook && rule.appBundleID == QLatin1StringView("com.apple.finder") &&
+            rule.gesture.kind == GK::forcePress && rule.gesture.fingers == 1 && rule.requiredModifiers == 0 &&
+            rule.region.value_or(GestureRegion::anywhere) == GestureRegion::anywhere;
+        if (!qualifies) continue;
+        GestureRule candidate = rule;
+        candidate.gesture = threeTap;
+        candidate.isEnabled = true;
+        std::vector<GestureRule> others;
+        for (const auto& other : list) {
+            if (other.id == candidate.id) continue;
+            others.push_back(other);
+            others.back().isEnabled = true;
+        }
+        const auto conflicts = GestureRuleConflict::conflictsForRule(candidate, others, edgeWidth);
+        if (std::all_of(conflicts.begin(), conflicts.end(), [](const GestureRuleConflict& c) {
+                return c.kind == GestureRuleConflict::Kind::applicationOverride;
+            })) {
+            rule.gesture = threeTap;
+        }
+    }
+    return list;
+}
+
+// Lists of candidates and their neighbours drawn at random (other
+// applications, regions, held keys, disabled rules, shared ids): the
+// migration rewrites what checking each candidate against every rule did.
+TEST(RuleDiagnosticsTest, MigrationRewritesWhatCheckingEveryPairRewrote) {
+    std::uint32_t state = 7;
+    const auto pick = [&state](size_t count) {
+        state = state * 1664525u + 1013904223u;
+        return size_t((state >> 8) % count);
+    };
+    const char* applications[] = {"", "com.apple.finder", "firefox.desktop"};
+    const GestureRegion regions[] = {GestureRegion::anywhere, GestureRegion::left, GestureRegion::topRight};
+    size_t rewrites = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<GestureRule> rules;
+        const size_t count = 1 + pick(8);
+        for (size_t i = 0; i < count; ++i) {
+            GestureRule made =
+                pick(2) == 0 ? finderQuickLook() : RuleBuilder(pick(2) == 0 ? threeTap : gesture(GK::swipe, 3));
+            if (made.action != GestureAction::quickLook || pick(3) == 0)
+                made.appBundleID = QString::fromLatin1(applications[pick(3)]);
+            if (pick(3) == 0) made.region = regions[pick(3)];
+            if (pick(6) == 0) made.requiredModifiers = control;
+            if (pick(5) == 0) made.isEnabled = false;
+            if (!rules.empty() && pick(6) == 0) made.id = rules[pick(rules.size())].id;
+            rules.push_back(std::move(made));
+        }
+        const auto expected = migratedPairByPair(rules, edge);
+        for (size_t i = 0; i < rules.size(); ++i) rewrites += expected[i] != rules[i];
+        EXPECT_EQ(migrateFinderQuickLookRules(rules, edge), expected) << "round " << round;
+    }
+    EXPECT_GT(rewrites, 50u) << "too few rewrites to tell";
+
+    // Thousands of candidates: the first is rewritten, and its tap then
+    // clashes with every other.
+    std::vector<GestureRule> many(5000, finderQuickLook());
+    for (GestureRule& rule : many) rule.id = QUuid::createUuid();
+    const auto migrated = migrateFinderQuickLookRules(many, edge);
+    EXPECT_EQ(migrated.front().gesture, threeTap);
+    EXPECT_TRUE(std::all_of(migrated.begin() + 1, migrated.end(),
+                            [](const GestureRule& rule) { return rule.gesture.kind == GK::forcePress; }));
 }
 
 // --- Miss diagnosis ---------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLockFile>
 
 #include <sys/stat.h>
@@ -28,6 +30,10 @@ TEST(JsonFileUserDefaultsTest, EveryKindReadsBackAsWhatItWasAfterReopening) {
         ASSERT_TRUE(defaults.setValue(QStringLiteral("nan"), std::nan("")));
         ASSERT_TRUE(defaults.setValue(QStringLiteral("s"), QStringLiteral("标准")));
         ASSERT_TRUE(defaults.setValue(QStringLiteral("data"), QByteArray("[1,2]")));
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("json"), QJsonValue(QJsonArray{
+                                                                  QJsonObject{{QStringLiteral("action"), 1.5}},
+                                                                  QStringLiteral("/home/u"),
+                                                              })));
         ASSERT_TRUE(defaults.setValue(QStringLiteral("gone"), true));
         ASSERT_TRUE(defaults.removeValue(QStringLiteral("gone")));
     }
@@ -38,11 +44,22 @@ TEST(JsonFileUserDefaultsTest, EveryKindReadsBackAsWhatItWasAfterReopening) {
     EXPECT_TRUE(std::isnan(*reopened.number(QStringLiteral("nan"))));
     EXPECT_EQ(reopened.string(QStringLiteral("s")), QStringLiteral("标准"));
     EXPECT_EQ(reopened.data(QStringLiteral("data")), QByteArray("[1,2]"));
+    EXPECT_EQ(reopened.json(QStringLiteral("json")),
+              QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("action"), 1.5}}, QStringLiteral("/home/u")}));
     EXPECT_EQ(reopened.value(QStringLiteral("gone")), std::nullopt);
-    // Kinds never blur: data is not a string, a Boolean not a number.
+    // Kinds never blur: data is not a string, a Boolean not a number, JSON
+    // nothing else.
     EXPECT_EQ(reopened.string(QStringLiteral("data")), std::nullopt);
     EXPECT_EQ(reopened.number(QStringLiteral("b")), std::nullopt);
     EXPECT_EQ(reopened.boolean(QStringLiteral("i")), std::nullopt);
+    EXPECT_EQ(reopened.data(QStringLiteral("json")), std::nullopt);
+    EXPECT_EQ(reopened.json(QStringLiteral("data")), std::nullopt);
+    // JSON stands in the file as a person reads it: an entry to a line.
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    EXPECT_TRUE(contents.contains("\n\"json\": {\"json\": [\n{\"action\":1.5},\n\"/home/u\"\n]},\n"))
+        << contents.toStdString();
 }
 
 TEST(JsonFileUserDefaultsTest, AnUnreadableDocumentIsKeptAsideAndTheStoreStartsEmpty) {
@@ -59,14 +76,14 @@ TEST(JsonFileUserDefaultsTest, AnUnreadableDocumentIsKeptAsideAndTheStoreStartsE
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("{\"restoreEnabled\": {\"bool\": tr"));
 
-    // Told once, naming the copy: the next start finds no damaged file.
-    EXPECT_EQ(defaults.unreadableNotice(),
-              QStringLiteral("设置文件已损坏，已原样保留为 %1，现使用默认设置。").arg(defaults.setAsidePath()));
+    // Found once, naming the copy: the next start finds no damaged file.
+    EXPECT_EQ(defaults.findings().document, DefaultsFindings::Document::damaged);
+    EXPECT_EQ(defaults.findings().keptAs, defaults.setAsidePath());
 
     ASSERT_TRUE(defaults.setValue(QStringLiteral("restoreEnabled"), true));
     linux_platform::JsonFileUserDefaults reopened(settingsPath());
     EXPECT_EQ(reopened.boolean(QStringLiteral("restoreEnabled")), true);
-    EXPECT_TRUE(reopened.unreadableNotice().isEmpty());
+    EXPECT_EQ(reopened.findings().document, DefaultsFindings::Document::usable);
     EXPECT_TRUE(reopened.setAsidePath().isEmpty());
 }
 
@@ -78,10 +95,7 @@ TEST(JsonFileUserDefaultsTest, EntriesOfAnUnknownKindSurviveRewrites) {
     file.close();
     {
         linux_platform::JsonFileUserDefaults defaults(settingsPath());
-        EXPECT_EQ(defaults.unreadableEntryCount(), 1);
-        EXPECT_EQ(defaults.unreadableNotice(),
-                  QStringLiteral("设置文件 %1 中有 1 项设置无法识别，已保留在文件中，这些设置现使用默认值。")
-                      .arg(settingsPath()));
+        EXPECT_EQ(defaults.findings().unreadableKeys, QStringList{QStringLiteral("future")});
         EXPECT_EQ(defaults.value(QStringLiteral("future")), std::nullopt);
         ASSERT_TRUE(defaults.setValue(QStringLiteral("edgeWidth"), 0.2));
     }
@@ -365,15 +379,15 @@ TEST(JsonFileUserDefaultsTest, ADocumentPastTheSizeLimitIsTakenAsDamagedThoughIt
         EXPECT_EQ(defaults.setAsidePath().isEmpty(), c.read);
         if (!c.read) {
             EXPECT_EQ(fileContents(defaults.setAsidePath()).size(), document.size() + c.padding);
-            EXPECT_EQ(defaults.unreadableNotice(),
-                      QStringLiteral("设置文件大于 Glidra 能读取的 %1 字节，已原样保留为 %2，现使用默认设置。")
-                          .arg(c.limit)
-                          .arg(defaults.setAsidePath()));
+            EXPECT_EQ(defaults.findings().document, DefaultsFindings::Document::tooLarge);
+            EXPECT_EQ(defaults.findings().keptAs, defaults.setAsidePath());
+            EXPECT_EQ(defaults.findings().sizeLimit, c.limit);
         }
     }
 }
 
-// What a save writes, a load reads back: the document goes compactly, and
+// What a save writes, a load reads back: the document goes nearly as
+// compactly as JSON can, and
 // one that would still pass the limit is not written at all. The user is
 // told why; the file keeps what it had, and the value stays in memory for
 // the next save that fits.
@@ -414,7 +428,7 @@ TEST(JsonFileUserDefaultsTest, ASaveNeverWritesMoreThanALoadReads) {
     EXPECT_EQ(reopened.boolean(QStringLiteral("key0")), false);
     EXPECT_EQ(reopened.boolean(QStringLiteral("key2")), false);
     EXPECT_EQ(reopened.boolean(QStringLiteral("key39")), true);
-    EXPECT_EQ(reopened.unreadableEntryCount(), 1);
+    EXPECT_EQ(reopened.findings().unreadableKeys, QStringList{QStringLiteral("future")});
 }
 
 // A save that finds the file damaged since the start keeps it aside and
@@ -433,51 +447,31 @@ TEST(JsonFileUserDefaultsTest, AFileSetAsideAtASaveIsLoggedAsReplacedByWhatThePr
     EXPECT_FALSE(warnings[0].contains(QStringLiteral("defaults")));
 }
 
-// Entries of an unknown kind are told of at the start after they appear, and
-// again only when they change: they stay in the file, so without a memory of
-// what was told the notice would come back at every start.
-TEST(JsonFileUserDefaultsTest, UnreadableEntriesAreToldOnceUntilTheyChange) {
-    const QString one =
-        QStringLiteral("设置文件 %1 中有 1 项设置无法识别，已保留在文件中，这些设置现使用默认值。").arg(settingsPath());
-    const QString two =
-        QStringLiteral("设置文件 %1 中有 2 项设置无法识别，已保留在文件中，这些设置现使用默认值。").arg(settingsPath());
-    writeFile(settingsPath(), R"({"future": {"date": "2030-01-01"}, "edgeWidth": {"double": 0.1}})");
-    {
-        linux_platform::JsonFileUserDefaults notShown(settingsPath());
-        EXPECT_EQ(notShown.unreadableNotice(), one);
-    }
-    {
-        // Found, but never shown (the window stayed closed): told again.
-        linux_platform::JsonFileUserDefaults shown(settingsPath());
-        EXPECT_EQ(shown.unreadableNotice(), one);
-        shown.unreadableNoticeShown();
-        EXPECT_TRUE(shown.failure().isEmpty());
-    }
-    {
-        linux_platform::JsonFileUserDefaults later(settingsPath());
-        EXPECT_TRUE(later.unreadableNotice().isEmpty());
-        EXPECT_EQ(later.unreadableEntryCount(), 1);
-        EXPECT_EQ(later.number(QStringLiteral("edgeWidth")), 0.1);
-        ASSERT_TRUE(later.setValue(QStringLiteral("edgeWidth"), 0.2));
-    }
-    EXPECT_TRUE(fileContents(settingsPath()).contains("2030-01-01"));
-    EXPECT_TRUE(linux_platform::JsonFileUserDefaults(settingsPath()).unreadableNotice().isEmpty());
+// A copy of the file as it is, for an earlier version that reads only the
+// form it wrote: beside it, for the user alone, and never over an earlier
+// copy.
+TEST(JsonFileUserDefaultsTest, ACopyIsKeptBesideTheFileForTheUserAlone) {
+    linux_platform::JsonFileUserDefaults empty(settingsPath());
+    EXPECT_EQ(empty.keepCopy(), std::nullopt) << "no file, nothing to copy";
 
-    // Another entry of no known kind, or the same key holding another value:
-    // a new set, told again.
-    QByteArray stored = fileContents(settingsPath());
-    stored.replace("\"future\"", "\"past\": {\"date\": \"1999-01-01\"}, \"future\"");
-    writeFile(settingsPath(), stored);
-    {
-        linux_platform::JsonFileUserDefaults changed(settingsPath());
-        EXPECT_EQ(changed.unreadableNotice(), two);
-        changed.unreadableNoticeShown();
-    }
-    EXPECT_TRUE(linux_platform::JsonFileUserDefaults(settingsPath()).unreadableNotice().isEmpty());
-    stored = fileContents(settingsPath());
-    stored.replace("2030-01-01", "2031-01-01");
-    writeFile(settingsPath(), stored);
-    EXPECT_EQ(linux_platform::JsonFileUserDefaults(settingsPath()).unreadableNotice(), two);
+    const QByteArray first = R"({"freeformRules": {"data": "W10="}})";
+    writeFile(settingsPath(), first);
+    const mode_t umask = ::umask(022);
+    linux_platform::JsonFileUserDefaults defaults(settingsPath());
+    const auto copy = defaults.keepCopy();
+    ASSERT_EQ(copy, settingsPath() + QStringLiteral(".old-format"));
+    EXPECT_EQ(fileContents(*copy), first);
+    EXPECT_EQ(fileContents(settingsPath()), first);
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("freeformRules"), QJsonValue(QJsonArray{})));
+    EXPECT_EQ(defaults.keepCopy(), settingsPath() + QStringLiteral(".old-format-2"));
+    EXPECT_EQ(fileContents(*copy), first);
+    ::umask(umask);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(*copy).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    // Not taken for what a save cut short left.
+    linux_platform::JsonFileUserDefaults restarted(settingsPath());
+    EXPECT_TRUE(QFileInfo::exists(*copy));
 }
 
 mode_t modeOf(const QString& path) {

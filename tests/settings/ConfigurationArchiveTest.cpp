@@ -1,5 +1,7 @@
 #include "settings/ConfigurationArchive.h"
 
+#include "gestures/GestureRuleValidator.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -182,7 +184,8 @@ TEST(ConfigurationArchive, CountsAreBounded) {
     EXPECT_EQ(archive.validate().error(), Error::invalidValues);
     archive.disabledApplications.reset();
 
-    archive.gestures.resize(1000);  // each a fresh id
+    // The settings' own limit: what loads exports, and what exports imports.
+    archive.gestures.resize(GestureRuleValidator::maximumRules);  // each a fresh id
     EXPECT_TRUE(archive.validate().ok());
     archive.gestures.emplace_back();
     EXPECT_EQ(archive.validate().error(), Error::invalidGestures);

@@ -283,17 +283,17 @@ TEST_F(ConfigurationImport, UndoWithoutAReadableBackup) {
     const ConfigurationArchive imported = settings.makeArchive(clock);
 
     // Removed from outside: nothing to undo, and the flag stays as it was.
-    const QByteArray backup = *defaults.data(settings_key::configurationBeforeImport);
+    const QJsonObject backup = defaults.json(settings_key::configurationBeforeImport)->toObject();
     defaults.removeValue(settings_key::configurationBeforeImport);
     EXPECT_EQ(settings.undoLastImport().error(), Error::noBackup);
     EXPECT_TRUE(settings.hasConfigurationBackup());
 
     // A damaged backup is reported and kept; nothing is applied.
-    QByteArray damaged = backup;
-    damaged.replace("\"schemaVersion\": 1", "\"schemaVersion\": 9");
-    defaults.setValue(settings_key::configurationBeforeImport, damaged);
+    QJsonObject damaged = backup;
+    damaged.insert(u"schemaVersion", 9);
+    defaults.setValue(settings_key::configurationBeforeImport, QJsonValue(damaged));
     EXPECT_EQ(settings.undoLastImport().error(), Error::unsupportedVersion);
-    EXPECT_EQ(defaults.data(settings_key::configurationBeforeImport), damaged);
+    EXPECT_EQ(defaults.json(settings_key::configurationBeforeImport), QJsonValue(damaged));
     EXPECT_EQ(settings.makeArchive(clock), imported);
 }
 
@@ -359,14 +359,15 @@ TEST_F(ConfigurationImport, AnUndoThatCannotBeSavedKeepsTheBackup) {
     makeRich(settings);
     const ConfigurationArchive original = settings.makeArchive(clock);
     ASSERT_TRUE(settings.importConfiguration(fixtureArchive("valid-all-fields.json"), clock).ok());
-    const QByteArray backup = *defaults.data(settings_key::configurationBeforeImport);
+    const auto backup = defaults.json(settings_key::configurationBeforeImport);
+    ASSERT_TRUE(backup);
 
     defaults.setFailsWrites(true, QStringLiteral("Read-only file system"));
     const auto failed = settings.undoLastImport();
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(localizedDescription(failed.error()), QStringLiteral("无法保存设置：Read-only file system"));
     EXPECT_TRUE(settings.hasConfigurationBackup());
-    EXPECT_EQ(defaults.data(settings_key::configurationBeforeImport), backup);
+    EXPECT_EQ(defaults.json(settings_key::configurationBeforeImport), backup);
 
     defaults.setFailsWrites(false);
     ASSERT_TRUE(settings.undoLastImport().ok());

@@ -1,5 +1,7 @@
 #include "settings/ControlSettings.h"
 
+#include "gestures/GestureRuleValidator.h"
+#include "platform/sim/ManualClock.h"
 #include "platform/sim/SimUserDefaults.h"
 #include "settings/SettingsKeys.h"
 #include "support/LogCapture.h"
@@ -21,10 +23,19 @@ namespace {
 
 namespace key = settings_key;
 
+// A list as an earlier version stored it: the JSON's bytes as data.
 QByteArray compact(const QJsonValue& json) {
     return json.isArray() ? QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact)
                           : QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact);
 }
+
+// A list as it is stored now: JSON.
+QJsonValue jsonOf(const char* text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+DefaultsValue stored(const QJsonValue& json) { return json; }
+DefaultsValue stored(const char* text) { return jsonOf(text); }
 
 GestureRule missionControlRule() {
     GestureRule rule;
@@ -35,15 +46,15 @@ GestureRule missionControlRule() {
 
 // Two rules this version reads and one from a newer version, whose action it
 // does not know.
-QByteArray rulesWithAFutureAction() {
+QJsonArray rulesWithAFutureAction() {
     QJsonObject future = missionControlRule().toJson().toObject();
     future.insert(u"action", QStringLiteral("summonTheMoon"));
-    return compact(QJsonArray{missionControlRule().toJson(), future, missionControlRule().toJson()});
+    return QJsonArray{missionControlRule().toJson(), future, missionControlRule().toJson()};
 }
 
 // The same around a rule whose rectangle has lost a coordinate, as JSON
 // writes a number it cannot hold.
-QByteArray rulesWithANullCoordinate() {
+QJsonArray rulesWithANullCoordinate() {
     GestureRule damaged = missionControlRule();
     damaged.region = GestureRegion::custom;
     damaged.customRegion = NormalizedRegionRect{0.25f, 0, 1, 1};
@@ -51,7 +62,7 @@ QByteArray rulesWithANullCoordinate() {
     QJsonObject region = json.value(u"customRegion").toObject();
     region.insert(u"minX", QJsonValue::Null);
     json.insert(u"customRegion", region);
-    return compact(QJsonArray{missionControlRule().toJson(), json, missionControlRule().toJson()});
+    return QJsonArray{missionControlRule().toJson(), json, missionControlRule().toJson()};
 }
 
 // Both fixtures above hold two rules this version reads.
@@ -73,18 +84,21 @@ bool sameStored(const std::optional<DefaultsValue>& a, const DefaultsValue& b) {
 }
 
 // One stored value of one key, what it loads as, and which keys loading
-// writes. Loading never changes the key itself.
+// writes and removes: a list that loses entries is written without them,
+// after its copy key took them; a value that is no list is moved whole.
 struct LoadCase {
     const char* name;
     QLatin1StringView key;
     DefaultsValue stored;
     std::function<void(const ControlSettings&)> expect;
     QStringList written;
+    QStringList removed = {};
 };
 
 std::vector<LoadCase> loadCases() {
     using S = const ControlSettings&;
-    const auto setAside = [](QLatin1StringView k) { return QStringList{key::unreadableCopy(k)}; };
+    const auto setAside = [](QLatin1StringView k) { return QStringList{key::unreadableCopy(k), QString(k)}; };
+    const auto movedWhole = [](QLatin1StringView k) { return QStringList{key::unreadableCopy(k)}; };
     const QByteArray notJson("{\"left\": ");
     return {
         // recognitionLevel
@@ -106,7 +120,7 @@ std::vector<LoadCase> loadCases() {
         // disabledApplications
         {"disabled list",
          key::disabledApplications,
-         QByteArray(R"([{"bundleIdentifier":"com.example.Game","name":"Game"},{"bundleIdentifier":"b","name":"B"}])"),
+         stored(R"([{"bundleIdentifier":"com.example.Game","name":"Game"},{"bundleIdentifier":"b","name":"B"}])"),
          [](S s) {
              EXPECT_EQ(s.disabledApplications(),
                        (std::vector<DisabledApplication>{{QStringLiteral("com.example.Game"), QStringLiteral("Game")},
@@ -114,16 +128,25 @@ std::vector<LoadCase> loadCases() {
          },
          {}},
         {"disabled entry without name", key::disabledApplications,
-         QByteArray(R"([{"bundleIdentifier":"a","name":"A"},{"bundleIdentifier":"b"}])"),
+         stored(
+             R"([{"bundleIdentifier":"a","name":"A"},{"bundleIdentifier":"b"},{"bundleIdentifier":" ","name":"C"},{"bundleIdentifier":"a","name":"A2"}])"),
          [](S s) {
              EXPECT_EQ(s.disabledApplications(),
                        (std::vector<DisabledApplication>{{QStringLiteral("a"), QStringLiteral("A")}}));
          },
          setAside(key::disabledApplications)},
-        {"disabled not JSON", key::disabledApplications, notJson,
-         [](S s) { EXPECT_TRUE(s.disabledApplications().empty()); }, setAside(key::disabledApplications)},
-        {"disabled as a string", key::disabledApplications, QStringLiteral("[]"),
-         [](S s) { EXPECT_TRUE(s.disabledApplications().empty()); }, setAside(key::disabledApplications)},
+        {"disabled not JSON",
+         key::disabledApplications,
+         notJson,
+         [](S s) { EXPECT_TRUE(s.disabledApplications().empty()); },
+         movedWhole(key::disabledApplications),
+         {key::disabledApplications}},
+        {"disabled as a string",
+         key::disabledApplications,
+         QStringLiteral("[]"),
+         [](S s) { EXPECT_TRUE(s.disabledApplications().empty()); },
+         movedWhole(key::disabledApplications),
+         {key::disabledApplications}},
         // typingProtectionEnabled: only a Boolean counts
         {"typing false",
          key::typingProtectionEnabled,
@@ -159,7 +182,12 @@ std::vector<LoadCase> loadCases() {
         // showOperationHints
         {"hints false", key::showOperationHints, false, [](S s) { EXPECT_FALSE(s.showOperationHints()); }, {}},
         {"hints number", key::showOperationHints, 0.0, [](S s) { EXPECT_TRUE(s.showOperationHints()); }, {}},
-        // configurationBeforeImport: only its presence as data is read
+        // configurationBeforeImport: only its presence as JSON or data is read
+        {"backup JSON",
+         key::configurationBeforeImport,
+         stored("{}"),
+         [](S s) { EXPECT_TRUE(s.hasConfigurationBackup()); },
+         {}},
         {"backup data",
          key::configurationBeforeImport,
          QByteArray("garbage"),
@@ -181,48 +209,68 @@ std::vector<LoadCase> loadCases() {
          QStringLiteral("hard"),
          [](S s) { EXPECT_EQ(s.forcePressLevel(), ForcePressLevel::standard); },
          {}},
-        // edgeConfigurations: names are not checked here
+        // edgeConfigurations: what an archive refuses is set aside (an edge
+        // no pad has, a merged custom mode), so the settings always export
         {"edges",
          key::edgeConfigurations,
-         QByteArray(
-             R"({"left":{"isSplit":false,"mergedMode":"volume"},"middle":{"isSplit":true,"mergedMode":"custom"}})"),
+         stored(R"({"left":{"isSplit":false,"mergedMode":"volume"},"right":{"isSplit":true,"mergedMode":"custom"}})"),
          [](S s) {
              ASSERT_EQ(s.edgeConfigurations().size(), 2u);
              EXPECT_EQ(s.edgeConfigurations().at(QStringLiteral("left")),
                        (EdgeConfiguration{false, EdgeControlMode::volume, std::nullopt}));
-             EXPECT_EQ(s.edgeConfigurations().at(QStringLiteral("middle")).mergedMode, EdgeControlMode::custom);
+             EXPECT_EQ(s.edgeConfigurations().at(QStringLiteral("right")).mergedMode, EdgeControlMode::custom);
          },
          {}},
-        {"edges unknown mode", key::edgeConfigurations,
-         QByteArray(R"({"left":{"isSplit":false,"mergedMode":"volume"},"top":{"isSplit":false,"mergedMode":"zoom"}})"),
+        {"edges no pad has", key::edgeConfigurations,
+         stored(R"({"left":{"isSplit":false,"mergedMode":"volume"},"middle":{"isSplit":true,"mergedMode":"volume"},)"
+                R"("top":{"isSplit":false,"mergedMode":"custom"}})"),
          [](S s) {
              ASSERT_EQ(s.edgeConfigurations().size(), 1u);
              EXPECT_EQ(s.edgeConfigurations().at(QStringLiteral("left")).mergedMode, EdgeControlMode::volume);
          },
          setAside(key::edgeConfigurations)},
-        {"edges an array", key::edgeConfigurations, QByteArray("[]"),
-         [](S s) { EXPECT_TRUE(s.edgeConfigurations().empty()); }, setAside(key::edgeConfigurations)},
+        {"edges unknown mode", key::edgeConfigurations,
+         stored(R"({"left":{"isSplit":false,"mergedMode":"volume"},"top":{"isSplit":false,"mergedMode":"zoom"}})"),
+         [](S s) {
+             ASSERT_EQ(s.edgeConfigurations().size(), 1u);
+             EXPECT_EQ(s.edgeConfigurations().at(QStringLiteral("left")).mergedMode, EdgeControlMode::volume);
+         },
+         setAside(key::edgeConfigurations)},
+        {"edges an array",
+         key::edgeConfigurations,
+         QByteArray("[]"),
+         [](S s) { EXPECT_TRUE(s.edgeConfigurations().empty()); },
+         movedWhole(key::edgeConfigurations),
+         {key::edgeConfigurations}},
         // freeformRules
         {"rules",
          key::rules,
-         compact(QJsonArray{missionControlRule().toJson()}),
+         stored(QJsonArray{missionControlRule().toJson()}),
          [](S s) {
              ASSERT_EQ(s.rules().size(), 1u);
              EXPECT_EQ(s.rules()[0].action, GestureAction::missionControl);
          },
          {}},
         // One rule this version cannot read costs no other.
-        {"rules with a future action", key::rules, rulesWithAFutureAction(), expectTheTwoReadableRules,
+        {"rules with a future action", key::rules, stored(rulesWithAFutureAction()), expectTheTwoReadableRules,
          setAside(key::rules)},
-        {"rules with a null coordinate", key::rules, rulesWithANullCoordinate(), expectTheTwoReadableRules,
+        {"rules with a null coordinate", key::rules, stored(rulesWithANullCoordinate()), expectTheTwoReadableRules,
          setAside(key::rules)},
-        {"rules an object", key::rules, QByteArray("{}"), [](S s) { EXPECT_TRUE(s.rules().empty()); },
-         setAside(key::rules)},
+        {"rules an object",
+         key::rules,
+         QByteArray("{}"),
+         [](S s) { EXPECT_TRUE(s.rules().empty()); },
+         movedWhole(key::rules),
+         {key::rules}},
         // gestureBindings
-        {"bindings not JSON", key::bindings, notJson,
-         [](S s) { EXPECT_EQ(s.bindings(), GestureBinding::defaultBindings()); }, setAside(key::bindings)},
+        {"bindings not JSON",
+         key::bindings,
+         notJson,
+         [](S s) { EXPECT_EQ(s.bindings(), GestureBinding::defaultBindings()); },
+         movedWhole(key::bindings),
+         {key::bindings}},
         {"bindings with a future trigger", key::bindings,
-         QByteArray(R"([{"trigger":"leftUp","action":"volumeUp"},{"trigger":"middleUp","action":"none"}])"),
+         stored(R"([{"trigger":"leftUp","action":"volumeUp"},{"trigger":"middleUp","action":"none"}])"),
          [](S s) {
              auto expected = GestureBinding::defaultBindings();
              expected[0].action = GestureAction::volumeUp;
@@ -304,17 +352,22 @@ TEST(ControlSettingsLoad, EachKeyLoadsItsValueOrItsDefault) {
         const ControlSettings settings(defaults);
         c.expect(settings);
         EXPECT_EQ(defaults.writtenKeys(), c.written);
-        EXPECT_TRUE(defaults.removedKeys().isEmpty());
-        EXPECT_TRUE(sameStored(defaults.value(c.key), c.stored));
-        // What could not be loaded is set aside as it was stored, kind and all.
-        for (const QString& written : c.written) EXPECT_TRUE(sameStored(defaults.value(written), c.stored));
+        EXPECT_EQ(defaults.removedKeys(), c.removed);
+        EXPECT_LE(defaults.writes(), 1) << "in one write";
+        if (c.written.isEmpty()) {
+            EXPECT_TRUE(sameStored(defaults.value(c.key), c.stored));
+        }
+        // A value moved whole goes as it was stored.
+        if (!c.removed.isEmpty()) {
+            EXPECT_EQ(defaults.json(key::unreadableCopy(c.key))->toArray().size(), 1);
+        }
     }
 }
 
 TEST(ControlSettingsLoad, StoredBindingsTakeTheirPlaceAmongTheDefaultsByTrigger) {
     sim::SimUserDefaults defaults;
     // Stored out of order, with leftUp twice and most triggers missing.
-    defaults.preload(key::bindings, QByteArray(R"([
+    defaults.preload(key::bindings, stored(R"([
         {"trigger":"bottomRightRight","action":"missionControl"},
         {"trigger":"leftUp","action":"volumeUp","slideDistance":30},
         {"trigger":"rightDown","action":"none"},
@@ -349,7 +402,7 @@ TEST(ControlSettingsLoad, TheFinderQuickLookRuleIsMigratedAndWrittenOnce) {
     quickLook.action = GestureAction::quickLook;
     quickLook.appBundleID = QStringLiteral("com.apple.finder");
     sim::SimUserDefaults defaults;
-    defaults.preload(key::rules, compact(QJsonArray{missionControlRule().toJson(), quickLook.toJson()}));
+    defaults.preload(key::rules, stored(QJsonArray{missionControlRule().toJson(), quickLook.toJson()}));
 
     const ControlSettings settings(defaults);
     ASSERT_EQ(settings.rules().size(), 2u);
@@ -374,6 +427,8 @@ TEST(ControlSettingsLoad, CustomRegionListsAreFoldedIntoTheirIntersection) {
         std::optional<R> expectedSingle;
         std::optional<std::vector<R>> expectedList;
     };
+    // Rectangles with no common area never fire: such a rule is set aside
+    // (ARuleTheValidatorRefusesIsSetAsideAsItWasStored).
     const Case cases[] = {
         {"overlapping",
          GestureRegion::custom,
@@ -381,12 +436,6 @@ TEST(ControlSettingsLoad, CustomRegionListsAreFoldedIntoTheirIntersection) {
          {R{0, 0, 0.6f, 1}, R{0.4f, 0, 1, 1}},
          R{0.4f, 0, 0.6f, 1},
          std::nullopt},
-        {"disjoint stays",
-         GestureRegion::custom,
-         R{0, 0, 0.5f, 0.5f},
-         {R{0, 0, 0.3f, 1}, R{0.7f, 0, 1, 1}},
-         R{0, 0, 0.5f, 0.5f},
-         std::vector<R>{R{0, 0, 0.3f, 1}, R{0.7f, 0, 1, 1}}},
         {"preset region",
          GestureRegion::top,
          R{0.1f, 0.1f, 0.2f, 0.2f},
@@ -402,7 +451,7 @@ TEST(ControlSettingsLoad, CustomRegionListsAreFoldedIntoTheirIntersection) {
         rule.customRegion = c.single;
         rule.customRegions = c.list;
         sim::SimUserDefaults defaults;
-        defaults.preload(key::rules, compact(QJsonArray{rule.toJson()}));
+        defaults.preload(key::rules, stored(QJsonArray{rule.toJson()}));
 
         const ControlSettings settings(defaults);
         ASSERT_EQ(settings.rules().size(), 1u);
@@ -417,86 +466,240 @@ TEST(ControlSettingsLoad, CustomRegionListsAreFoldedIntoTheirIntersection) {
     }
 }
 
-TEST(ControlSettingsLoad, DataThatCannotBeLoadedSurvivesLaterEdits) {
-    const QByteArray rules = rulesWithAFutureAction();
-    const QByteArray bindings(R"([{"trigger":"leftUp","action":"volumeUp"},{"trigger":"leftUp","action":"warp"}])");
-    const QByteArray edges(R"({"left":{"isSplit":"yes","mergedMode":"volume"}})");
-    const QByteArray applications(R"([{"bundleIdentifier":"com.example.Game"}])");
-    sim::SimUserDefaults defaults;
-    defaults.preload(key::rules, rules);
-    defaults.preload(key::bindings, bindings);
-    defaults.preload(key::edgeConfigurations, edges);
-    defaults.preload(key::disabledApplications, applications);
-
-    {
-        ControlSettings settings(defaults);
-        EXPECT_EQ(settings.rules().size(), 2u);
-        EXPECT_EQ(settings.bindings()[0].action, GestureAction::volumeUp);
-        // A round of edits replaces every one of the four keys.
-        settings.setEdgeMode(EdgeControlMode::volume, EdgeLocation::left);
-        settings.setEdgeSplit(true, EdgeLocation::top);
-        settings.setRules({missionControlRule()});
-        settings.setDisabledApplications({{QStringLiteral("a"), QStringLiteral("A")}});
-        for (const QLatin1StringView k :
-             {key::rules, key::bindings, key::edgeConfigurations, key::disabledApplications}) {
-            EXPECT_TRUE(defaults.writtenKeys().contains(QString(k))) << QString(k).toStdString();
-        }
-    }
-
-    defaults.clearLog();
-    const ControlSettings reloaded(defaults);
-    EXPECT_EQ(reloaded.rules().size(), 1u);
-    EXPECT_EQ(reloaded.edgeConfiguration(EdgeLocation::left).mergedMode, EdgeControlMode::volume);
-    EXPECT_TRUE(defaults.writtenKeys().isEmpty());
-    EXPECT_EQ(defaults.value(key::unreadableCopy(key::rules)), DefaultsValue(rules));
-    EXPECT_EQ(defaults.value(key::unreadableCopy(key::bindings)), DefaultsValue(bindings));
-    EXPECT_EQ(defaults.value(key::unreadableCopy(key::edgeConfigurations)), DefaultsValue(edges));
-    EXPECT_EQ(defaults.value(key::unreadableCopy(key::disabledApplications)), DefaultsValue(applications));
+GestureRule ruleWith(GestureDescriptor::Kind kind, qint64 fingers) {
+    GestureRule rule = missionControlRule();
+    rule.gesture.kind = kind;
+    rule.gesture.fingers = fingers;
+    return rule;
 }
 
-TEST(ControlSettingsLoad, TheSameUnreadableDataIsSetAsideOnlyOnce) {
-    sim::SimUserDefaults defaults;
-    defaults.preload(key::rules, rulesWithAFutureAction());
-    { const ControlSettings first(defaults); }
-    EXPECT_EQ(defaults.writtenKeys(), QStringList{key::unreadableCopy(key::rules)});
-    defaults.clearLog();
-    { const ControlSettings second(defaults); }
-    EXPECT_TRUE(defaults.writtenKeys().isEmpty());
+QJsonArray entriesOf(const sim::SimUserDefaults& defaults, const QString& k) {
+    const auto json = defaults.json(k);
+    return json ? json->toArray() : QJsonArray();
+}
 
-    // Newer unreadable data replaces the older copy.
-    defaults.preload(key::rules, QByteArray("[1]"));
+QString noticeOf(int entries, const QString& places) {
+    return QStringLiteral(
+               "设置文件 /sim/settings.json 中有 %1 项设置未能使用，现不生效，已原样保留在该文件的 %2 "
+               "中；改正后移回原处即可生效。")
+        .arg(entries)
+        .arg(places);
+}
+
+// Loading judges a rule as the import does: a rule the archive refuses
+// (fingers its kind does not take, a tap count past three, a region that
+// cannot fire, an id an earlier rule has) loads as nothing and goes to the
+// copy key as it was stored.
+TEST(ControlSettingsLoad, ARuleTheValidatorRefusesIsSetAsideAsItWasStored) {
+    using K = GestureDescriptor::Kind;
+    GestureRule taps = missionControlRule();
+    taps.gesture.kind = K::tap;
+    taps.gesture.tapCount = 4;
+    GestureRule nowhere = missionControlRule();
+    nowhere.region = GestureRegion::custom;
+    nowhere.customRegions = std::vector{NormalizedRegionRect{0, 0, 0.3f, 1}, NormalizedRegionRect{0.7f, 0, 1, 1}};
+    const GestureRule kept = missionControlRule();
+    GestureRule sameId = missionControlRule();
+    sameId.id = kept.id;
+    const struct {
+        const char* name;
+        GestureRule refused;
+    } cases[] = {
+        {"a pinch with one finger", ruleWith(K::pinchIn, 1)},
+        {"a pinch with nine fingers", ruleWith(K::pinchOut, 9)},
+        {"a rotation with three fingers", ruleWith(K::rotateClockwise, 3)},
+        {"four taps", taps},
+        {"two rectangles with no common area", nowhere},
+        {"an id an earlier rule has", sameId},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonArray stored{kept.toJson(), c.refused.toJson()};
+        sim::SimUserDefaults defaults;
+        defaults.preload(key::rules, QJsonValue(stored));
+        const ControlSettings settings(defaults);
+        EXPECT_EQ(settings.rules(), std::vector{kept});
+        EXPECT_EQ(entriesOf(defaults, key::unreadableCopy(key::rules)), QJsonArray{c.refused.toJson()});
+        EXPECT_EQ(entriesOf(defaults, key::rules), QJsonArray{kept.toJson()});
+        EXPECT_EQ(settings.unreadableNotice(), noticeOf(1, QStringLiteral("freeformRulesUnreadable")));
+        // Settings that load export, and their export imports.
+        EXPECT_TRUE(settings.makeArchive(sim::ManualClock()).encoded());
+    }
+}
+
+// Past ten thousand rules nothing is taken, whatever it holds: the rest go
+// to the copy key in their order, and the notice says how to get them back.
+TEST(ControlSettingsLoad, RulesPastTheLimitAreSetAsideAndToldWithWhatToDo) {
+    QJsonArray stored;
+    std::vector<GestureRule> first;
+    for (std::size_t i = 0; i < GestureRuleValidator::maximumRules + 2; ++i) {
+        GestureRule rule = missionControlRule();
+        if (i < GestureRuleValidator::maximumRules) first.push_back(rule);
+        stored.append(rule.toJson());
+    }
+    sim::SimUserDefaults defaults;
+    defaults.preload(key::rules, QJsonValue(stored));
+    const ControlSettings settings(defaults);
+    EXPECT_EQ(settings.rules(), first);
+    const QJsonArray aside = entriesOf(defaults, key::unreadableCopy(key::rules));
+    EXPECT_EQ(aside, (QJsonArray{stored.at(stored.size() - 2), stored.at(stored.size() - 1)}));
+    EXPECT_EQ(entriesOf(defaults, key::rules).size(), qsizetype(GestureRuleValidator::maximumRules));
+    EXPECT_EQ(settings.unreadableNotice(), noticeOf(2, QStringLiteral("freeformRulesUnreadable")) +
+                                               QStringLiteral("手势最多 10000 个，移回之前请先删去不用的手势。"));
+    EXPECT_TRUE(settings.makeArchive(sim::ManualClock()).encoded());
+}
+
+// What cannot be used is moved, not copied: the list keeps what loads, the
+// copy key gathers what does not, and a later start finds nothing to move.
+TEST(ControlSettingsLoad, WhatCannotBeUsedIsMovedOnceAndGathersInTheCopyKey) {
+    const QJsonArray rules = rulesWithAFutureAction();
+    sim::SimUserDefaults defaults;
+    defaults.preload(key::rules, QJsonValue(rules));
+    defaults.preload(key::bindings,
+                     stored(R"([{"trigger":"leftUp","action":"volumeUp"},{"trigger":"leftUp","action":"warp"}])"));
+    defaults.preload(key::edgeConfigurations, stored(R"({"left":{"isSplit":"yes","mergedMode":"volume"}})"));
+    defaults.preload(key::disabledApplications, stored(R"([{"bundleIdentifier":"com.example.Game"}])"));
+    {
+        const ControlSettings settings(defaults);
+        expectTheTwoReadableRules(settings);
+        EXPECT_EQ(defaults.writes(), 1);
+    }
+    EXPECT_EQ(entriesOf(defaults, key::unreadableCopy(key::rules)), QJsonArray{rules.at(1)});
+    EXPECT_EQ(entriesOf(defaults, key::rules), (QJsonArray{rules.at(0), rules.at(2)}));
+    EXPECT_EQ(entriesOf(defaults, key::unreadableCopy(key::bindings)),
+              QJsonArray{jsonOf(R"([{"trigger":"leftUp","action":"warp"}])").toArray().at(0)});
+    EXPECT_EQ(entriesOf(defaults, key::unreadableCopy(key::edgeConfigurations)),
+              QJsonArray{jsonOf(R"({"left":{"isSplit":"yes","mergedMode":"volume"}})")});
+    EXPECT_EQ(entriesOf(defaults, key::unreadableCopy(key::disabledApplications)).size(), 1);
+
+    defaults.clearLog();
+    { const ControlSettings again(defaults); }
+    EXPECT_EQ(defaults.writes(), 0);
+
+    // Another entry that cannot be used joins the first.
+    QJsonArray more = entriesOf(defaults, key::rules);
+    more.append(QJsonObject{{QStringLiteral("kind"), 5}});
+    defaults.preload(key::rules, QJsonValue(more));
     { const ControlSettings third(defaults); }
-    EXPECT_EQ(defaults.value(key::unreadableCopy(key::rules)), DefaultsValue(QByteArray("[1]")));
+    EXPECT_EQ(entriesOf(defaults, key::unreadableCopy(key::rules)),
+              (QJsonArray{rules.at(1), QJsonObject{{QStringLiteral("kind"), 5}}}));
 }
 
-// Entries of a list that do not read (a rule whose kind and fingers have the
-// wrong types) are set aside and told as the store tells of settings it
-// cannot read: how many, in a log line and the notice, and once until they
-// change.
-TEST(ControlSettingsLoad, EntriesSetAsideAreToldWithTheirCountUntilShown) {
-    const QString two = QStringLiteral("设置中有 2 项无法识别，已原样保留在设置文件中，现不生效。");
-    QJsonArray rules{missionControlRule().toJson(),
-                     QJsonObject{{QStringLiteral("kind"), 5}, {QStringLiteral("fingers"), QStringLiteral("two")}}};
-    const QByteArray bindings(R"([{"trigger":"leftUp","action":"volumeUp"},{"trigger":"leftUp","action":"warp"}])");
-    sim::SimUserDefaults defaults;
-    defaults.preload(key::rules, compact(rules));
-    defaults.preload(key::bindings, bindings);
+// A file an earlier version wrote holds the lists as data: it loads to the
+// same settings as the JSON would, and is rewritten as JSON in one write,
+// after the store kept a copy of itself as it was for that version.
+TEST(ControlSettingsLoad, AnEarlierVersionsDataLoadsTheSameAndIsRewrittenOnceAsJson) {
+    GestureRule region = missionControlRule();
+    region.region = GestureRegion::left;
+    const QJsonArray rules{missionControlRule().toJson(), region.toJson(),
+                           ruleWith(GestureDescriptor::Kind::pinchIn, 1).toJson()};
+    const char* bindings = R"([{"trigger":"leftUp","action":"volumeUp","slideDistance":30}])";
+    const char* edges = R"({"left":{"isSplit":false,"mergedMode":"volume"}})";
+    const char* applications = R"([{"bundleIdentifier":"com.example.Game","name":"Game"}])";
+    const char* held = R"({"device":"alsa_input.usb","control":"mute","previous":0})";
+    sim::SimUserDefaults fresh;
+    const QByteArray backup = ControlSettings(fresh).makeArchive(sim::ManualClock()).encoded().value();
+
+    sim::SimUserDefaults asJson;
+    asJson.preload(key::rules, QJsonValue(rules));
+    asJson.preload(key::bindings, stored(bindings));
+    asJson.preload(key::edgeConfigurations, stored(edges));
+    asJson.preload(key::disabledApplications, stored(applications));
+    asJson.preload(key::heldMicrophone, stored(held));
+    const ControlSettings expected(asJson);
+
+    sim::SimUserDefaults older;
+    older.preload(key::rules, compact(rules));
+    older.preload(key::bindings, QByteArray(bindings));
+    older.preload(key::edgeConfigurations, QByteArray(edges));
+    older.preload(key::disabledApplications, QByteArray(applications));
+    older.preload(key::heldMicrophone, QByteArray(held));
+    older.preload(key::configurationBeforeImport, backup);
+    older.preload(key::sensitivity, 2.0);
     {
-        test::LogCapture log;
-        const ControlSettings notShown(defaults);
-        EXPECT_EQ(notShown.rules().size(), 1u);
-        EXPECT_EQ(notShown.unreadableNotice(), two);
-        const QStringList warnings = log.texts("glidra.settings");
-        ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
-        EXPECT_TRUE(
-            warnings[0].contains(QStringLiteral("2 stored settings could not be read (1 in freeformRules, "
-                                                "1 in gestureBindings)")))
-            << warnings[0].toStdString();
+        const ControlSettings settings(older);
+        EXPECT_EQ(settings.rules(), expected.rules());
+        EXPECT_EQ(settings.bindings(), expected.bindings());
+        EXPECT_EQ(settings.edgeConfigurations(), expected.edgeConfigurations());
+        EXPECT_EQ(settings.disabledApplications(), expected.disabledApplications());
+        EXPECT_EQ(settings.heldMicrophone(), expected.heldMicrophone());
+        EXPECT_TRUE(settings.hasConfigurationBackup());
+        // The refused pinch is told, as it would be from JSON.
+        EXPECT_EQ(settings.unreadableNotice(), expected.unreadableNotice());
     }
+    EXPECT_EQ(older.writes(), 1);
+    ASSERT_EQ(older.copies().size(), 1u);
+    EXPECT_EQ(older.copies()[0].value(key::rules), DefaultsValue(compact(rules)));
+    for (const QLatin1StringView k : key::json) {
+        EXPECT_TRUE(older.json(k)) << QString(k).toStdString();
+        EXPECT_FALSE(older.data(k)) << QString(k).toStdString();
+    }
+    EXPECT_EQ(older.json(key::rules), asJson.json(key::rules));
+    EXPECT_EQ(older.json(key::bindings), jsonOf(bindings));
+    EXPECT_EQ(older.json(key::configurationBeforeImport), QJsonValue(QJsonDocument::fromJson(backup).object()));
+
+    // Once: the next start finds JSON, and keeps no second copy.
+    older.clearLog();
+    ControlSettings again(older);
+    EXPECT_EQ(again.rules(), expected.rules());
+    EXPECT_EQ(older.writes(), 0);
+    EXPECT_EQ(older.copies().size(), 1u);
+    // The backup still takes the import back.
+    EXPECT_TRUE(again.undoLastImport());
+}
+
+// One load, one notice: what it could not use, where that is kept, and what
+// the user can do. A key the settings do not use is not spoken of: nothing
+// of the program stands in for it.
+TEST(ControlSettingsLoad, OneNoticeTellsWhatWasNotUsedWhereItIsAndWhatToDo) {
+    sim::SimUserDefaults defaults;
+    defaults.preload(key::rules, QJsonValue(rulesWithAFutureAction()));
+    defaults.setFindings(DefaultsFindings{DefaultsFindings::Document::usable,
+                                          {},
+                                          0,
+                                          {QStringLiteral("sensitivity"), QStringLiteral("someOtherProgramsKey")}});
+    test::LogCapture log;
+    const ControlSettings settings(defaults);
+    EXPECT_EQ(settings.unreadableNotice(), noticeOf(2, QStringLiteral("sensitivity、freeformRulesUnreadable")));
+    const QStringList warnings = log.texts("glidra.settings");
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("2 stored settings are not in effect")))
+        << warnings[0].toStdString();
+
+    // Only a key no setting reads: nothing to tell.
+    sim::SimUserDefaults foreign;
+    foreign.setFindings(DefaultsFindings{DefaultsFindings::Document::usable, {}, 0, {QStringLiteral("future")}});
+    EXPECT_TRUE(ControlSettings(foreign).unreadableNotice().isEmpty());
+}
+
+// A document the store kept aside: the notice names the copy, and what to
+// do with it; for one too large, how to make it fit.
+TEST(ControlSettingsLoad, ADocumentKeptAsideIsToldWithItsCopyAndHowToGetItBack) {
+    const QString kept = QStringLiteral("/sim/settings.json.unreadable-20260101-000000");
+    sim::SimUserDefaults damaged;
+    damaged.setFindings(DefaultsFindings{DefaultsFindings::Document::damaged, kept, 64 << 20, {}});
+    EXPECT_EQ(ControlSettings(damaged).unreadableNotice(),
+              QStringLiteral("设置文件已损坏，现使用默认设置；原文件已保留为 %1，改正后退出 Glidra，将它改名为 "
+                             "settings.json 即可恢复。")
+                  .arg(kept));
+    sim::SimUserDefaults large;
+    large.setFindings(DefaultsFindings{DefaultsFindings::Document::tooLarge, kept, 64 << 20, {}});
+    EXPECT_EQ(ControlSettings(large).unreadableNotice(),
+              QStringLiteral("设置文件超过 Glidra 能读取的 64.0 MiB，现使用默认设置；原文件已保留为 %1。删去其中"
+                             "不用的手势，使它小于 64.0 MiB，退出 Glidra 后将它改名为 settings.json 即可恢复。")
+                  .arg(kept));
+}
+
+// Told until the window shows it; then not again, until more is set aside.
+TEST(ControlSettingsLoad, WhatWasNotUsedIsToldUntilShownAndAgainWhenMoreIsSetAside) {
+    sim::SimUserDefaults defaults;
+    defaults.preload(key::rules, QJsonValue(rulesWithAFutureAction()));
+    const QString one = noticeOf(1, QStringLiteral("freeformRulesUnreadable"));
+    EXPECT_EQ(ControlSettings(defaults).unreadableNotice(), one);
     {
-        // Found, but the window never showed it: told again.
+        // Found at the start before, but the window never showed it.
         ControlSettings shown(defaults);
-        EXPECT_EQ(shown.unreadableNotice(), two);
+        EXPECT_EQ(shown.unreadableNotice(), one);
         shown.unreadableNoticeShown();
     }
     {
@@ -504,33 +707,19 @@ TEST(ControlSettingsLoad, EntriesSetAsideAreToldWithTheirCountUntilShown) {
         EXPECT_TRUE(ControlSettings(defaults).unreadableNotice().isEmpty());
         EXPECT_TRUE(log.texts("glidra.settings").isEmpty());
     }
-
-    // Another unreadable rule: told again, with the store's own notice first.
-    rules.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("swipe")}, {QStringLiteral("fingers"), true}});
-    defaults.preload(key::rules, compact(rules));
-    const QString stores = QStringLiteral("设置文件 /s 中有 1 项设置无法识别，已保留在文件中，这些设置现使用默认值。");
-    defaults.setUnreadableNotice(stores);
-    ControlSettings changed(defaults);
-    EXPECT_EQ(changed.unreadableNotice(),
-              stores + QStringLiteral("设置中有 3 项无法识别，已原样保留在设置文件中，现不生效。"));
-    changed.unreadableNoticeShown();
-    EXPECT_EQ(defaults.unreadableNoticeShownCount(), 2);
-
-    // A stored value that is no list at all counts as one.
-    sim::SimUserDefaults whole;
-    whole.preload(key::disabledApplications, QByteArray("{\"left\": "));
-    EXPECT_EQ(ControlSettings(whole).unreadableNotice(),
-              QStringLiteral("设置中有 1 项无法识别，已原样保留在设置文件中，现不生效。"));
+    QJsonArray rules = entriesOf(defaults, key::rules);
+    rules.append(ruleWith(GestureDescriptor::Kind::pinchIn, 9).toJson());
+    defaults.preload(key::rules, QJsonValue(rules));
+    EXPECT_EQ(ControlSettings(defaults).unreadableNotice(), noticeOf(2, QStringLiteral("freeformRulesUnreadable")));
 }
 
-TEST(ControlSettingsLoad, WhatTheStoreCouldNotReadIsToldUntilDismissed) {
+TEST(ControlSettingsLoad, TheNoticeStaysUntilDismissed) {
     sim::SimUserDefaults defaults;
-    const QString notice = QStringLiteral("设置文件已损坏，已原样保留为 /kept，现使用默认设置。");
-    defaults.setUnreadableNotice(notice);
+    defaults.preload(key::rules, QJsonValue(rulesWithAFutureAction()));
     ControlSettings settings(defaults);
-    EXPECT_EQ(settings.unreadableNotice(), notice);
-    // Writing does not clear it: the settings it speaks of are still the
-    // defaults.
+    const QString notice = settings.unreadableNotice();
+    ASSERT_FALSE(notice.isEmpty());
+    // Writing does not clear it: what it speaks of is still not in effect.
     settings.setSensitivity(2.0);
     EXPECT_EQ(settings.unreadableNotice(), notice);
 
@@ -539,8 +728,6 @@ TEST(ControlSettingsLoad, WhatTheStoreCouldNotReadIsToldUntilDismissed) {
     settings.dismissUnreadableNotice();
     EXPECT_TRUE(settings.unreadableNotice().isEmpty());
     EXPECT_EQ(changed.count(), 1);
-    sim::SimUserDefaults whole;
-    EXPECT_TRUE(ControlSettings(whole).unreadableNotice().isEmpty());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
@@ -45,13 +47,14 @@ EdgeConfigurationMap splitCustomLeft() {
     EdgeConfiguration left;
     left.isSplit = true;
     left.mergedMode = EdgeControlMode::custom;
-    left.splitBindings = std::vector<GestureBinding>{GestureBinding::defaultBindings()[1]};
+    left.splitBindings =
+        std::vector<GestureBinding>{GestureBinding::defaultBindings()[1], GestureBinding::defaultBindings()[0]};
     return {{QStringLiteral("left"), left}};
 }
 
 // One value per property that differs from what an empty store loads, with
-// what its key then holds (nothing for the data keys, whose bytes are
-// checked by loading them back).
+// what its key then holds (nothing for the JSON keys, whose JSON is checked
+// by loading it back).
 struct PropertyCase {
     const char* property;
     QVariant changed;
@@ -120,7 +123,7 @@ TEST(ControlSettings, EveryPropertyWritesItsKeyOnEveryAssignmentAndNotifiesOnlyO
         if (c.stored) {
             EXPECT_EQ(*stored, *c.stored);
         } else {
-            EXPECT_TRUE(std::holds_alternative<QByteArray>(*stored));
+            EXPECT_TRUE(std::holds_alternative<QJsonValue>(*stored));
         }
 
         // The same value again: written again, nobody told.
@@ -235,8 +238,8 @@ TEST(ControlSettings, SaveWritesTheCurrentListWithoutNotifying) {
     settings.saveRules();
     settings.saveDisabledApplications();
     EXPECT_EQ(defaults.writtenKeys(), (QStringList{settings_key::rules, settings_key::disabledApplications}));
-    EXPECT_EQ(defaults.value(settings_key::rules), DefaultsValue(QByteArray("[]")));
-    EXPECT_EQ(defaults.value(settings_key::disabledApplications), DefaultsValue(QByteArray("[]")));
+    EXPECT_EQ(defaults.value(settings_key::rules), DefaultsValue(QJsonValue(QJsonArray())));
+    EXPECT_EQ(defaults.value(settings_key::disabledApplications), DefaultsValue(QJsonValue(QJsonArray())));
     EXPECT_EQ(rules.count(), 0);
     EXPECT_EQ(applications.count(), 0);
 }
@@ -276,7 +279,7 @@ TEST(ControlSettings, EverySettingSurvivesARestartThroughTheSettingsFile) {
 
     linux_platform::JsonFileUserDefaults defaults(path);
     EXPECT_TRUE(defaults.setAsidePath().isEmpty());
-    EXPECT_EQ(defaults.unreadableEntryCount(), 0);
+    EXPECT_TRUE(defaults.findings().unreadableKeys.isEmpty());
     ControlSettings reloaded(defaults);
     for (const PropertyCase& c : cases) {
         SCOPED_TRACE(c.property);
@@ -286,14 +289,89 @@ TEST(ControlSettings, EverySettingSurvivesARestartThroughTheSettingsFile) {
         if (c.stored) {
             EXPECT_EQ(*stored, *c.stored);  // kinds survive the file
         } else {
-            EXPECT_TRUE(std::holds_alternative<QByteArray>(*stored));
+            EXPECT_TRUE(std::holds_alternative<QJsonValue>(*stored));
         }
     }
 
-    // The stored rule list is the plain JSON array a reader expects.
-    const auto rules = QJsonDocument::fromJson(std::get<QByteArray>(*defaults.value(settings_key::rules)));
+    // The file holds the rules as JSON a person reads: no second document
+    // inside a string.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonValue rules = document.value(settings_key::rules).toObject().value(u"json");
     ASSERT_TRUE(rules.isArray());
-    EXPECT_EQ(rules.array().at(0).toObject().value(u"action").toString(), QStringLiteral("missionControl"));
+    EXPECT_EQ(rules.toArray().at(0).toObject().value(u"action").toString(), QStringLiteral("missionControl"));
+    for (const QLatin1StringView key : settings_key::json) {
+        EXPECT_FALSE(document.value(key).toObject().contains(u"data")) << QString(key).toStdString();
+    }
+}
+
+QByteArray dataFile(const QString& name) {
+    QFile file(QStringLiteral(GLIDRA_TEST_DATA_DIR "/settings/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+// A settings file the previous version wrote (its lists as base64 data, two
+// pinch rules with one and nine fingers among them) loads to what that
+// version loaded from it, but for the two pinches, which are set aside and
+// told. It is rewritten once as JSON, the file as it was kept beside it.
+TEST(ControlSettings, AnEarlierVersionsSettingsFileLoadsTheSameAndIsRewrittenOnce) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Glidra/settings.json"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("Glidra"))));
+    const QByteArray earlier = dataFile(QStringLiteral("earlier-version.json"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    const QJsonObject loaded =
+        QJsonDocument::fromJson(dataFile(QStringLiteral("earlier-version-as-loaded.json"))).object();
+    const auto refused = [](const QJsonValue& rule) {
+        const QString id = rule.toObject().value(u"id").toString();
+        return id.startsWith(u"33333333") || id.startsWith(u"44444444");
+    };
+    QJsonArray expectedRules;
+    QJsonArray expectedAside;
+    for (const QJsonValue& rule : loaded.value(u"rules").toArray())
+        (refused(rule) ? expectedAside : expectedRules).append(rule);
+    ASSERT_EQ(expectedAside.size(), 2);
+
+    {
+        linux_platform::JsonFileUserDefaults defaults(path);
+        const ControlSettings settings(defaults);
+        EXPECT_EQ(json::encode(settings.rules()), QJsonValue(expectedRules));
+        EXPECT_EQ(json::encode(settings.bindings()), loaded.value(u"bindings"));
+        EXPECT_EQ(ControlSettings::encodeEdgeConfigurations(settings.edgeConfigurations()), loaded.value(u"edges"));
+        EXPECT_EQ(json::encode(settings.disabledApplications()), loaded.value(u"disabledApplications"));
+        EXPECT_EQ(settings.sensitivity(), 2.25);
+        EXPECT_EQ(settings.unreadableNotice(),
+                  QStringLiteral("设置文件 %1 中有 2 项设置未能使用，现不生效，已原样保留在该文件的 "
+                                 "freeformRulesUnreadable 中；改正后移回原处即可生效。")
+                      .arg(path));
+        EXPECT_EQ(defaults.json(settings_key::unreadableCopy(settings_key::rules)), QJsonValue(expectedAside));
+    }
+
+    // As it was, for the earlier version; and no base64 left in the file.
+    QFile copy(path + QStringLiteral(".old-format"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), earlier);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rewritten = file.readAll();
+    EXPECT_FALSE(rewritten.contains("\"data\"")) << rewritten.toStdString();
+
+    // Once: a second start writes nothing and copies nothing.
+    {
+        linux_platform::JsonFileUserDefaults defaults(path);
+        const ControlSettings again(defaults);
+        EXPECT_EQ(json::encode(again.rules()), QJsonValue(expectedRules));
+    }
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), rewritten);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".old-format-2")));
 }
 
 TEST(ControlSettings, NumbersSurviveTheFileAndAnExportInADecimalCommaLocale) {

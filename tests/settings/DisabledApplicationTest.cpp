@@ -79,12 +79,10 @@ TEST(DisabledApplication, TheProgramsOldIdReadsAsItsDesktopId) {
     GestureRule scoped;
     scoped.appBundleID = QStringLiteral("glidra.desktop");
     sim::SimUserDefaults defaults;
-    defaults.preload(
-        settings_key::disabledApplications,
-        QJsonDocument(
-            QJsonArray{DisabledApplication{QStringLiteral("glidra.desktop"), QStringLiteral("Glidra")}.toJson()})
-            .toJson(QJsonDocument::Compact));
-    defaults.preload(settings_key::rules, QJsonDocument(QJsonArray{scoped.toJson()}).toJson(QJsonDocument::Compact));
+    defaults.preload(settings_key::disabledApplications,
+                     QJsonValue(QJsonArray{
+                         DisabledApplication{QStringLiteral("glidra.desktop"), QStringLiteral("Glidra")}.toJson()}));
+    defaults.preload(settings_key::rules, QJsonValue(QJsonArray{scoped.toJson()}));
     const ControlSettings settings(defaults);
     ASSERT_EQ(settings.disabledApplications().size(), 1u);
     EXPECT_EQ(settings.disabledApplications().front().bundleIdentifier, own);

@@ -6,11 +6,11 @@
 #include "platform/linux/AtomicFile.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -47,14 +47,6 @@ std::optional<QString> storageProblem(const QString& folder) {
     return std::nullopt;
 }
 
-// A size as the user reads it, in the units of the limit: MiB with one
-// decimal, or bytes below one MiB. Never in the locale's digits.
-QString sizeText(qint64 bytes) {
-    constexpr qint64 kMiB = 1024 * 1024;
-    if (bytes < kMiB) return text("%1 字节").arg(QString::number(bytes));
-    return text("%1 MiB").arg(QString::number(double(bytes) / double(kMiB), 'f', 1));
-}
-
 std::optional<DefaultsValue> decodeEntry(const QJsonValue& entry) {
     if (!entry.isObject()) return std::nullopt;
     const QJsonObject object = entry.toObject();
@@ -83,6 +75,7 @@ std::optional<DefaultsValue> decodeEntry(const QJsonValue& entry) {
         auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (decoded) return DefaultsValue(*decoded);
     }
+    if (kind == QLatin1String("json")) return DefaultsValue(v);
     return std::nullopt;
 }
 
@@ -103,23 +96,41 @@ QJsonValue encodeEntry(const DefaultsValue& value) {
                 return QJsonObject{{QStringLiteral("double"), v}};
             } else if constexpr (std::is_same_v<T, QString>) {
                 return QJsonObject{{QStringLiteral("string"), v}};
-            } else {
+            } else if constexpr (std::is_same_v<T, QByteArray>) {
                 return QJsonObject{{QStringLiteral("data"), QString::fromLatin1(v.toBase64())}};
+            } else {
+                return QJsonObject{{QStringLiteral("json"), v}};
             }
         },
         value);
 }
 
-// The same entries give the same text, whatever their order in the file.
-QString fingerprintOf(const QJsonObject& entries) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-        hash.addData(it.key().toUtf8());
-        hash.addData(QByteArrayView("\0", 1));
-        hash.addData(QJsonDocument(QJsonObject{{QStringLiteral("v"), it.value()}}).toJson(QJsonDocument::Compact));
-        hash.addData(QByteArrayView("\0", 1));
+// One value as compact JSON.
+QByteArray compact(const QJsonValue& value) {
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// The document as a person reads it, and nearly as small as compact JSON:
+// one key to a line, and a JSON list (the rules) one entry to a line.
+QByteArray laidOut(const QJsonObject& document) {
+    QByteArray bytes = "{";
+    for (auto it = document.constBegin(); it != document.constEnd(); ++it) {
+        bytes += it == document.constBegin() ? "\n" : ",\n";
+        bytes += compact(it.key()) + ": ";
+        const QJsonObject entry = it.value().toObject();
+        const QJsonValue json = entry.value(u"json");
+        if (entry.size() != 1 || !json.isArray() || json.toArray().isEmpty()) {
+            bytes += compact(it.value());
+            continue;
+        }
+        bytes += "{\"json\": [";
+        const QJsonArray list = json.toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) bytes += (i == 0 ? "\n" : ",\n") + compact(list.at(i));
+        bytes += "\n]}";
     }
-    return QString::fromLatin1(hash.result().toHex());
+    bytes += "\n}\n";
+    return bytes;
 }
 
 }  // namespace
@@ -127,6 +138,7 @@ QString fingerprintOf(const QJsonObject& entries) {
 JsonFileUserDefaults::JsonFileUserDefaults(QString path, std::chrono::milliseconds lockTimeout,
                                            qint64 maximumDocumentSize)
     : path_(std::move(path)), lockTimeout_(lockTimeout), maximumDocumentSize_(maximumDocumentSize) {
+    findings_.sizeLimit = maximumDocumentSize_;
     tidyAtStart();
     load();
 }
@@ -175,38 +187,42 @@ void JsonFileUserDefaults::load() {
             // Kept for inspection; the defaults load instead.
             if (!setAside(document.reading, SetAsideAt::load)) {
                 readFailure_ = failure_;
-            } else if (document.reading == Reading::tooLarge) {
-                unreadableNotice_ = text("设置文件大于 Glidra 能读取的 %1，已原样保留为 %2，现使用默认设置。")
-                                        .arg(sizeText(maximumDocumentSize_), setAsidePath_);
-            } else {
-                unreadableNotice_ = text("设置文件已损坏，已原样保留为 %1，现使用默认设置。").arg(setAsidePath_);
+                return;
             }
+            findings_.document = document.reading == Reading::tooLarge ? DefaultsFindings::Document::tooLarge
+                                                                       : DefaultsFindings::Document::damaged;
+            findings_.keptAs = setAsidePath_;
             return;
         case Reading::read:
             break;
     }
-    QJsonObject unreadable;
     for (auto it = document.object.constBegin(); it != document.object.constEnd(); ++it) {
         if (auto value = decodeEntry(it.value())) {
             values_.insert(it.key(), *value);
         } else {
-            unreadable.insert(it.key(), it.value());
+            findings_.unreadableKeys.append(it.key());
         }
     }
-    unreadableEntries_ = int(unreadable.size());
-    if (unreadableEntries_ == 0) return;
-    const QString fingerprint = fingerprintOf(unreadable);
-    const auto told = values_.constFind(QLatin1String(kToldUnreadableKey));
-    if (told != values_.constEnd() && *told == DefaultsValue(fingerprint)) return;
-    untoldFingerprint_ = fingerprint;
-    unreadableNotice_ = text("设置文件 %1 中有 %2 项设置无法识别，已保留在文件中，这些设置现使用默认值。")
-                            .arg(path_, QString::number(unreadableEntries_));
+    if (!findings_.unreadableKeys.isEmpty()) {
+        qCInfo(lcSettings).noquote() << "the settings file" << path_ << "holds values of no known kind under"
+                                     << findings_.unreadableKeys.join(QStringLiteral(", "))
+                                     << "- kept in the file as they are, and not used";
+    }
 }
 
-void JsonFileUserDefaults::unreadableNoticeShown() {
-    if (untoldFingerprint_.isEmpty()) return;
-    // Saved now or, when that fails, with the next write that works.
-    setValue(QLatin1String(kToldUnreadableKey), std::exchange(untoldFingerprint_, QString()));
+std::optional<QString> JsonFileUserDefaults::keepCopy() {
+    if (!QFileInfo::exists(path_)) return std::nullopt;
+    QString copy = path_ + QStringLiteral(".old-format");
+    for (int n = 2; QFileInfo::exists(copy); ++n) copy = path_ + QStringLiteral(".old-format-") + QString::number(n);
+    QFile file(path_);
+    if (!file.copy(copy)) {
+        qCWarning(lcSettings).noquote() << "cannot keep a copy of" << path_ << "as" << copy << "-"
+                                        << file.errorString();
+        return std::nullopt;
+    }
+    // A copy takes the default mode: the settings are the user's alone.
+    QFile(copy).setPermissions(kPrivateFilePermissions);
+    return copy;
 }
 
 void JsonFileUserDefaults::tidyAtStart() {
@@ -301,13 +317,13 @@ bool JsonFileUserDefaults::save() {
         }
     }
 
-    // Compact, and never larger than a load reads: a document written past
-    // the limit would be set aside at the next start, every value with it.
-    const QByteArray bytes = QJsonDocument(document.object).toJson(QJsonDocument::Compact);
+    // Never larger than a load reads: a document written past the limit
+    // would be set aside at the next start, every value with it.
+    const QByteArray bytes = laidOut(document.object);
     if (bytes.size() > maximumDocumentSize_) {
         // The same words every time, whatever the size: told once.
-        return fail(
-            text("设置超过 Glidra 能读取的 %1，因此没有写入，设置文件保持原样。").arg(sizeText(maximumDocumentSize_)));
+        return fail(text("设置超过 Glidra 能读取的 %1，因此没有写入，设置文件保持原样。")
+                        .arg(defaultsSizeText(maximumDocumentSize_)));
     }
     // A save that fails leaves the file as it was: the changes stay in
     // memory and go in with the next write.
@@ -329,15 +345,15 @@ std::optional<DefaultsValue> JsonFileUserDefaults::value(const QString& key) con
     return *it;
 }
 
-bool JsonFileUserDefaults::setValue(const QString& key, const DefaultsValue& value) {
-    values_.insert(key, value);
-    changed_.insert(key);
-    return save();
-}
-
-bool JsonFileUserDefaults::removeValue(const QString& key) {
-    values_.remove(key);
-    changed_.insert(key);
+bool JsonFileUserDefaults::apply(const std::vector<DefaultsChange>& changes) {
+    for (const DefaultsChange& change : changes) {
+        if (change.value) {
+            values_.insert(change.key, *change.value);
+        } else {
+            values_.remove(change.key);
+        }
+        changed_.insert(change.key);
+    }
     return save();
 }
 

@@ -19,9 +19,21 @@ namespace glidra::linux_platform {
 // empty; one that cannot be read at all is left alone, and the store runs on
 // what it holds in memory, refusing every write, with failure() saying why.
 //
-// Each key maps to an object naming its kind, so kinds survive the trip:
-//   {"edgeWidth": {"double": 0.08}, "restoreEnabled": {"bool": true},
-//    "freeformRules": {"data": "<base64>"}, ...}
+// Each key maps to an object naming its kind, so kinds survive the trip,
+// and what the program keeps as JSON (rules, bindings, edges) stands in the
+// file as JSON a person can read and mend, one key to a line and one entry
+// of a list to a line:
+//   {
+//   "edgeWidth": {"double":0.08},
+//   "freeformRules": {"json": [
+//   {"action":"missionControl","gesture":{...},...},
+//   {"action":"openURL",...}
+//   ]},
+//   "restoreEnabled": {"bool":true}
+//   }
+// Earlier versions wrote those as base64 data ({"data": "W3si..."}), which
+// still reads; they read none of the "json" entries, and keep them in the
+// file as they are.
 //
 // The file and its folder are for the user alone. At start the store takes
 // away any access others have to them, and removes the temporary copies that
@@ -31,9 +43,6 @@ public:
     // A larger document is not read: it is set aside as a damaged one is.
     // Nor is one written: a save that would pass it is refused.
     static constexpr qint64 kMaximumDocumentSize = 64 * 1024 * 1024;
-    // Holds a fingerprint of the entries the store could not read, once the
-    // user was told of them: they are told again only when they change.
-    static constexpr const char* kToldUnreadableKey = "unreadableEntriesTold";
 
     // `lockTimeout` is how long a write waits for another process's write.
     explicit JsonFileUserDefaults(QString path, std::chrono::milliseconds lockTimeout = std::chrono::seconds(5),
@@ -43,18 +52,17 @@ public:
     static QString standardPath();
 
     std::optional<DefaultsValue> value(const QString& key) const override;
-    bool setValue(const QString& key, const DefaultsValue& value) override;
-    bool removeValue(const QString& key) override;
+    bool apply(const std::vector<DefaultsChange>& changes) override;
     QString failure() const override { return failure_; }
-    QString unreadableNotice() const override { return unreadableNotice_; }
-    void unreadableNoticeShown() override;
+    DefaultsFindings findings() const override { return findings_; }
+    QString location() const override { return path_; }
+    // Beside the file, as settings.json.old-format (numbered when one is
+    // there already), for the user alone.
+    std::optional<QString> keepCopy() override;
 
     const QString& path() const { return path_; }
     // Where an undecodable document was moved, if one was.
     const QString& setAsidePath() const { return setAsidePath_; }
-    // Keys of the document that held values of no known kind; they are kept
-    // in the file but not offered to the program.
-    int unreadableEntryCount() const { return unreadableEntries_; }
 
 private:
     enum class Reading { absent, read, undecodable, tooLarge, failed };
@@ -81,12 +89,7 @@ private:
     QString failure_;
     // Why the document could not be read at start; every write is refused.
     QString readFailure_;
-    int unreadableEntries_ = 0;
-    // Of the unreadable entries, while the user has not been told of them.
-    QString untoldFingerprint_;
-    // Said of what loading found; a document set aside later, at a write,
-    // loses nothing this process holds.
-    QString unreadableNotice_;
+    DefaultsFindings findings_;
 };
 
 }  // namespace glidra::linux_platform

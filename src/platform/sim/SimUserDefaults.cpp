@@ -8,19 +8,17 @@ std::optional<DefaultsValue> SimUserDefaults::value(const QString& key) const {
     return *it;
 }
 
-bool SimUserDefaults::setValue(const QString& key, const DefaultsValue& value) {
-    values_.insert(key, value);
-    written_.append(key);
-    return write();
-}
-
-bool SimUserDefaults::removeValue(const QString& key) {
-    values_.remove(key);
-    removed_.append(key);
-    return write();
-}
-
-bool SimUserDefaults::write() {
+bool SimUserDefaults::apply(const std::vector<DefaultsChange>& changes) {
+    for (const DefaultsChange& change : changes) {
+        if (change.value) {
+            values_.insert(change.key, *change.value);
+            written_.append(change.key);
+        } else {
+            values_.remove(change.key);
+            removed_.append(change.key);
+        }
+    }
+    ++writes_;
     if (failsWrites_) {
         failure_ = failureReason_;
         return false;
@@ -29,6 +27,13 @@ bool SimUserDefaults::write() {
     durable_ = values_;
     failure_.clear();
     return true;
+}
+
+std::optional<QString> SimUserDefaults::keepCopy() {
+    if (durable_.isEmpty()) return std::nullopt;
+    copies_.push_back(durable_);
+    return location() +
+           (copies_.size() == 1 ? QStringLiteral(".old-format") : QStringLiteral(".old-format-%1").arg(copies_.size()));
 }
 
 }  // namespace glidra::sim

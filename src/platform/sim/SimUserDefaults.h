@@ -13,11 +13,11 @@ namespace glidra::sim {
 class SimUserDefaults final : public UserDefaults {
 public:
     std::optional<DefaultsValue> value(const QString& key) const override;
-    bool setValue(const QString& key, const DefaultsValue& value) override;
-    bool removeValue(const QString& key) override;
+    bool apply(const std::vector<DefaultsChange>& changes) override;
     QString failure() const override { return failure_; }
-    QString unreadableNotice() const override { return unreadableNotice_; }
-    void unreadableNoticeShown() override { ++unreadableNoticeShown_; }
+    DefaultsFindings findings() const override { return findings_; }
+    QString location() const override { return QStringLiteral("/sim/settings.json"); }
+    std::optional<QString> keepCopy() override;
 
     // Puts a value in place, durably, without counting it as a write of the
     // program.
@@ -28,9 +28,12 @@ public:
 
     const QStringList& writtenKeys() const { return written_; }
     const QStringList& removedKeys() const { return removed_; }
+    // How many writes the program made, each of one or more keys.
+    int writes() const { return writes_; }
     void clearLog() {
         written_.clear();
         removed_.clear();
+        writes_ = 0;
     }
     QStringList keys() const { return values_.keys(); }
 
@@ -40,26 +43,25 @@ public:
         failsWrites_ = fails;
         failureReason_ = std::move(reason);
     }
-    // As if the store had found something at start that it could not read.
-    void setUnreadableNotice(QString notice) { unreadableNotice_ = std::move(notice); }
-    // How often the program said it showed that notice.
-    int unreadableNoticeShownCount() const { return unreadableNoticeShown_; }
+    // As if the store had found at start what it could not read.
+    void setFindings(DefaultsFindings findings) { findings_ = std::move(findings); }
+    // The copies kept so far, each the values as they were then.
+    const std::vector<QHash<QString, DefaultsValue>>& copies() const { return copies_; }
     // What the next launch of the program would find: the values as the
     // last successful write left them.
     void restart() { values_ = durable_; }
 
 private:
-    bool write();
-
     QHash<QString, DefaultsValue> values_;
     QHash<QString, DefaultsValue> durable_;
     QStringList written_;
     QStringList removed_;
+    int writes_ = 0;
     bool failsWrites_ = false;
     QString failureReason_;
     QString failure_;
-    QString unreadableNotice_;
-    int unreadableNoticeShown_ = 0;
+    DefaultsFindings findings_;
+    std::vector<QHash<QString, DefaultsValue>> copies_;
 };
 
 }  // namespace glidra::sim

@@ -1,5 +1,6 @@
 #include "views/rules/FreeformRulesView.h"
 
+#include "gestures/GestureRuleConflicts.h"
 #include "platform/KeyboardLayout.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
@@ -16,7 +17,6 @@
 #include "views/rules/GestureRuleRow.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,23 +29,22 @@ namespace {
 
 // Each rule's mark: a duplicate wins over an overlap.
 std::vector<GestureRuleRow::Badge> badgesOf(const std::vector<GestureRule>& rules,
-                                            const std::vector<GestureRuleConflict>& conflicts) {
-    QHash<QUuid, GestureRuleRow::Badge> marks;
-    const auto mark = [&marks](const QUuid& id, GestureRuleConflict::Kind kind) {
-        auto& badge = marks[id];
-        if (kind == GestureRuleConflict::Kind::duplicate) {
-            badge = GestureRuleRow::Badge::duplicate;
-        } else if (badge == GestureRuleRow::Badge::none) {
-            badge = GestureRuleRow::Badge::overlap;
-        }
-    };
-    for (const GestureRuleConflict& conflict : conflicts) {
-        mark(conflict.firstID, conflict.kind);
-        mark(conflict.secondID, conflict.kind);
-    }
+                                            const GestureRuleConflicts& conflicts) {
     std::vector<GestureRuleRow::Badge> badges;
     badges.reserve(rules.size());
-    for (const GestureRule& rule : rules) badges.push_back(marks.value(rule.id, GestureRuleRow::Badge::none));
+    for (size_t i = 0; i < rules.size(); ++i) {
+        switch (conflicts.mark(i)) {
+            case GestureRuleConflicts::Mark::duplicate:
+                badges.push_back(GestureRuleRow::Badge::duplicate);
+                break;
+            case GestureRuleConflicts::Mark::overlap:
+                badges.push_back(GestureRuleRow::Badge::overlap);
+                break;
+            case GestureRuleConflicts::Mark::none:
+                badges.push_back(GestureRuleRow::Badge::none);
+                break;
+        }
+    }
     return badges;
 }
 
@@ -125,10 +124,10 @@ QWidget* FreeformRulesView::buildEmptyState() {
 
 void FreeformRulesView::sync() {
     const auto& rules = settings_.rules();
-    const auto conflicts = GestureRuleConflict::detectAll(rules, float(settings_.edgeWidth()));
-    const auto duplicates = std::count_if(conflicts.begin(), conflicts.end(), [](const GestureRuleConflict& c) {
-        return c.kind == GestureRuleConflict::Kind::duplicate;
-    });
+    // Counted by group: a list of one gesture ten thousand times over makes
+    // fifty million pairs, which are never made here.
+    const GestureRuleConflicts conflicts = GestureRuleConflict::detectAll(rules, float(settings_.edgeWidth()));
+    const std::uint64_t duplicates = conflicts.duplicateCount();
 
     count_->setText(tr("%1 个手势").arg(rules.size()));
 
@@ -138,7 +137,7 @@ void FreeformRulesView::sync() {
         auto* banner = new kit::FlatSymbolButton(
             duplicate ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("info.circle"),
             duplicate ? tr("有 %1 组重复手势，查看详情").arg(duplicates)
-                      : tr("有 %1 组手势范围重叠，查看详情").arg(conflicts.size()),
+                      : tr("有 %1 组手势范围重叠，查看详情").arg(conflicts.count()),
             duplicate ? kit::KitColour::orangeText : kit::KitColour::secondary);
         banner->setObjectName(QStringLiteral("conflictBanner"));
         banner->setPadding(QMargins(0, 2, 0, 2));

@@ -7,7 +7,6 @@
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SymbolView.h"
 #include "views/rules/GestureConflictCard.h"
-#include "views/rules/RuleLookup.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -23,6 +22,7 @@ GestureConflictInspector::GestureConflictInspector(ViewContext& context, std::ve
       context_(context),
       controller_(context.controller),
       rules_(std::move(rules)),
+      edgeWidth_(edgeWidth),
       conflicts_(GestureRuleConflict::detectAll(rules_, edgeWidth)) {
     setObjectName(QStringLiteral("conflictInspector"));
     setWindowTitle(tr("手势检查"));
@@ -104,22 +104,24 @@ QScrollArea* GestureConflictInspector::makeCardList() {
 }
 
 void GestureConflictInspector::buildMoreCards() {
-    int built = 0;
-    while (nextConflict_ < conflicts_.size() && built < cardsPerBatch) {
-        const GestureRuleConflict& conflict = conflicts_[nextConflict_++];
-        const GestureRule* first = findRule(rules_, conflict.firstID);
-        const GestureRule* second = findRule(rules_, conflict.secondID);
-        if (!first || !second) continue;
+    if (allShown_) return;
+    // Each pair is made as its card comes: the list may stand for billions.
+    const auto pairs = conflicts_.next(shown_, cardsPerBatch);
+    allShown_ = pairs.size() < size_t(cardsPerBatch);
+    for (const GestureRuleConflicts::Pair& pair : pairs) {
+        const GestureRule& first = rules_[pair.first];
+        const GestureRule& second = rules_[pair.second];
+        const auto conflict = GestureRuleConflict::between(first, second, edgeWidth_);
+        if (!conflict) continue;
         // Before the trailing stretch.
         cards_->insertWidget(cards_->count() - 1,
-                             new GestureConflictCard(context_, conflict, *first, *second, std::nullopt));
-        ++built;
+                             new GestureConflictCard(context_, *conflict, first, second, std::nullopt));
     }
 }
 
 // More cards once the end of the built ones comes within a screenful.
 void GestureConflictInspector::buildCardsWhileNeeded() {
-    if (nextConflict_ >= conflicts_.size()) return;
+    if (allShown_) return;
     const QScrollBar* bar = list_->verticalScrollBar();
     if (bar->maximum() - bar->value() <= list_->viewport()->height()) buildMoreCards();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gestures/GestureRule.h"
-#include "gestures/GestureRuleConflict.h"
+#include "gestures/GestureRuleConflicts.h"
 
 #include <QDialog>
 
@@ -28,7 +28,7 @@ public:
                              QWidget* parent = nullptr);
     ~GestureConflictInspector() override;
 
-    const std::vector<GestureRuleConflict>& conflicts() const { return conflicts_; }
+    const GestureRuleConflicts& conflicts() const { return conflicts_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,10 +44,13 @@ private:
     ViewContext& context_;
     TrackpadController& controller_;
     std::vector<GestureRule> rules_;
-    std::vector<GestureRuleConflict> conflicts_;
+    float edgeWidth_ = 0;
+    GestureRuleConflicts conflicts_;
     QScrollArea* list_ = nullptr;
     QVBoxLayout* cards_ = nullptr;
-    size_t nextConflict_ = 0;
+    // The pairs of conflicts_ made into cards so far end here.
+    GestureRuleConflicts::Cursor shown_;
+    bool allShown_ = false;
     bool reviewing_ = false;
 };
 

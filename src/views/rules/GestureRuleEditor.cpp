@@ -1,5 +1,6 @@
 #include "views/rules/GestureRuleEditor.h"
 
+#include "gestures/GestureRuleValidator.h"
 #include "platform/Workspace.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
@@ -258,7 +259,6 @@ QWidget* GestureRuleEditor::buildActionStep() {
 GestureRule GestureRuleEditor::preparedRule() const {
     GestureRule prepared = rule_;
     prepared.requiredModifiers = keys_.flags();
-    prepared.gesture.fingers = normalizedFingerCount(prepared.gesture.kind, prepared.gesture.fingers);
     return prepared;
 }
 
@@ -272,10 +272,20 @@ std::vector<GestureRuleConflict> GestureRuleEditor::conflicts() const {
 
 std::optional<QString> GestureRuleEditor::validationMessage(const GestureRule& rule, bool hasGesture) {
     if (!hasGesture) return tr("请先录入或选择手势。");
+    if (const auto fault = GestureRuleValidator::fault(rule)) return GestureRuleValidator::faultText(*fault, rule);
     if (auto message = rule.validationMessage()) return message;
     const bool sideways = rule.gesture.kind == Kind::swipe &&
                           (rule.gesture.direction == Direction::left || rule.gesture.direction == Direction::right);
     if (rule.action == GestureAction::scrubVideo && !sideways) return tr("视频进度需要左右滑动，请更换手势。");
+    return std::nullopt;
+}
+
+std::optional<QString> GestureRuleEditor::saveProblem(const GestureRule& prepared) const {
+    if (auto message = validationMessage(prepared, hasGesture_)) return message;
+    const auto& rules = settings_.rules();
+    const bool added =
+        std::none_of(rules.begin(), rules.end(), [&](const GestureRule& rule) { return rule.id == prepared.id; });
+    if (added && rules.size() >= GestureRuleValidator::maximumRules) return GestureRuleValidator::limitText();
     return std::nullopt;
 }
 
@@ -345,7 +355,7 @@ void GestureRuleEditor::primaryAction() {
         return;
     }
     const GestureRule prepared = preparedRule();
-    if (const auto message = validationMessage(prepared, hasGesture_)) {
+    if (const auto message = saveProblem(prepared)) {
         errorMessage_ = *message;
         refresh();
         return;
@@ -388,7 +398,7 @@ void GestureRuleEditor::refresh() {
     const bool learning = controller_.isLearningGesture();
     const GestureRule prepared = preparedRule();
     const bool hasAction = rule_.action != GestureAction::none;
-    const auto validation = validationMessage(prepared, hasGesture_);
+    const auto validation = saveProblem(prepared);
 
     title_->setText(step_ == 0 ? tr("添加手势") : isEditing_ ? tr("编辑手势") : tr("选择动作"));
     // The window and a screen reader name the sheet as its title does.

@@ -59,15 +59,17 @@ public:
     RuleModifierKeys modifierKeys() const { return keys_; }
     QString errorMessage() const { return errorMessage_; }
 
-    // The rule as it would be saved: the modifier keys folded in and the
-    // finger count brought into the kind's allowed counts.
+    // The rule as it would be saved: the modifier keys folded in.
     GestureRule preparedRule() const;
     // The conflicts the editor shows: those of the prepared rule with the
     // stored rules, an application rule's precedence left out.
     std::vector<GestureRuleConflict> conflicts() const;
 
-    // Why `rule` cannot be saved yet; nothing when it can.
+    // Why `rule` cannot be saved yet; nothing when it can. The rule is
+    // judged as the settings judge it when they load.
     static std::optional<QString> validationMessage(const GestureRule& rule, bool hasGesture);
+    // The same, or that a new rule finds the list full.
+    std::optional<QString> saveProblem(const GestureRule& prepared) const;
 
     // The record button: starts learning, or stops it when it runs.
     void startCapture();

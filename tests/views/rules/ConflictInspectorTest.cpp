@@ -58,8 +58,12 @@ TEST_F(ConflictInspectorTest, ListsACardPerConflictInListOrder) {
     const auto inspector = openInspector({desk, mission, sleep});
     const auto shown = cards(inspector);
     ASSERT_EQ(shown.size(), 3u);
-    const auto expected = GestureRuleConflict::detectAll(std::vector{desk, mission, sleep}, 0.08f);
-    EXPECT_EQ(inspector->conflicts(), expected);
+    const std::vector rules{desk, mission, sleep};
+    std::vector<GestureRuleConflict> expected;
+    for (const auto& [first, second] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+        expected.push_back(*GestureRuleConflict::between(rules[size_t(first)], rules[size_t(second)], 0.08f));
+    }
+    EXPECT_EQ(inspector->conflicts().count(), 3u);
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i]->objectName(), QStringLiteral("conflictCard:") + expected[i].id());
         EXPECT_FALSE(
@@ -82,6 +86,21 @@ TEST_F(ConflictInspectorTest, BuildsCardsAsTheListScrollsToThem) {
         settle();
     }
     EXPECT_EQ(cards(inspector).size(), 66u);
+}
+
+// Ten thousand copies of one rule conflict in fifty million pairs: the
+// sheet opens with its first cards, counting the rest without making them.
+TEST_F(ConflictInspectorTest, OpensOnTenThousandAlikeRulesWithItsFirstCards) {
+    std::vector<GestureRule> rules(10000, rule(GestureAction::showDesktop));
+    for (GestureRule& each : rules) each.id = QUuid::createUuid();
+    const auto inspector = openInspector(rules);
+    settle();
+    EXPECT_EQ(inspector->conflicts().count(), 10000ull * 9999ull / 2);
+    const auto shown = cards(inspector);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LE(shown.size(), size_t(3 * GestureConflictInspector::cardsPerBatch));
+    EXPECT_EQ(shown.front()->objectName(),
+              QStringLiteral("conflictCard:") + GestureRuleConflict::between(rules[0], rules[1], 0.08f)->id());
 }
 
 TEST_F(ConflictInspectorTest, HoldsTheReviewFlagWhileOnScreen) {

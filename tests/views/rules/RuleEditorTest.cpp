@@ -5,6 +5,7 @@
 
 #include "app/ApplicationShell.h"
 #include "app/SettingsWindow.h"
+#include "gestures/GestureRuleValidator.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/sim/SimSystemTray.h"
 #include "support/ApplicationChooserDriver.h"
@@ -274,6 +275,11 @@ TEST_F(RuleEditorTest, StepOneChecksTheRuleBeforeItCanBeSaved) {
         {"scrub on a swipe up", scrubUp, QStringLiteral("视频进度需要左右滑动，请更换手势。"), false},
         {"scrub on a swipe left", scrubLeft, QString(), true},
         {"an address of spaces", urlRule, urlRule.validationMessage().value_or(QStringLiteral("?")), false},
+        // Judged as loading and the import judge it, not quietly mended.
+        {"a pinch with one finger", rule(GestureAction::missionControl, {Kind::pinchIn, 1, Direction::right, 1}),
+         QStringLiteral("捏合只能用 2、3、4 根手指。"), false},
+        {"a swipe with five fingers", rule(GestureAction::missionControl, {Kind::swipe, 5, Direction::left, 1}),
+         QStringLiteral("方向滑动只能用 1、2、3、4 根手指。"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +301,36 @@ TEST_F(RuleEditorTest, StepOneChecksTheRuleBeforeItCanBeSaved) {
     EXPECT_EQ(text(&editor, QStringLiteral("message")), QString());
     EXPECT_FALSE(primary(editor)->isEnabled());
     EXPECT_EQ(primary(editor)->text(), QStringLiteral("保存"));
+}
+
+// A list of ten thousand rules takes no more: a new rule cannot be saved,
+// an edited one can. (The editor alone: a page without a scrolling view
+// would make all ten thousand rows.)
+TEST_F(RuleEditorTest, ANewRuleIsRefusedWhenTheListIsFull) {
+    std::vector<GestureRule> full(GestureRuleValidator::maximumRules, rule(GestureAction::missionControl));
+    for (GestureRule& each : full) each.id = QUuid::createUuid();
+    settings().setRules(full);
+    ASSERT_EQ(settings().rules().size(), GestureRuleValidator::maximumRules);
+    QWidget window;
+    const auto edit = [&](const GestureRule& made) {
+        auto* editor = new GestureRuleEditor(context, made, {}, &window);
+        editor->open();
+        settle();
+        return editor;
+    };
+
+    // A rule with an action opens on its second step, where the check shows.
+    GestureRuleEditor* added = edit(rule(GestureAction::missionControl, {Kind::swipe, 2, Direction::down, 1}));
+    EXPECT_EQ(text(added, QStringLiteral("message")), QStringLiteral("手势最多 10000 个，请先删去不用的手势。"));
+    EXPECT_FALSE(primary(*added)->isEnabled());
+    added->reject();
+    settle();
+
+    GestureRuleEditor* edited = edit(full.back());
+    EXPECT_EQ(text(edited, QStringLiteral("message")), QString());
+    EXPECT_TRUE(primary(*edited)->isEnabled());
+    edited->reject();
+    settle();
 }
 
 TEST_F(RuleEditorTest, TheHandPickerKeepsTheFingerCountAllowedAndMarksTheGestureChosen) {

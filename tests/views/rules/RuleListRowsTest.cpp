@@ -12,6 +12,7 @@
 #include "support/NamedKeymaps.h"
 #include "support/PrivateXServer.h"
 #include "support/SpawnedProcess.h"
+#include "views/kit/FlatSymbolButton.h"
 #include "views/kit/StyledLabel.h"
 
 #include <QApplication>
@@ -131,6 +132,20 @@ TEST_F(RuleListRowsTest, TenThousandRulesMakeOnlyTheRowsInSightWhereverTheViewIs
     ASSERT_NE(last, nullptr) << "the view's end shows no last row";
     EXPECT_TRUE(scrolled().viewport()->rect().contains(inViewport(last)));
     EXPECT_EQ(text(last, QStringLiteral("summary")), GestureRuleRow::summary(rules.back(), context));
+}
+
+// Ten thousand copies of one gesture: the banner counts their fifty million
+// pairs and the rows are marked, from the one group they form.
+TEST_F(RuleListRowsTest, TenThousandAlikeRulesAreCountedAndMarkedWithoutTheirPairs) {
+    std::vector<GestureRule> rules(10000, rule(GestureAction::missionControl));
+    for (GestureRule& made : rules) made.id = QUuid::createUuid();
+    settings().setRules(rules);
+    scrolled();
+    auto* banner = view().findChild<kit::FlatSymbolButton*>(QStringLiteral("conflictBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->text(), QStringLiteral("有 49995000 组重复手势，查看详情"));
+    EXPECT_EQ(text(row(rules.front()), QStringLiteral("badge")), QStringLiteral("重复手势"));
+    EXPECT_LT(list().madeRows(), 60);
 }
 
 TEST_F(RuleListRowsTest, ARuleChangedOutOfSightShowsWhenScrolledToAndRowsInSightStay) {

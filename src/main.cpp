@@ -32,18 +32,17 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/MprisBrowserVideoChannel.h"
-#include "platform/linux/PortalInteractiveScreenshot.h"
 #include "platform/linux/QProcessRunner.h"
-#include "platform/linux/QtClipboardPasteboard.h"
-#include "platform/linux/QtFileDialogs.h"
-#include "platform/linux/QtScenePhase.h"
-#include "platform/linux/QtScreenCovers.h"
-#include "platform/linux/QtScreens.h"
-#include "platform/linux/QtSystemTray.h"
 #include "platform/linux/UnavailableTranslationPresenter.h"
 #include "platform/linux/UnavailableUpdater.h"
 #include "platform/linux/UnreadTextSelection.h"
 #include "platform/linux/XkbKeyboardLayout.h"
+#include "platform/linux/gui/PortalInteractiveScreenshot.h"
+#include "platform/linux/gui/QtClipboardPasteboard.h"
+#include "platform/linux/gui/QtFileDialogs.h"
+#include "platform/linux/gui/QtScenePhase.h"
+#include "platform/linux/gui/QtScreenCovers.h"
+#include "platform/linux/gui/QtSystemTray.h"
 #include "settings/ControlSettings.h"
 #include "settings/LoginItemController.h"
 #include "trackpad/PairedTrackpadConnector.h"
@@ -57,6 +56,8 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QStyleHints>
+#include <QWindow>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -115,7 +116,6 @@ struct Platform {
     QtSystemTray tray{QDBusConnection::sessionBus()};
     DesktopHUDScreens screens;
     DesktopWindowControl windows{system.windowBridge.get(), std::make_unique<EwmhWindowControl>()};
-    QtScreens windowScreens;
     GnomeScreenKeyboardSetting screenKeyboard;
     LogindSystemPower systemPower;
     LinuxFileBookmarks bookmarks;
@@ -128,7 +128,8 @@ struct Platform {
     UnreadTextSelection textSelection;
     UnavailableTranslationPresenter translation;
     // Qt's platform is known only once the GUI application exists.
-    XkbKeyboardLayout keyboardLayout;
+    XkbKeyboardLayout keyboardLayout{{},
+                                     XkbKeyboardLayout::platformReportsXkbKeyCodes(QGuiApplication::platformName())};
 };
 
 // `restart` is set when the program is to start itself again once it has
@@ -150,6 +151,16 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     const BundleInfo bundle = bundleInfo();
     Platform platform(connections);
     LinuxPlatform& system = platform.system;
+    // What only the windows know, told to the input adapters.
+    const auto followFocus = [&system](QWindow* focused) { system.windowFocus.setFocused(focused != nullptr); };
+    followFocus(QGuiApplication::focusWindow());
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, followFocus);
+    const auto followDoubleClick = [&system](int milliseconds) {
+        system.eventPoster.setDoubleClickInterval(milliseconds / 1000.0);
+    };
+    followDoubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::mouseDoubleClickIntervalChanged, &app,
+                     followDoubleClick);
     ControlSettings settings(system.userDefaults);
     ControlSettings::setShared(&settings);
     MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock);
@@ -204,7 +215,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.workspace,
         platform.screenKeyboard,
         platform.windows,
-        platform.windowScreens,
+        system.screens,
         platform.systemPower,
         platform.bookmarks,
         platform.processes,

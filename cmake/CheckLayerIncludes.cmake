@@ -33,10 +33,11 @@ layer(FOLDERS settings bridge dispatch executors MAY_INCLUDE common ${model} ${c
 # The controller drives the executors through its own interfaces.
 layer(FOLDERS trackpad MAY_INCLUDE common ${model} settings bridge trackpad dispatch platform)
 # Views and the HUD build and test without the shell.
-layer(FOLDERS hud views MAY_INCLUDE common ${model} ${core} hud views platform)
-layer(FOLDERS app MAY_INCLUDE common ${model} ${core} ${ui} platform)
-# The channel between the engine and its windows carries the model's values.
-layer(FOLDERS channel MAY_INCLUDE common ${model} platform channel)
+layer(FOLDERS hud views MAY_INCLUDE common ${model} ${core} channel hud views platform)
+layer(FOLDERS app MAY_INCLUDE common ${model} ${core} channel ${ui} platform)
+# The channel between the engine and its windows carries the model's values
+# and stands in for the dispatcher's HUD.
+layer(FOLDERS channel MAY_INCLUDE common ${model} dispatch platform channel)
 # The ports: one another and the common helpers, no adapter.
 layer(FOLDERS platform MAY_INCLUDE common platform)
 # The evdev rules are pure: the ports they fill, nothing above, no adapter.

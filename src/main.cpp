@@ -11,12 +11,18 @@
 #include "app/UpdateController.h"
 #include "app/UpdateSettingsView.h"
 #include "bridge/MultitouchBridge.h"
+#include "channel/ChannelSocket.h"
+#include "channel/EngineChannel.h"
+#include "channel/RemoteAdjustmentHUD.h"
+#include "channel/RemoteScreenCovers.h"
+#include "channel/WindowsChannel.h"
 #include "dispatch/ActionDispatcher.h"
 #include "executors/ActionExecutors.h"
 #include "executors/BrowserVideoBridge.h"
 #include "executors/BrowserVideoScrubber.h"
 #include "hud/DesktopHUDScreens.h"
 #include "hud/FloatingAdjustmentHUD.h"
+#include "hud/RemoteHUDPresenter.h"
 #include "platform/ApplicationId.h"
 #include "platform/BundleInfo.h"
 #include "platform/Cancellation.h"
@@ -151,24 +157,77 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     const BundleInfo bundle = bundleInfo();
     Platform platform(connections);
     LinuxPlatform& system = platform.system;
-    // What only the windows know, told to the input adapters.
-    const auto followFocus = [&system](QWindow* focused) { system.windowFocus.setFocused(focused != nullptr); };
-    followFocus(QGuiApplication::focusWindow());
-    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, followFocus);
-    const auto followDoubleClick = [&system](int milliseconds) {
-        system.eventPoster.setDoubleClickInterval(milliseconds / 1000.0);
+
+    // The engine's half (input, gestures, actions) and the windows' half
+    // (HUD, covers, what only windows know) speak over the channel, as they
+    // will from two processes. The engine's half outlives every HUD and
+    // cover of its users.
+    const auto [engineEnd, windowsEnd] = channel::ChannelSocket::pair();
+    if (engineEnd < 0) {
+        std::fputs("Glidra cannot make the socket between its parts.\n", stderr);
+        return 1;
+    }
+    TrackpadController* running = nullptr;
+    channel::RemoteScreenCovers* engineCovers = nullptr;
+    channel::EngineChannel::Handlers requests;
+    requests.pause = [&running] {
+        if (running) running->setEnabled(false);
     };
-    followDoubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    requests.resume = [&running] {
+        if (running) running->setEnabled(true);
+    };
+    requests.windowFocus = [&system](bool focused) { system.windowFocus.setFocused(focused); };
+    requests.doubleClickInterval = [&system](double seconds) { system.eventPoster.setDoubleClickInterval(seconds); };
+    requests.coverState = [&engineCovers](const channel::asked::CoverState& state) {
+        if (engineCovers) engineCovers->apply(state);
+    };
+    channel::EngineChannel engineChannel(engineEnd, std::move(requests));
+    const channel::RemoteAdjustmentHUD::Send toWindows = [&engineChannel](const channel::EngineMessage& message) {
+        return engineChannel.show(message);
+    };
+    channel::RemoteScreenCovers remoteCovers(toWindows);
+    engineCovers = &remoteCovers;
+    const AdjustmentHUDFactory makeHUD = channel::RemoteAdjustmentHUD::factory(toWindows);
+
+    // The tray icon's place, for HUD notices shown below it; known once the
+    // shell exists.
+    ApplicationShell* shell = nullptr;
+    RemoteHUDPresenter hudPresenter(FloatingAdjustmentHUD::factory(FloatingAdjustmentHUD::Environment{
+        system.clock, system.scheduler, platform.screens,
+        [&shell]() -> std::optional<QRect> { return shell ? shell->trayIconGeometry() : std::nullopt; },
+        &system.compositing}));
+    std::unique_ptr<channel::ScreenCoversPresenter> coversPresenter;
+    channel::WindowsChannel windowsChannel(
+        windowsEnd,
+        [&](const channel::EngineMessage& message) {
+            hudPresenter.present(message);
+            if (coversPresenter) coversPresenter->present(message);
+        },
+        [&] {
+            hudPresenter.hideAll();
+            if (coversPresenter) coversPresenter->closeAll();
+        });
+    const auto askEngine = [&windowsChannel](const channel::WindowsMessage& message) {
+        return windowsChannel.ask(message);
+    };
+    coversPresenter = std::make_unique<channel::ScreenCoversPresenter>(platform.screenCovers, askEngine);
+    const auto tellFocus = [askEngine](QWindow* focused) {
+        askEngine(channel::asked::WindowFocus{focused != nullptr});
+    };
+    tellFocus(QGuiApplication::focusWindow());
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, tellFocus);
+    const auto tellDoubleClick = [askEngine](int milliseconds) {
+        askEngine(channel::asked::DoubleClickInterval{milliseconds / 1000.0});
+    };
+    tellDoubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     QObject::connect(QGuiApplication::styleHints(), &QStyleHints::mouseDoubleClickIntervalChanged, &app,
-                     followDoubleClick);
+                     tellDoubleClick);
+
     ControlSettings settings(system.userDefaults);
     ControlSettings::setShared(&settings);
     MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock);
     MultitouchBridge::setShared(&bridge);
 
-    // The tray icon's place, for HUD notices shown below it; known once the
-    // shell exists.
-    ApplicationShell* shell = nullptr;
     if (InputServiceClient* service = system.inputService.get(); service && service->admittedAsInstalled()) {
         service->setLostHandler([service, &restart, &shell] {
             restart = InputServiceRestart::after(InputServiceRestart::previousAttempts(), service->servedFor());
@@ -185,10 +244,6 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             }
         });
     }
-    const AdjustmentHUDFactory makeHUD = FloatingAdjustmentHUD::factory(FloatingAdjustmentHUD::Environment{
-        system.clock, system.scheduler, platform.screens,
-        [&shell]() -> std::optional<QRect> { return shell ? shell->trayIconGeometry() : std::nullopt; },
-        &system.compositing});
 
     ActionExecutors executors(ActionExecutors::Ports{
         system.eventPoster,
@@ -204,7 +259,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.powerAssertions,
         system.keyboardBacklight,
         system.desktopPreferences,
-        platform.screenCovers,
+        remoteCovers,
         platform.pasteboard,
         platform.screenshots,
         platform.browserPages,
@@ -255,6 +310,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             system.inputAccess,
         });
         TrackpadController::setShared(made.get());
+        running = made.get();
         executors.attachController(*made);
         return made;
     });
@@ -307,8 +363,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     pages[SettingsPage::general] = [](UiContext& shared) -> QWidget* { return new ControlSettingsView(shared); };
 
     // The shared pointers go before what they point at.
-    const auto forgetShared = [&shell] {
+    const auto forgetShared = [&shell, &running] {
         shell = nullptr;
+        running = nullptr;
         TrackpadController::setShared(nullptr);
         MultitouchBridge::setShared(nullptr);
         ControlSettings::setShared(nullptr);

@@ -15,6 +15,9 @@
 #include "channel/EngineChannel.h"
 #include "channel/RemoteAdjustmentHUD.h"
 #include "channel/RemoteScreenCovers.h"
+#include "channel/ReportedScreens.h"
+#include "channel/Tries.h"
+#include "channel/TryPresses.h"
 #include "channel/WindowsChannel.h"
 #include "dispatch/ActionDispatcher.h"
 #include "executors/ActionExecutors.h"
@@ -48,6 +51,7 @@
 #include "platform/linux/gui/QtFileDialogs.h"
 #include "platform/linux/gui/QtScenePhase.h"
 #include "platform/linux/gui/QtScreenCovers.h"
+#include "platform/linux/gui/QtScreens.h"
 #include "platform/linux/gui/QtSystemTray.h"
 #include "settings/ControlSettings.h"
 #include "settings/LoginItemController.h"
@@ -61,12 +65,14 @@
 #include "views/rules/FreeformRulesView.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QWindow>
 
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -176,8 +182,22 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.resume = [&running] {
         if (running) running->setEnabled(true);
     };
-    requests.windowFocus = [&system](bool focused) { system.windowFocus.setFocused(focused); };
+    // A try is asked from a focused window: the presses it may ride on are
+    // watched only then.
+    std::unique_ptr<channel::TryPresses> tryPresses;
+    channel::EngineTries* tries = nullptr;
+    requests.windowFocus = [&system, &tryPresses](bool focused) {
+        system.windowFocus.setFocused(focused);
+        if (tryPresses) tryPresses->setWatching(focused);
+    };
+    requests.tryAction = [&tries](const channel::asked::TryAction& tried) {
+        if (tries) tries->request(tried);
+    };
     requests.doubleClickInterval = [&system](double seconds) { system.eventPoster.setDoubleClickInterval(seconds); };
+    channel::ReportedScreens engineScreens(&system.screens);
+    requests.screens = [&engineScreens](const channel::asked::Screens& reported) {
+        engineScreens.apply(reported.screens);
+    };
     requests.coverState = [&engineCovers](const channel::asked::CoverState& state) {
         if (engineCovers) engineCovers->apply(state);
     };
@@ -197,20 +217,40 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         [&shell]() -> std::optional<QRect> { return shell ? shell->trayIconGeometry() : std::nullopt; },
         &system.compositing}));
     std::unique_ptr<channel::ScreenCoversPresenter> coversPresenter;
+    std::unique_ptr<channel::RemoteTries> remoteTries;
     channel::WindowsChannel windowsChannel(
         windowsEnd,
         [&](const channel::EngineMessage& message) {
             hudPresenter.present(message);
             if (coversPresenter) coversPresenter->present(message);
+            if (const auto* answer = std::get_if<channel::shown::TryAnswered>(&message); answer && remoteTries) {
+                remoteTries->answered(*answer);
+            }
         },
         [&] {
             hudPresenter.hideAll();
+            if (remoteTries) remoteTries->engineGone();
             if (coversPresenter) coversPresenter->closeAll();
         });
     const auto askEngine = [&windowsChannel](const channel::WindowsMessage& message) {
         return windowsChannel.ask(message);
     };
     coversPresenter = std::make_unique<channel::ScreenCoversPresenter>(platform.screenCovers, askEngine);
+    remoteTries = std::make_unique<channel::RemoteTries>(askEngine);
+    // The displays as the toolkit knows them, told anew at every change.
+    const auto tellScreens = [askEngine] { askEngine(channel::asked::Screens{QtScreens().screens()}); };
+    const auto followScreen = [&app, tellScreens](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &app, tellScreens);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, &app, tellScreens);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
+    QObject::connect(&app, &QGuiApplication::screenAdded, &app, [followScreen, tellScreens](QScreen* screen) {
+        followScreen(screen);
+        tellScreens();
+    });
+    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, tellScreens);
+    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, tellScreens);
+    tellScreens();
     const auto tellFocus = [askEngine](QWindow* focused) {
         askEngine(channel::asked::WindowFocus{focused != nullptr});
     };
@@ -227,6 +267,14 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     ControlSettings::setShared(&settings);
     MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock);
     MultitouchBridge::setShared(&bridge);
+    // A finger on the pad is the user's hand too: a tap the desktop makes a
+    // click reaches no button of ours.
+    channel::TryGate tryGate(system.clock, [&bridge, &system]() -> std::optional<double> {
+        const double since = bridge.secondsSinceLastFrame();
+        if (!std::isfinite(since)) return std::nullopt;
+        return system.clock.uptime() - since;
+    });
+    tryPresses = std::make_unique<channel::TryPresses>(tryGate, system.mouseButtons, system.keyEvents);
 
     if (InputServiceClient* service = system.inputService.get(); service && service->admittedAsInstalled()) {
         service->setLostHandler([service, &restart, &shell] {
@@ -270,7 +318,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.workspace,
         platform.screenKeyboard,
         platform.windows,
-        system.screens,
+        engineScreens,
         platform.systemPower,
         platform.bookmarks,
         platform.processes,
@@ -281,6 +329,16 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         ActionDispatcher::Ports{system.eventPoster, system.keyboardState, system.frontmostApplication,
                                 system.inputAccess, system.workspace, &platform.keyboardLayout},
         ActionDispatcher::Executors{executors, executors, executors, executors});
+    // The settings window's tries of the engine's actions come over the
+    // channel and run as a gesture would, once the user's own press opens
+    // the gate.
+    channel::EngineTries engineTries(
+        tryGate,
+        [&dispatcher](GestureBinding binding) {
+            return dispatcher.performGestureAction(std::move(binding), CancellationToken());
+        },
+        toWindows);
+    tries = &engineTries;
 
     Lazy<UpdateController> updates(
         [&] { return std::make_unique<UpdateController>(bundle, UnavailableUpdater::factory()); });
@@ -346,7 +404,8 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         executors.shortcuts(),
         // A preview or test open runs as a gesture would; the view cancels
         // nothing it started.
-        [&dispatcher](GestureBinding binding) {
+        [&dispatcher, &remoteTries](GestureBinding binding) {
+            if (channel::triedInEngine(binding.action)) return remoteTries->perform(std::move(binding));
             return dispatcher.performGestureAction(std::move(binding), CancellationToken());
         },
         system.desktopIntegration,
@@ -363,9 +422,11 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     pages[SettingsPage::general] = [](UiContext& shared) -> QWidget* { return new ControlSettingsView(shared); };
 
     // The shared pointers go before what they point at.
-    const auto forgetShared = [&shell, &running] {
+    const auto forgetShared = [&shell, &running, &tries, &tryPresses] {
         shell = nullptr;
         running = nullptr;
+        tries = nullptr;
+        tryPresses.reset();
         TrackpadController::setShared(nullptr);
         MultitouchBridge::setShared(nullptr);
         ControlSettings::setShared(nullptr);

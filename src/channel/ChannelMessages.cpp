@@ -2,6 +2,7 @@
 
 #include "common/EnumTable.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QSet>
@@ -68,6 +69,31 @@ public:
         if (!value) return fail(key, "not one of its values"), E{};
         return *value;
     }
+    QJsonArray array(const char* key, int maximumCount) {
+        const QJsonValue value = take(key);
+        if (!value.isArray()) return fail(key, "not an array"), QJsonArray();
+        QJsonArray array = value.toArray();
+        if (array.size() > maximumCount) return fail(key, "too long"), QJsonArray();
+        return array;
+    }
+    // Four numbers: x, y, width, height; no display lies beyond a million
+    // pixels, nor has a negative size.
+    QRectF rect(const char* key) {
+        const QJsonArray numbers = array(key, 4);
+        if (failed()) return {};
+        if (numbers.size() != 4) return fail(key, "not a rectangle"), QRectF();
+        double values[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            const double number = numbers.at(i).toDouble(std::numeric_limits<double>::quiet_NaN());
+            const double minimum = i < 2 ? -1e6 : 0;
+            if (!numbers.at(i).isDouble() || !std::isfinite(number) || number < minimum || number > 1e6) {
+                fail(key, "not a rectangle");
+                return {};
+            }
+            values[i] = number;
+        }
+        return QRectF(values[0], values[1], values[2], values[3]);
+    }
     QJsonObject object(const char* key, int maximumBytes) {
         const QJsonValue value = take(key);
         if (!value.isObject()) return fail(key, "not an object"), QJsonObject();
@@ -92,7 +118,7 @@ private:
         fail(QStringLiteral("'%1' %2").arg(QLatin1String(key), QLatin1String(why)));
     }
 
-    const QJsonObject& object_;
+    const QJsonObject object_;
     QSet<QString> used_;
     QString why_;
 };
@@ -144,13 +170,26 @@ std::optional<Message> finish(Fields& fields, Message message, QString* why) {
     return message;
 }
 
+QJsonObject noticeFields(const HUDNotice& notice) {
+    return {{"text", bounded(notice.text, kMaximumTextLength)},
+            {"symbol", bounded(notice.symbol, kMaximumNameLength)},
+            {"kind", enumRaw(notice.kind)}};
+}
+
+HUDNotice readNotice(Fields& f) {
+    HUDNotice notice;
+    notice.text = f.text("text", kMaximumTextLength);
+    notice.symbol = f.text("symbol", kMaximumNameLength);
+    notice.kind = f.choice<HUDNotice::Kind>("kind");
+    return notice;
+}
+
 struct EngineEncoder {
     QJsonObject operator()(const shown::HudNotice& m) const {
-        return typed("hudNotice", {{"hud", double(m.hud)},
-                                   {"text", bounded(m.notice.text, kMaximumTextLength)},
-                                   {"symbol", bounded(m.notice.symbol, kMaximumNameLength)},
-                                   {"kind", enumRaw(m.notice.kind)},
-                                   {"position", enumRaw(m.position)}});
+        QJsonObject object = noticeFields(m.notice);
+        object.insert(QStringLiteral("hud"), double(m.hud));
+        object.insert(QStringLiteral("position"), enumRaw(m.position));
+        return typed("hudNotice", object);
     }
     QJsonObject operator()(const shown::HudAdjustment& m) const {
         return typed("hudAdjustment", {{"hud", double(m.hud)},
@@ -194,8 +233,8 @@ struct EngineEncoder {
         return typed("gestureRecognised", {{"gesture", bounded(m.gesture, kMaximumNameLength)}});
     }
     QJsonObject operator()(const shown::TryAnswered& m) const {
-        QJsonObject object{{"request", double(m.request)}, {"ran", m.ran}};
-        insertOptional(object, "text", m.text, kMaximumTextLength);
+        QJsonObject object = noticeFields(m.notice);
+        object.insert(QStringLiteral("request"), double(m.request));
         return typed("tryAnswered", object);
     }
 };
@@ -212,6 +251,17 @@ struct WindowsEncoder {
         QJsonObject object{{"screens", m.screens}, {"active", m.active}};
         insertOptional(object, "frontmost", m.frontmost, kMaximumNameLength);
         return typed("coverState", object);
+    }
+    QJsonObject operator()(const asked::Screens& m) const {
+        QJsonArray screens;
+        const auto rect = [](const QRectF& r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; };
+        for (std::size_t i = 0; i < m.screens.size() && i < std::size_t(kMaximumScreens); ++i) {
+            const ScreenInfo& screen = m.screens[i];
+            screens.append(QJsonObject{{"identifier", bounded(screen.identifier, kMaximumNameLength)},
+                                       {"frame", rect(screen.frame)},
+                                       {"visibleFrame", rect(screen.visibleFrame)}});
+        }
+        return typed("screens", {{"screens", screens}});
     }
     QJsonObject operator()(const asked::TryAction& m) const {
         return typed("tryAction", {{"request", double(m.request)}, {"action", m.action}});
@@ -239,9 +289,7 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
     if (type == QLatin1String("hudNotice")) {
         shown::HudNotice m;
         m.hud = hud();
-        m.notice.text = f.text("text", kMaximumTextLength);
-        m.notice.symbol = f.text("symbol", kMaximumNameLength);
-        m.notice.kind = f.choice<HUDNotice::Kind>("kind");
+        m.notice = readNotice(f);
         m.position = f.choice<HUDPosition>("position");
         return finish<EngineMessage>(f, m, why);
     }
@@ -302,8 +350,7 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
     if (type == QLatin1String("tryAnswered")) {
         shown::TryAnswered m;
         m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
-        m.ran = f.boolean("ran");
-        m.text = f.optionalText("text", kMaximumTextLength);
+        m.notice = readNotice(f);
         return finish<EngineMessage>(f, m, why);
     }
     if (why) *why = QStringLiteral("unknown type '%1'").arg(type.left(kMaximumNameLength));
@@ -334,6 +381,27 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
         m.screens = int(f.whole("screens", 0, kMaximumScreens));
         m.active = f.boolean("active");
         m.frontmost = f.optionalText("frontmost", kMaximumNameLength);
+        return finish<WindowsMessage>(f, m, why);
+    }
+    if (type == QLatin1String("screens")) {
+        asked::Screens m;
+        const QJsonArray screens = f.array("screens", kMaximumScreens);
+        for (const QJsonValue& value : screens) {
+            Fields screen(value.toObject());
+            if (!value.isObject()) {
+                if (why) *why = QStringLiteral("a screen that is no object");
+                return std::nullopt;
+            }
+            ScreenInfo info;
+            info.identifier = screen.text("identifier", kMaximumNameLength);
+            info.frame = screen.rect("frame");
+            info.visibleFrame = screen.rect("visibleFrame");
+            if (!screen.done()) {
+                if (why) *why = screen.why();
+                return std::nullopt;
+            }
+            m.screens.push_back(info);
+        }
         return finish<WindowsMessage>(f, m, why);
     }
     if (type == QLatin1String("tryAction")) {

@@ -4,6 +4,7 @@
 #include "gestures/EdgeGesture.h"
 #include "notices/HUDNotice.h"
 #include "notices/HUDPosition.h"
+#include "platform/Screens.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace glidra::channel {
 
@@ -97,11 +99,11 @@ struct GestureRecognised {
     QString gesture;
     friend bool operator==(const GestureRecognised&, const GestureRecognised&) = default;
 };
-// How a try of the windows ended; `text` is said to the user when given.
+// How a try of the windows ended: what the action reported, or why it did
+// not run (an error).
 struct TryAnswered {
     std::uint32_t request = 0;
-    bool ran = false;
-    std::optional<QString> text;
+    HUDNotice notice;
     friend bool operator==(const TryAnswered&, const TryAnswered&) = default;
 };
 }  // namespace shown
@@ -141,6 +143,12 @@ struct CoverState {
     std::optional<QString> frontmost;
     friend bool operator==(const CoverState&, const CoverState&) = default;
 };
+// The displays as the windows' toolkit knows them (also where the engine has
+// no X server to ask), the primary one first.
+struct Screens {
+    std::vector<ScreenInfo> screens;
+    friend bool operator==(const Screens&, const Screens&) = default;
+};
 // "试一下" of the action being edited: the action as it would be stored. The
 // engine runs it only after the user's own press (see TryGate).
 struct TryAction {
@@ -151,7 +159,7 @@ struct TryAction {
 }  // namespace asked
 
 using WindowsMessage = std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::WindowFocus,
-                                    asked::DoubleClickInterval, asked::CoverState, asked::TryAction>;
+                                    asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

@@ -52,6 +52,7 @@ void EngineChannel::receive(const QByteArray& datagram) {
         void operator()(const asked::WindowFocus& m) const { call(h.windowFocus, m.focused); }
         void operator()(const asked::DoubleClickInterval& m) const { call(h.doubleClickInterval, m.seconds); }
         void operator()(const asked::CoverState& m) const { call<const asked::CoverState&>(h.coverState, m); }
+        void operator()(const asked::Screens& m) const { call<const asked::Screens&>(h.screens, m); }
         void operator()(const asked::TryAction& m) const { call<const asked::TryAction&>(h.tryAction, m); }
     };
     std::visit(Dispatch{handlers_}, *message);

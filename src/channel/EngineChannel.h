@@ -26,6 +26,7 @@ public:
         std::function<void(bool focused)> windowFocus;
         std::function<void(double seconds)> doubleClickInterval;
         std::function<void(const asked::CoverState&)> coverState;
+        std::function<void(const asked::Screens&)> screens;
         std::function<void(const asked::TryAction&)> tryAction;
         // The windows closed their end (or quit): the engine's cue to end.
         std::function<void()> hungUp;

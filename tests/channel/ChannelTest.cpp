@@ -40,8 +40,8 @@ const std::vector<EngineMessage> kEngineMessages{
     shown::Activation{QStringLiteral("org.gnome.Terminal")},
     shown::Status{true, false, true, false},
     shown::GestureRecognised{QStringLiteral("threeFingerSwipeLeft")},
-    shown::TryAnswered{12, false, QStringLiteral("只有亲手点按“试一下”才能试用此操作")},
-    shown::TryAnswered{13, true, std::nullopt},
+    shown::TryAnswered{12, HUDNotice{QStringLiteral("只有亲手点按“试一下”才能试用此操作"), {}, HUDNotice::Kind::error}},
+    shown::TryAnswered{13, HUDNotice{}},
 };
 
 const std::vector<WindowsMessage> kWindowsMessages{
@@ -52,6 +52,9 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::DoubleClickInterval{0.25},
     asked::CoverState{2, true, QStringLiteral("firefox-esr")},
     asked::CoverState{0, false, std::nullopt},
+    asked::Screens{{{QStringLiteral("eDP-1"), QRectF(0, 0, 2880, 1800), QRectF(0, 64, 2880, 1736)},
+                    {QStringLiteral("HDMI-1"), QRectF(-1920, 0, 1920, 1080), QRectF(-1920, 0, 1920, 1080)}}},
+    asked::Screens{},
     asked::TryAction{3, QJsonObject{{"action", "copy"}, {"shortcut", QJsonObject{{"keyCode", 8}}}}},
 };
 
@@ -96,6 +99,11 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {"{\"type\":\"coverState\",\"screens\":1.5,\"active\":true}", "a fraction of a screen"},
         {"{\"type\":\"coverState\",\"screens\":1,\"active\":true,\"frontmost\":null}", "null for a name"},
         {"{\"type\":\"tryAction\",\"request\":-1,\"action\":{}}", "a negative request"},
+        {"{\"type\":\"screens\",\"screens\":[{\"identifier\":\"a\",\"frame\":[0,0,-5,10],\"visibleFrame\":[0,0,1,1]}]}",
+         "a screen of negative size"},
+        {"{\"type\":\"screens\",\"screens\":[{\"identifier\":\"a\",\"frame\":[0,0,5],\"visibleFrame\":[0,0,1,1]}]}",
+         "a rectangle of three numbers"},
+        {"{\"type\":\"screens\",\"screens\":[7]}", "a screen that is no object"},
         {"{\"type\":\"tryAction\",\"request\":4294967296,\"action\":{}}", "a request beyond 32 bits"},
         {"{\"type\":\"tryAction\",\"request\":1,\"action\":\"copy\"}", "an action that is no object"},
         {bigAction, "an action beyond its bound"},
@@ -241,7 +249,7 @@ TEST_F(ChannelSocketTest, EachSideHearsTheOtherInOrder) {
                                 10'000));
     EXPECT_TRUE(shownMessages == kEngineMessages);
     const std::vector<WindowsMessage> expected{kWindowsMessages[0], kWindowsMessages[4], kWindowsMessages[5],
-                                               kWindowsMessages[6], kWindowsMessages[7]};
+                                               kWindowsMessages[6], kWindowsMessages[9]};
     EXPECT_TRUE(heardAsks == expected);
     EXPECT_EQ(engine.refusedCount(), 0) << "handlers left unset ignore their messages";
 }

@@ -107,13 +107,20 @@ HUDNotice MicrophoneMuteController::toggle() {
     if (isActive_) return restore();
     // What an earlier run left muted is given back before this one takes
     // the microphone: else it would count as muted by the user.
-    if (giveBackEarlierHold()) earlierHold_.cancel();
+    const bool earlierSettled = giveBackEarlierHold();
     const auto device = devices_.defaultDevice(AudioDeviceKind::source);
     if (!device || *device == 0) return failure();
     auto control = silence(*device, AudioControl::mute, silentValue(AudioControl::mute));
     if (!control) control = silence(*device, AudioControl::volume, silentValue(AudioControl::volume));
     if (!control) return failure();
 
+    // The kept hold is this run's from here: the earlier run's retry would
+    // take it for its own and give back the mute just made.
+    earlierHold_.cancel();
+    if (!earlierSettled) {
+        qCInfo(lcActions) << "the microphone an earlier run muted could not be given back before this run muted it "
+                             "again; this run's restore puts back only what this run changed";
+    }
     if (memory_) {
         const auto name = devices_.deviceName(*device, AudioDeviceKind::source);
         memory_->setHeldMicrophone(name ? std::optional(HeldMicrophone{*name, control->control, control->previous})

@@ -310,6 +310,34 @@ TEST(MicrophoneMuteControllerStartTest, AStartWaitsForAHeldMicrophoneItCannotRea
     EXPECT_EQ(settings.heldMicrophone(), std::nullopt);
 }
 
+// The earlier run's hold cannot be given back yet and the user mutes the
+// microphone by the gesture: the retry that follows must not take this
+// run's hold for the earlier one and unmute the microphone.
+TEST(MicrophoneMuteControllerStartTest, AMuteMadeWhileAnEarlierHoldIsOwedStays) {
+    test::SimTime time;
+    SimAudioDevices devices;
+    addMicrophone(devices);
+    sim::SimUserDefaults defaults;
+    ControlSettings settings(defaults);
+    devices.control(kMicrophone, kSource, kMute).writeFails = true;
+    killedRunMutes(devices, time.scheduler, settings);  // by its volume
+    devices.control(kMicrophone, kSource, kMute).writeFails = false;
+    devices.control(kMicrophone, kSource, kVolume).writeFails = true;
+
+    MicrophoneMuteController started(devices, time.scheduler, &settings);
+    ASSERT_EQ(time.scheduler.pendingCount(), 1u) << "the volume cannot be given back yet";
+    ASSERT_EQ(started.toggle(), kMuted);
+    ASSERT_EQ(value(devices, kMute), 1.0f);
+    time.advanceBy(5);
+    EXPECT_EQ(value(devices, kMute), 1.0f);
+    EXPECT_TRUE(started.isMuted());
+    EXPECT_EQ(settings.heldMicrophone(), (HeldMicrophone{QStringLiteral("sim-source-3"), AudioControl::mute, 0}));
+
+    EXPECT_EQ(started.restore(), kRestored);
+    EXPECT_EQ(value(devices, kMute), 0.0f);
+    EXPECT_EQ(settings.heldMicrophone(), std::nullopt);
+}
+
 TEST_F(MicrophoneMuteControllerTest, RestoringWhenIdleTouchesNothing) {
     EXPECT_EQ(microphone.restore(), kRestored);
     EXPECT_TRUE(devices.writes().empty());

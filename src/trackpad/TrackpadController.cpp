@@ -1,7 +1,6 @@
 #include "trackpad/TrackpadController.h"
 
 #include "common/Localized.h"
-#include "common/MainThreadInbox.h"
 #include "platform/Clock.h"
 #include "platform/LogCategories.h"
 #include "settings/ControlSettings.h"
@@ -13,10 +12,6 @@
 #include <QPointer>
 
 namespace glidra {
-
-namespace {
-TrackpadController* sharedController = nullptr;
-}
 
 TrackpadController::TrackpadController(Environment environment, QObject* parent)
     : QObject(parent),
@@ -32,11 +27,6 @@ TrackpadController::TrackpadController(Environment environment, QObject* parent)
         [settings] { return settings->showOperationHints(); },
         [settings] { return settings->operationHintPosition(); },
     });
-    // Made here, on the main thread, before the driver's thread posts frames.
-    if (const auto& failure = MainThreadInbox::shared().wakeUpFailure()) {
-        qCCritical(lcInput) << "cannot make the wake-up for input from the device threads:" << failure->c_str()
-                            << "; every wake-up takes a queued call instead";
-    }
     // What the frames derive from the settings is derived again after a
     // change, at its next use.
     connect(settings, &ControlSettings::rulesChanged, this, [this] { ruleIndex_ = GestureRuleIndex(); });
@@ -52,13 +42,7 @@ const GestureRuleIndex& TrackpadController::ruleIndex() const {
     return ruleIndex_;
 }
 
-TrackpadController::~TrackpadController() {
-    if (sharedController == this) sharedController = nullptr;
-}
-
-TrackpadController* TrackpadController::shared() { return sharedController; }
-
-void TrackpadController::setShared(TrackpadController* controller) { sharedController = controller; }
+TrackpadController::~TrackpadController() = default;
 
 // --- setters -------------------------------------------------------------------
 

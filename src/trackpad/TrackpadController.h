@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/MultitouchBridge.h"
 #include "common/TouchPoint.h"
 #include "dispatch/ActionDispatchService.h"
 #include "dispatch/AdjustmentHUD.h"
@@ -59,7 +60,7 @@ class TypingActivityMonitor;
 // Its behaviour is spread over files by topic: construction, setters and the
 // gesture-state reset here; the frame path, gesture handling, edges and
 // trackers, and switching and listening in files of their own.
-class TrackpadController final : public QObject {
+class TrackpadController final : public QObject, private TouchFrameSink {
     Q_OBJECT
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
     Q_PROPERTY(bool isListening READ isListening WRITE setListening NOTIFY isListeningChanged)
@@ -130,10 +131,10 @@ public:
     explicit TrackpadController(Environment environment, QObject* parent = nullptr);
     ~TrackpadController() override;
 
-    // The one controller the bridge's frame callback reaches; registered by
-    // the composition root, tests make their own.
-    static TrackpadController* shared();
-    static void setShared(TrackpadController* controller);
+    // The frames' road from the touchpads, and the built-in display's
+    // brightness and the pads' sizes it also answers for. Until one is
+    // attached, listening cannot start. It must outlive the controller.
+    void attachBridge(MultitouchBridge& bridge) { bridge_ = &bridge; }
 
     // --- switches and outputs ----------------------------------------------
 
@@ -296,17 +297,6 @@ public:
 
     // --- frame path -------------------------------------------------------------
 
-    // The handler given to the bridge. Runs on the framework's thread with the
-    // bridge's mutex held, so it only copies the records and queues one
-    // delivery to the main thread; it never touches controller state.
-    static void contactFrameCallbackThunk(void* device, const TouchPoint* points, std::int32_t count,
-                                          std::uint64_t context, double timestamp);
-    static void contactFrameCallback(void* device, const TouchPoint* points, std::int32_t count, std::uint64_t context,
-                                     double timestamp);
-    // Main thread: hands the frame to the shared controller unless it belongs
-    // to an earlier period of listening (`context` is the generation then).
-    static void deliverFrame(std::uint64_t context, DeviceId device, const std::vector<TouchPoint>& contacts,
-                             double timestamp);
     // One contact frame of one device: the gates, pressure, the session
     // context, the recognizers, edge and tracker routing, and the dispatch
     // of a recognised gesture (a tap may be held back for a further tap).
@@ -396,6 +386,8 @@ private:
     void holdTapBack(DeviceId device, double wait, const GestureDescriptor& gesture,
                      const GestureSessionContext& context);
     void liftCleanUp(DeviceId device);
+    // The bridge's frames, on the main thread, while listening.
+    void receiveTouches(MultitouchDevice device, const std::vector<TouchPoint>& contacts, double timestamp) override;
     void noteFrameLatency(double timestamp);
     void publishPressure(DeviceId device, const std::vector<TouchPoint>& contacts, double timestamp);
     std::optional<float> forcePressThreshold(DeviceId device, std::size_t fingers,
@@ -452,6 +444,7 @@ private:
 
     Environment environment_;
     ControlSettings& settings_;
+    MultitouchBridge* bridge_ = nullptr;
 
     bool isEnabled_ = false;
     bool isListening_ = false;

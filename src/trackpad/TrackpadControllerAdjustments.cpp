@@ -43,15 +43,17 @@ void TrackpadController::performAdjustment(const GestureBinding& binding, std::o
     switch (binding.action) {
         case A::brightnessUp:
         case A::brightnessDown: {
-            float level = 0;
-            if (!glidraStepBuiltInBrightness(&level, binding.action == A::brightnessUp ? step : -step)) {
+            const std::optional<float> brightness =
+                bridge_ != nullptr ? bridge_->stepBuiltInBrightness(binding.action == A::brightnessUp ? step : -step)
+                                   : std::nullopt;
+            if (!brightness) {
                 setStatus(localized(GLIDRA_TEXT("此屏幕不支持亮度调节")));
                 hud_->show(HUDNotice{status_, QStringLiteral("sun.max"), HUDNotice::Kind::error});
                 return;
             }
             engagePointerLockIfNeeded(device);
-            setStatus(localized(GLIDRA_TEXT("亮度 ")) + percentOf(level));
-            hud_->showAdjustment(EdgeGesture::Side::brightness, level);
+            setStatus(localized(GLIDRA_TEXT("亮度 ")) + percentOf(*brightness));
+            hud_->showAdjustment(EdgeGesture::Side::brightness, *brightness);
             return;
         }
         case A::volumeUp:

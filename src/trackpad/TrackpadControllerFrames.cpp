@@ -7,7 +7,6 @@
 #include "actions/HeldModifierState.h"
 #include "bridge/MultitouchBridge.h"
 #include "common/Localized.h"
-#include "common/MainThreadInbox.h"
 #include "gestures/ForcePressLevel.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/LogCategories.h"
@@ -49,29 +48,10 @@ void storeIdentifiers(DeviceTable<TrackpadController::ContactIdentifiers>& table
 
 // --- intake ------------------------------------------------------------------
 
-void TrackpadController::contactFrameCallbackThunk(void* device, const TouchPoint* points, std::int32_t count,
-                                                   std::uint64_t context, double timestamp) {
-    contactFrameCallback(device, points, count, context, timestamp);
-}
-
-void TrackpadController::contactFrameCallback(void* device, const TouchPoint* points, std::int32_t count,
-                                              std::uint64_t context, double timestamp) {
-    if (QCoreApplication::instance() == nullptr) return;
-    MainThreadInbox::shared().postFrame(
-        [](const MainThreadInbox::Frame& frame) {
-            deliverFrame(frame.context, frame.device, frame.contacts, frame.timestamp);
-        },
-        context, DeviceId(reinterpret_cast<quintptr>(device)), points, count, timestamp);
-}
-
-void TrackpadController::deliverFrame(std::uint64_t context, DeviceId device, const std::vector<TouchPoint>& contacts,
-                                      double timestamp) {
-    TrackpadController* controller = shared();
-    // A frame queued before listening stopped belongs to an earlier
-    // generation: its recognizers and sessions are gone.
-    if (controller == nullptr || context != controller->generation_) return;
-    controller->handleFrame(device, contacts, timestamp);
-    if (lcInput().isDebugEnabled() && shared() == controller) controller->noteFrameLatency(timestamp);
+void TrackpadController::receiveTouches(MultitouchDevice device, const std::vector<TouchPoint>& contacts,
+                                        double timestamp) {
+    handleFrame(DeviceId(reinterpret_cast<quintptr>(device)), contacts, timestamp);
+    if (lcInput().isDebugEnabled()) noteFrameLatency(timestamp);
 }
 
 void TrackpadController::noteFrameLatency(double timestamp) {
@@ -155,10 +135,8 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
         devices_.edgeClaimed.erase(device);
         // Asked once a session: a device may come back with another pad
         // behind the same reference.
-        float width = 0;
-        float height = 0;
-        const auto dimensions = glidraMTSurfaceDimensions(reinterpret_cast<void*>(device), &width, &height)
-                                    ? std::optional(SurfaceDimensions{width, height})
+        const auto dimensions = bridge_ != nullptr
+                                    ? bridge_->surfaceDimensions(reinterpret_cast<MultitouchDevice>(device))
                                     : std::nullopt;
         surfaces_.insert_or_assign(device, TouchSurface::of(dimensions));
     }

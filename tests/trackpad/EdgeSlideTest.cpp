@@ -98,8 +98,8 @@ TEST_F(EdgeSlideTest, TheLeftEdgeMovesTheBuiltInDisplaysBrightness) {
     sim::SimMultitouchFramework framework;
     sim::SimDisplayBrightness displays;
     displays.addDisplay(1, sim::SimDisplayBrightness::Display{});
-    MultitouchBridge bridge{framework, displays, h.time.clock};
-    MultitouchBridge::setShared(&bridge);
+    MultitouchBridge bridge{framework, displays, h.time.clock, h.inbox};
+    c.attachBridge(bridge);
     h.settings.setLocksPointerDuringEdgeAdjustments(true);
     play(frames().touch(1, 0.02f, 0.5f).at(1.0).moveTo(1, 0.02f, 0.3f).over(1.2, 20));
     const float level = *displays.display(1).level;
@@ -108,7 +108,6 @@ TEST_F(EdgeSlideTest, TheLeftEdgeMovesTheBuiltInDisplaysBrightness) {
     EXPECT_EQ(h.log.calls.back(), QStringLiteral("hud.showAdjustment(0,%1)").arg(double(level)));
     EXPECT_TRUE(held());
     play(frames().up(1.3));
-    MultitouchBridge::setShared(nullptr);
 }
 
 TEST_F(EdgeSlideTest, PracticeShowsTheSlideAndAdjustsNothing) {

@@ -2,6 +2,9 @@
 // handler's gates and bookkeeping in their order, pressure, force presses,
 // physical clicks and the tap that waits for a further tap.
 
+#include "bridge/MultitouchBridge.h"
+#include "platform/sim/SimDisplayBrightness.h"
+#include "platform/sim/SimMultitouchFramework.h"
 #include "trackpad/FramePathFixture.h"
 #include "trackpad/GestureActivityPresenter.h"
 #include "trackpad/TrackpadClickMonitor.h"
@@ -25,8 +28,6 @@ using test::tapRule;
 using Kind = GestureDescriptor::Kind;
 using Direction = GestureDescriptor::Direction;
 
-void* deviceHandle(DeviceId device) { return reinterpret_cast<void*>(device); }
-
 InputEvent trackpadButton(InputEvent::Type type) {
     InputEvent event;
     event.type = type;
@@ -39,64 +40,84 @@ InputEvent trackpadButton(InputEvent::Type type) {
 
 class FrameRoadTest : public FramePathTest {
 protected:
-    void SetUp() override {
-        FramePathTest::SetUp();
-        TrackpadController::setShared(&c);
-    }
-    void TearDown() override { TrackpadController::setShared(nullptr); }
-
     int logged(const QString& call) const { return h.log.count(call); }
     const DeviceTable<VideoScrubTracker>& videoTrackers() const { return c.deviceState().videoTrackers; }
 };
 
+// The whole road from a driver's thread: the framework, the bridge, the
+// inbox and the controller listening on them.
+class FrameIntakeTest : public FramePathTest {
+protected:
+    FrameIntakeTest() {
+        c.attachBridge(bridge);
+        c.startListening();
+    }
+    ~FrameIntakeTest() override { c.stopListening(); }
+
+    DeviceId pad() const { return DeviceId(reinterpret_cast<quintptr>(device)); }
+    // On a thread of its own, as the driver does.
+    void deliverFromTheDriver(std::span<TouchContact> contacts, double time) {
+        std::thread driver([&] {
+            framework.deliver(device, contacts, time);
+            // The driver reuses its buffer at once.
+            std::fill(contacts.begin(), contacts.end(), TouchContact::finger(99, 0.9f, 0.9f, 0));
+        });
+        driver.join();
+    }
+
+    sim::SimMultitouchFramework framework;
+    MultitouchDevice device = framework.addDevice();
+    sim::SimDisplayBrightness displays;
+    MultitouchBridge bridge{framework, displays, h.time.clock, h.inbox};
+};
+
 // --- intake ----------------------------------------------------------------------
 
-TEST_F(FrameRoadTest, TheIntakeCopiesTheFrameAndHandsItToTheMainThread) {
+TEST_F(FrameIntakeTest, TheIntakeCopiesTheFrameAndHandsItToTheMainThread) {
+    ASSERT_TRUE(c.isListening());
     QThread* handledOn = nullptr;
     QObject::connect(&c, &TrackpadController::connectionStateChanged, &c,
                      [&handledOn] { handledOn = QThread::currentThread(); });
 
-    std::thread driver([this] {
-        std::array<TouchPoint, 2> records{TouchPoint{7, 0.2f, 0.3f, 40}, TouchPoint{8, 0.4f, 0.3f, 60}};
-        TrackpadController::contactFrameCallbackThunk(deviceHandle(kPad), records.data(), 2, c.generation(), 1.0);
-        records.fill(TouchPoint{99, 0.9f, 0.9f, 0});  // the driver reuses its buffer at once
-    });
-    driver.join();
+    std::array<TouchContact, 2> contacts{TouchContact::finger(7, 0.2f, 0.3f, 40),
+                                         TouchContact::finger(8, 0.4f, 0.3f, 60)};
+    deliverFromTheDriver(contacts, 1.0);
     EXPECT_TRUE(c.deviceState().activeDevices.empty()) << "nothing runs on the driver's thread";
 
     test::SimTime::drain();
     EXPECT_EQ(handledOn, QThread::currentThread());
     EXPECT_EQ(c.connectionState(), TrackpadConnectionState::active);
-    ASSERT_TRUE(c.deviceState().contexts.contains(kPad));
-    EXPECT_EQ(c.deviceState().contexts.at(kPad).startPoints,
+    ASSERT_TRUE(c.deviceState().contexts.contains(pad()));
+    EXPECT_EQ(c.deviceState().contexts.at(pad()).startPoints,
               (std::vector{TouchPoint{7, 0.2f, 0.3f, 40}, TouchPoint{8, 0.4f, 0.3f, 60}}));
 
-    // No records (or none to read) is a lift.
-    TrackpadController::contactFrameCallbackThunk(deviceHandle(kPad), nullptr, 3, c.generation(), 1.1);
+    // No contacts is a lift.
+    deliverFromTheDriver({}, 1.1);
     test::SimTime::drain();
     EXPECT_TRUE(c.deviceState().activeDevices.empty());
 }
 
-TEST_F(FrameRoadTest, FramesOfAnEarlierListeningGenerationAreDropped) {
-    const TouchPoint finger{1, 0.5f, 0.5f, 0};
-    const quint64 before = c.generation();
-    TrackpadController::contactFrameCallbackThunk(deviceHandle(kPad), &finger, 1, before, 1.0);
-    c.stopListening();  // the queued frame is now of an earlier generation
-    c.setListening(true);
+TEST_F(FrameIntakeTest, FramesOfAnEarlierPeriodOfListeningAreDropped) {
+    std::array<TouchContact, 1> finger{TouchContact::finger(1, 0.5f, 0.5f, 0)};
+    deliverFromTheDriver(finger, 1.0);
+    c.startListening();  // a clean restart: the queued frame is of the last period
+    ASSERT_TRUE(c.isListening());
     test::SimTime::drain();
-    EXPECT_NE(c.generation(), before);
     EXPECT_TRUE(c.deviceState().activeDevices.empty());
     EXPECT_NE(c.connectionState(), TrackpadConnectionState::active);
 
-    TrackpadController::contactFrameCallbackThunk(deviceHandle(kPad), &finger, 1, c.generation(), 1.1);
+    finger[0] = TouchContact::finger(1, 0.5f, 0.5f, 0);
+    deliverFromTheDriver(finger, 1.1);
     test::SimTime::drain();
-    EXPECT_TRUE(c.deviceState().activeDevices.contains(kPad));
+    EXPECT_TRUE(c.deviceState().activeDevices.contains(pad()));
 
-    // Without a shared controller a frame goes nowhere.
-    TrackpadController::setShared(nullptr);
-    TrackpadController::contactFrameCallbackThunk(deviceHandle(kOtherPad), &finger, 1, c.generation(), 1.2);
+    // Nor does a frame queued before listening stopped arrive afterwards.
+    finger[0] = TouchContact::finger(2, 0.5f, 0.5f, 0);
+    deliverFromTheDriver(finger, 1.2);
+    c.stopListening();
+    c.setListening(true);
     test::SimTime::drain();
-    EXPECT_FALSE(c.deviceState().activeDevices.contains(kOtherPad));
+    EXPECT_TRUE(c.deviceState().activeDevices.empty());
 }
 
 // --- the tap that waits --------------------------------------------------------------

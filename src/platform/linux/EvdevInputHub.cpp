@@ -86,8 +86,6 @@ EvdevInputHub::EvdevInputHub(Options options, QObject* parent)
     }
     if (options_.service) feed_ = options_.service->openFeed();
     feedAlive_ = feed_ != nullptr;
-    // The inbox exists before the reader posts to it.
-    MainThreadInbox::shared();
     reader_ = std::thread([this] {
         readerThread_.store(std::int64_t(syscall(SYS_gettid)));
         readerThread_.notify_all();
@@ -104,7 +102,7 @@ EvdevInputHub::~EvdevInputHub() {
     wake();
     if (reader_.joinable()) reader_.join();
     // What the reader posted for this hub and the main thread has not run.
-    MainThreadInbox::shared().dropWorkOf(this);
+    inbox_.dropWorkOf(this);
     {
         std::lock_guard lock(mutex_);
         for (auto& [devnode, node] : nodes_) closeLocked(*node);
@@ -523,7 +521,7 @@ void EvdevInputHub::run() {
 
         if (watching && watchdog_.expired(monotonicNow())) {
             grabs_.releaseAll();
-            MainThreadInbox::shared().post(this, [this] {
+            inbox_.post(this, [this] {
                 grabsChanged();
                 Q_EMIT grabsLost();
             });
@@ -586,12 +584,12 @@ void EvdevInputHub::readNode(const std::shared_ptr<EvdevNode>& node, std::uint64
         events.clear();
     }
     if (!observed.empty() && eventsWanted_) {
-        MainThreadInbox::shared().post(this, [this, batch = std::move(observed)] { deliver(batch); });
+        inbox_.post(this, [this, batch = std::move(observed)] { deliver(batch); });
     }
     if (status == EvdevNode::ReadStatus::failed) {
         node->readFailed = true;
         translator_.forget(node.get());
-        MainThreadInbox::shared().post(
+        inbox_.post(
             this, [this, devnode = node->devnode(), openCount] { nodeFailed(devnode, openCount); });
     }
 }
@@ -660,13 +658,13 @@ void EvdevInputHub::readFeed() {
         } else if (line == "resumed") {
             // Ours again: what is leased and held is asked for anew, also
             // where logind told the program before the service knew.
-            MainThreadInbox::shared().post(this, [this] { resumeServed(); });
+            inbox_.post(this, [this] { resumeServed(); });
         } else if (line.starts_with("error")) {
             qCWarning(lcInput).nospace() << "the input service: " << text.c_str();
         }
     }
     if (!observed.empty() && eventsWanted_) {
-        MainThreadInbox::shared().post(this, [this, batch = std::move(observed)] { deliver(batch); });
+        inbox_.post(this, [this, batch = std::move(observed)] { deliver(batch); });
     }
     if (open) return;
     feedAlive_ = false;
@@ -678,7 +676,7 @@ void EvdevInputHub::readFeed() {
         servedCapsLock_ = false;
         servedGrabbed_ = 0;
     }
-    MainThreadInbox::shared().post(this, [this] {
+    inbox_.post(this, [this] {
         qCWarning(lcInput) << "lost the input service's keyboards and pointers: they are opened directly";
         if (options_.service) options_.service->feedLost();
         reconcile();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MainThreadInbox.h"
 #include "platform/evdev/Frame.h"
 #include "platform/linux/EvdevInputTranslator.h"
 #include "platform/linux/EvdevNode.h"
@@ -87,6 +88,9 @@ public:
     ~EvdevInputHub() override;
 
     UdevInputDevices& udev() { return udev_; }
+    // Where the reader thread hands everything to the main thread, in the
+    // order it read it; the frame road posts the touchpads' frames here too.
+    MainThreadInbox& inbox() { return inbox_; }
     // The reader thread's kernel id, to raise its priority by.
     std::int64_t readerThread() const { return readerThread_.load(); }
 
@@ -180,6 +184,8 @@ private:
     void nodeFailed(const QByteArray& devnode, std::uint64_t openCount);
 
     Options options_;
+    // Made before the reader starts, gone after it stopped.
+    MainThreadInbox inbox_;
     UdevInputDevices udev_;
     GrabWatchdog watchdog_;
     GrabOwner grabs_;

@@ -57,6 +57,15 @@ double monotonicNow() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// A node whose read failed is opened again after 100 ms, then twice as long
+// after each further failure, up to 6.4 s; a node that read well for a
+// minute starts from 100 ms again.
+constexpr int kFirstReopenMs = 100;
+constexpr int kReopenDoublings = 6;
+constexpr double kCalmReadingSeconds = 60;
+
+int reopenDelayMs(int failures) { return kFirstReopenMs << std::min(failures, kReopenDoublings); }
+
 }  // namespace
 
 EvdevInputHub::Lease::~Lease() {
@@ -388,12 +397,61 @@ void EvdevInputHub::nodeFailed(const QByteArray& devnode, std::uint64_t openCoun
         std::lock_guard lock(mutex_);
         const auto it = nodes_.find(devnode);
         if (it == nodes_.end() || it->second->openCount != openCount) return;
-        // Gone or broken: closed until it arrives again (udev says so) or
-        // a new lease asks for it.
-        qCInfo(lcInput).nospace() << "stopped reading " << devnode.constData() << " ("
-                                  << it->second->info().name.constData() << "): the device is gone or cannot be read";
-        closeLocked(*it->second);
+        EvdevNode& node = *it->second;
+        closeLocked(node);
+        // Only the device's removal ends reading: udev's word, or its node
+        // gone from /dev. Anything else (a device or driver that handed out
+        // part of an event, a passing error) is read again after a pause.
+        if (::access(devnode.constData(), F_OK) != 0) {
+            qCInfo(lcInput).nospace() << "stopped reading " << devnode.constData() << " ("
+                                      << node.info().name.constData() << "): the device is gone";
+        } else {
+            const double now = monotonicNow();
+            if (now - node.lastReadFailure > kCalmReadingSeconds) node.readFailures = 0;
+            node.lastReadFailure = now;
+            const QString failure = QStringLiteral("reading %1 (%2) failed: %3; opening it again in %4 ms")
+                                        .arg(QString::fromLocal8Bit(devnode), QString::fromUtf8(node.info().name),
+                                             QString::fromLocal8Bit(std::strerror(node.readError)))
+                                        .arg(reopenDelayMs(node.readFailures));
+            // A warning once in a while; the retries that follow it quietly.
+            if (node.readFailures == 0) {
+                qCWarning(lcInput).noquote() << failure;
+            } else {
+                qCDebug(lcInput).noquote() << failure;
+            }
+            reopenLater(node);
+        }
     }
+    wake();
+}
+
+void EvdevInputHub::reopenLater(EvdevNode& node) {
+    const int delay = reopenDelayMs(node.readFailures);
+    node.readFailures = std::min(node.readFailures + 1, kReopenDoublings);
+    QTimer::singleShot(delay, this, [this, devnode = node.devnode()] { reopen(devnode); });
+}
+
+void EvdevInputHub::reopen(const QByteArray& devnode) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = nodes_.find(devnode);
+        // Removed meanwhile, opened again by a lease, or no longer wanted.
+        if (it == nodes_.end() || it->second->isOpen() || !wanted(*it->second)) return;
+        EvdevNode& node = *it->second;
+        // Through the input service when it reads touchpads for us: asked
+        // again, as for a first open.
+        openLocked(node);
+        if (!node.isOpen()) {
+            // Gone without udev's word yet, which will follow; else tried
+            // again, after a longer pause.
+            if (::access(devnode.constData(), F_OK) == 0) reopenLater(node);
+            return;
+        }
+        qCInfo(lcInput).nospace() << "reading " << devnode.constData() << " (" << node.info().name.constData()
+                                  << ") again";
+    }
+    // A node that was held when it failed is grabbed again.
+    grabs_.reapply(devnode);
     wake();
 }
 

@@ -182,6 +182,10 @@ private:
     // Main thread.
     void deliver(const std::vector<ObservedInput>& batch);
     void nodeFailed(const QByteArray& devnode, std::uint64_t openCount);
+    // Opens again a node whose read failed, unless it went meanwhile; under
+    // mutex_ for the scheduling.
+    void reopenLater(EvdevNode& node);
+    void reopen(const QByteArray& devnode);
 
     Options options_;
     // Made before the reader starts, gone after it stopped.

@@ -86,10 +86,10 @@ void TrackpadController::performAdjustment(const GestureBinding& binding, std::o
 
 void TrackpadController::updateContinuousTrackers(DeviceId device, const std::vector<TouchPoint>& contacts,
                                                   const GestureSessionContext& context) {
-    if (devices_.tabClaimed.contains(device)) return;
+    if (sessionOf(device).claims().tab) return;
     std::optional<ContinuousGestureTracker::Step> step;
     {
-        ContinuousGestureTracker& tracker = devices_.continuousTrackers[device];
+        ContinuousGestureTracker& tracker = sessionOf(device).continuousTracker();
         step = tracker.update(contacts, activationDistance(settings_.recognitionLevel()), surfaceOf(device));
     }
     if (!step) return;
@@ -102,7 +102,7 @@ void TrackpadController::updateContinuousTrackers(DeviceId device, const std::ve
     const GestureBinding binding = winner->binding();
     // The first step claims the touch, which then is no gesture at the lift:
     // the gesture is announced once, now.
-    if (devices_.continuousClaimed.insert(device)) Q_EMIT gestureRecognized(step->gesture);
+    if (sessionOf(device).claimForContinuous()) Q_EMIT gestureRecognized(step->gesture);
 
     if (practiceMode_) {
         setLastRecognizedGesture(step->gesture.title());

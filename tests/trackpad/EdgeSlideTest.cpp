@@ -127,7 +127,7 @@ TEST_F(EdgeSlideTest, AContinuousRuleAdjustsWhileItsFingersMoveAndIsNotAlsoAGest
     const QStringList steps = take(QStringLiteral("adjustOutputVolume"));
     EXPECT_GT(steps.size(), 3) << "step by step while moving";
     EXPECT_FALSE(steps.contains(QStringLiteral("adjustOutputVolume(0.06)"))) << "the recognised swipe is dropped";
-    EXPECT_TRUE(c.deviceState().continuousClaimed.empty()) << "cleared at the lift";
+    EXPECT_FALSE(c.session(kPad)->claims().continuous) << "cleared at the lift";
 
     play(swipeAt(2.0, 3, 0, -0.2f, 0.3f, 0.6f));
     const QStringList backlight = take(QStringLiteral("adjustKeyboardBacklight"));
@@ -177,7 +177,7 @@ TEST_F(EdgeSlideTest, ASlideOnABoundEdgeIsNotAlsoAGesture) {
     bind(GestureTrigger::rightUp, A::none);
     play(rightEdgeSlide(2.0, 0.3f));
     EXPECT_EQ(ranActions(), std::vector{A::copy});
-    EXPECT_TRUE(c.deviceState().actionDistanceGates.empty());
+    EXPECT_FALSE(c.session(kPad)->actionDistanceGate);
 }
 
 TEST_F(EdgeSlideTest, ActivationDistanceFollowsTheLevelAndTheShortestOneShotBinding) {

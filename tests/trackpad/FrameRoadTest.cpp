@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <thread>
 
@@ -41,7 +42,16 @@ InputEvent trackpadButton(InputEvent::Type type) {
 class FrameRoadTest : public FramePathTest {
 protected:
     int logged(const QString& call) const { return h.log.count(call); }
-    const DeviceTable<VideoScrubTracker>& videoTrackers() const { return c.deviceState().videoTrackers; }
+    // The pad's video tracker as it stands; nothing while no frame of the
+    // pad got as far as its session.
+    std::optional<VideoScrubTracker> videoTracker() const {
+        const DeviceSession* session = c.session(kPad);
+        return session != nullptr ? std::optional(session->videoTracker()) : std::nullopt;
+    }
+    std::size_t pendingTaps() const {
+        return std::size_t(std::count_if(c.sessions().begin(), c.sessions().end(),
+                                         [](const auto& entry) { return entry.second.hasPendingTap(); }));
+    }
 };
 
 // The whole road from a driver's thread: the framework, the bridge, the
@@ -82,19 +92,19 @@ TEST_F(FrameIntakeTest, TheIntakeCopiesTheFrameAndHandsItToTheMainThread) {
     std::array<TouchContact, 2> contacts{TouchContact::finger(7, 0.2f, 0.3f, 40),
                                          TouchContact::finger(8, 0.4f, 0.3f, 60)};
     deliverFromTheDriver(contacts, 1.0);
-    EXPECT_TRUE(c.deviceState().activeDevices.empty()) << "nothing runs on the driver's thread";
+    EXPECT_FALSE(c.isTouching(pad())) << "nothing runs on the driver's thread";
 
     test::SimTime::drain();
     EXPECT_EQ(handledOn, QThread::currentThread());
     EXPECT_EQ(c.connectionState(), TrackpadConnectionState::active);
-    ASSERT_TRUE(c.deviceState().contexts.contains(pad()));
-    EXPECT_EQ(c.deviceState().contexts.at(pad()).startPoints,
+    ASSERT_TRUE(c.isTouching(pad()));
+    EXPECT_EQ(c.session(pad())->context()->startPoints,
               (std::vector{TouchPoint{7, 0.2f, 0.3f, 40}, TouchPoint{8, 0.4f, 0.3f, 60}}));
 
     // No contacts is a lift.
     deliverFromTheDriver({}, 1.1);
     test::SimTime::drain();
-    EXPECT_TRUE(c.deviceState().activeDevices.empty());
+    EXPECT_FALSE(c.isTouching(pad()));
 }
 
 TEST_F(FrameIntakeTest, FramesOfAnEarlierPeriodOfListeningAreDropped) {
@@ -103,13 +113,13 @@ TEST_F(FrameIntakeTest, FramesOfAnEarlierPeriodOfListeningAreDropped) {
     c.startListening();  // a clean restart: the queued frame is of the last period
     ASSERT_TRUE(c.isListening());
     test::SimTime::drain();
-    EXPECT_TRUE(c.deviceState().activeDevices.empty());
+    EXPECT_FALSE(c.isTouching(pad()));
     EXPECT_NE(c.connectionState(), TrackpadConnectionState::active);
 
     finger[0] = TouchContact::finger(1, 0.5f, 0.5f, 0);
     deliverFromTheDriver(finger, 1.1);
     test::SimTime::drain();
-    EXPECT_TRUE(c.deviceState().activeDevices.contains(pad()));
+    EXPECT_TRUE(c.isTouching(pad()));
 
     // Nor does a frame queued before listening stopped arrive afterwards.
     finger[0] = TouchContact::finger(2, 0.5f, 0.5f, 0);
@@ -117,7 +127,7 @@ TEST_F(FrameIntakeTest, FramesOfAnEarlierPeriodOfListeningAreDropped) {
     c.stopListening();
     c.setListening(true);
     test::SimTime::drain();
-    EXPECT_TRUE(c.deviceState().activeDevices.empty());
+    EXPECT_FALSE(c.isTouching(pad()));
 }
 
 // --- the tap that waits --------------------------------------------------------------
@@ -127,7 +137,7 @@ TEST_F(FrameRoadTest, APendingTapCancelledAtTheInstantItsWaitEndsNeverFires) {
 
     // A new touch at the very instant the wait ends, before the timer ran.
     play(tapAt(1.0));
-    ASSERT_EQ(c.deviceState().pendingTaps.size(), 1u);
+    ASSERT_EQ(pendingTaps(), 1u);
     const double deadline = *h.time.scheduler.nextDeadline();
     h.time.clock.set(deadline);
     c.handleFrame(kPad, {TouchPoint{1, 0.2f, 0.2f, 0}}, deadline);
@@ -142,14 +152,14 @@ TEST_F(FrameRoadTest, APendingTapCancelledAtTheInstantItsWaitEndsNeverFires) {
     c.setRecordingShortcut(false);
     h.time.advanceTo(second + 1.0);
     EXPECT_TRUE(dispatched().empty());
-    EXPECT_TRUE(c.deviceState().pendingTaps.empty());
+    EXPECT_EQ(pendingTaps(), 0u);
 }
 
 TEST_F(FrameRoadTest, TapsOfDifferentDevicesWaitIndependently) {
     setRules({tapRule(1, 1, GestureAction::copy), tapRule(1, 2, GestureAction::paste)});
     play(tapAt(1.0), kPad);
     play(tapAt(1.2), kOtherPad);
-    EXPECT_EQ(c.deviceState().pendingTaps.size(), 2u);
+    EXPECT_EQ(pendingTaps(), 2u);
     h.time.advanceTo(2.0);
     EXPECT_EQ(ranActions(), (std::vector{GestureAction::copy, GestureAction::copy}));
 }
@@ -197,7 +207,7 @@ TEST_F(FrameRoadTest, FingersRestingWhenAScreenshotSelectionStartsStayIgnoredUnt
              .over(1.3, 10));
     play(frames().up(1.32));
     EXPECT_FALSE(c.screenshotSuppressedContacts().contains(kPad));
-    EXPECT_TRUE(videoTrackers().empty()) << "ignored frames reach nothing";
+    EXPECT_EQ(c.session(kPad), nullptr) << "ignored frames reach nothing";
     EXPECT_TRUE(dispatched().empty());
     EXPECT_FALSE(c.screenshotLiveContacts().contains(kPad));
 
@@ -215,9 +225,9 @@ TEST_F(FrameRoadTest, SwitchingControlOffMidGestureDropsTheRestOfIt) {
         const auto& all = script.build();
         play({all.begin(), all.begin() + 5});
         viaListening ? c.setListening(false) : c.setEnabled(false);
-        const auto trackers = videoTrackers();
+        const auto trackers = videoTracker();
         play({all.begin() + 5, all.end()});
-        EXPECT_EQ(videoTrackers(), trackers) << "no tracker saw the rest";
+        EXPECT_EQ(videoTracker(), trackers) << "no tracker saw the rest";
         EXPECT_TRUE(dispatched().empty());
         EXPECT_EQ(announced.count(), 0);
         viaListening ? c.setListening(true) : c.setEnabled(true);
@@ -232,7 +242,8 @@ TEST_F(FrameRoadTest, AChangeOfFrontApplicationMidGestureStartsAFreshSessionTher
     play(frames().touch(1, 0.55f, 0.5f).touch(2, 0.65f, 0.5f).at(1.02));
     EXPECT_EQ(c.currentApplicationID(), QStringLiteral("com.example.browser"));
     EXPECT_GT(c.actionEpoch(), epoch);
-    const GestureSessionContext& context = c.deviceState().contexts.at(kPad);
+    ASSERT_TRUE(c.isTouching(kPad));
+    const GestureSessionContext& context = *c.session(kPad)->context();
     EXPECT_EQ(context.app, QStringLiteral("com.example.browser"));
     EXPECT_EQ(context.startPoints.front().x, 0.55f) << "the session starts afresh from that frame";
 }
@@ -243,7 +254,7 @@ TEST_F(FrameRoadTest, ADisabledApplicationIgnoresFramesUnlessPractising) {
         {DisabledApplication{QStringLiteral("com.example.editor"), QStringLiteral("E")}});
     play(tapAt(1.0));
     EXPECT_EQ(c.status(), QStringLiteral("当前应用已停用自定义手势"));
-    EXPECT_TRUE(videoTrackers().empty());
+    EXPECT_EQ(c.session(kPad), nullptr);
     EXPECT_TRUE(dispatched().empty());
 
     c.setPracticeMode(true);
@@ -303,7 +314,7 @@ TEST_F(FrameRoadTest, EdgeRoutingNeedsNoModifierButOptionAndGetsTheSingleFinger)
     setRules({regionRule});
     play(slide(4.0));
     EXPECT_EQ(steps(), 0);
-    EXPECT_TRUE(c.deviceState().regionGestureDevices.empty()) << "cleared at the lift";
+    EXPECT_FALSE(c.session(kPad)->isRegionGesture()) << "cleared at the lift";
     EXPECT_EQ(ranActions(), std::vector{GestureAction::copy});
 }
 
@@ -313,9 +324,10 @@ TEST_F(FrameRoadTest, AHeldMouseDragStopsEdgesAndTrackersButNotGestures) {
         const auto script = swipeAt(t, 3, 0.2f, 0);
         const auto& all = script.build();
         play({all.begin(), all.end() - 1});
-        const TrackpadController::DeviceState& state = c.deviceState();
-        const bool tracked = state.videoTrackers.contains(kPad) && state.tabTrackers.contains(kPad) &&
-                             state.continuousTrackers.contains(kPad) && state.gestures.contains(kPad);
+        const DeviceSession& session = *c.session(kPad);
+        const bool tracked = session.videoTracker() != VideoScrubTracker{} &&
+                             session.tabTracker() != TabSwipeTracker{} &&
+                             session.continuousTracker() != ContinuousGestureTracker{};
         play({all.back()});
         return tracked;
     };
@@ -398,9 +410,9 @@ TEST_F(FrameRoadTest, ForcePressesAreLookedForOnlyWhenAWinningRuleHasAnAction) {
     const auto fired = std::find_if(all.begin(), all.end(), [](const test::Frame& f) { return f.time > 10.15; });
     play({all.begin(), fired});
     ASSERT_EQ(ranActions(), std::vector{GestureAction::paste}) << "while the finger is still down";
-    const auto trackers = videoTrackers();
+    const auto trackers = videoTracker();
     play({fired, all.end() - 1});
-    EXPECT_EQ(videoTrackers(), trackers) << "a fired press holds the session until the lift";
+    EXPECT_EQ(videoTracker(), trackers) << "a fired press holds the session until the lift";
     play({all.back()});
     EXPECT_EQ(ranActions(), std::vector{GestureAction::paste});
 

@@ -311,7 +311,7 @@ TEST_F(ListenerRecoveryTest, SleepStopsListeningAndDropsTheOldFramesAndEveryKind
 
         test::SimTime::drain();
         EXPECT_EQ(c.connectionState(), State::reconnecting);
-        EXPECT_TRUE(c.deviceState().activeDevices.empty());
+        EXPECT_FALSE(c.isTouching(DeviceId(reinterpret_cast<quintptr>(device))));
 
         // Asleep, the heartbeat neither reports nor restarts.
         const std::size_t startsAsleep = starts.size();

@@ -320,10 +320,10 @@ TEST_F(SwitchingTest, KeysTypedWhileOnBlockTheTouchingTrackpad) {
     const auto device = addTrackpad();
     c.toggleEnabled();
     touch(device);
-    ASSERT_TRUE(c.deviceState().activeDevices.contains(DeviceId(reinterpret_cast<quintptr>(device))));
+    ASSERT_TRUE(c.isTouching(DeviceId(reinterpret_cast<quintptr>(device))));
     h.keyEvents.press(SimKeyEventMonitor::userKeyDown(0), SimKeyEventMonitor::Target::ownWindow);
     EXPECT_TRUE(c.typingMonitor().policy().blockedDevices.contains(DeviceId(reinterpret_cast<quintptr>(device))));
-    EXPECT_TRUE(c.deviceState().activeDevices.empty()) << "the typing callback resets gesture state";
+    EXPECT_TRUE(c.sessions().empty()) << "the typing callback resets gesture state";
 
     // Switched off, the monitor stops listening for keys and forgets.
     c.toggleEnabled();

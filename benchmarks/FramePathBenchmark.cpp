@@ -196,7 +196,7 @@ private:
 };
 
 // The stream's frames as the driver's contacts.
-std::vector<std::vector<TouchContact>> contactsOf(const std::vector<Frame>& stream) {
+std::vector<std::vector<TouchContact>> contactStream(const std::vector<Frame>& stream) {
     std::vector<std::vector<TouchContact>> contacts;
     for (const Frame& frame : stream) {
         std::vector<TouchContact>& made = contacts.emplace_back();
@@ -212,7 +212,7 @@ struct Road {
     ControlSettings& settings = engine.settings;
     TrackpadController& controller = engine.controller;
     std::vector<Frame> stream = swipeStream(kFrames);
-    std::vector<std::vector<TouchContact>> contacts = contactsOf(stream);
+    std::vector<std::vector<TouchContact>> contacts = contactStream(stream);
     MainThreadInbox inbox;
     DirectFramework framework;
     sim::SimDisplayBrightness displays;

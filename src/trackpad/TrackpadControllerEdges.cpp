@@ -124,12 +124,11 @@ void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool
         session.edgeContact = present ? std::optional(contact) : std::nullopt;
     }
 
-    const auto sensitivity = float(settings_.sensitivity());
     std::optional<GestureRouter::Step> step;
     {
         GestureRouter& router = sessionOf(device).edgeRouter;
-        step = router.update(contact, present, x, y, float(settings_.edgeWidth()), sensitivity,
-                             edgeActivationDistance(), surfaceOf(device));
+        step = router.update(contact, present, x, y, float(settings_.edgeWidth()), edgeActivationDistance(),
+                             surfaceOf(device));
     }
     if (!step) return;
 
@@ -153,7 +152,7 @@ void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool
         const int percent = binding.slideDistance.value_or(SlideDistance{}).percent;
         std::optional<ActionDistanceGate>& gate = sessionOf(device).actionDistanceGate;
         if (!gate) gate.emplace();
-        if (!gate->passes(step->trigger, percent, step->magnitude / sensitivity)) return;
+        if (!gate->passes(step->trigger, percent, step->magnitude)) return;
     } else {
         sessionOf(device).actionDistanceGate.reset();
     }
@@ -166,13 +165,15 @@ void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool
 
     const GestureSessionContext* context = sessionOf(device).context();
     const std::optional<QString> application = context != nullptr ? context->app : std::optional<QString>();
+    // The sensitivity turns the finger's travel into how much changes.
+    const float change = step->magnitude * float(settings_.sensitivity());
     if (binding.action == GestureAction::scrubVideo) {
-        const double distance = double(step->magnitude);
+        const double distance = double(change);
         scrubVideo(device, scrubsBackward(step->trigger) ? -distance : distance, application);
         return;
     }
     if (!oneShot) {
-        performAdjustment(binding, device, step->magnitude);
+        performAdjustment(binding, device, change);
         return;
     }
     if (sessionOf(device).edgeActionRan) return;

@@ -18,6 +18,8 @@ BUILD_PACKAGES=(
   qcoro-qt6-dev
   libglib2.0-dev libpulse-dev
   libevdev-dev libudev-dev libxcb1-dev
+  # the displays as the X server tells them (RandR), for the input side
+  libxcb-randr0-dev
   # the package: Debian's build flags, and what cpack runs (dpkg-shlibdeps, file)
   dpkg-dev file
   # the user's keyboard layout, for the titles of recorded keys

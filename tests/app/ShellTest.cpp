@@ -11,7 +11,7 @@
 #include "executors/KeepAwakeController.h"
 #include "executors/KeyboardLockController.h"
 #include "executors/MicrophoneMuteController.h"
-#include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/gui/QtFileDialogs.h"
 #include "platform/sim/SimDesktopIntegration.h"
 #include "platform/sim/SimSystemTray.h"
 #include "settings/ControlSettings.h"

@@ -1,7 +1,7 @@
-#include "platform/linux/PortalScreenshotRequest.h"
+#include "platform/linux/gui/PortalScreenshotRequest.h"
 
-#include "platform/linux/PortalInteractiveScreenshot.h"
-#include "platform/linux/QtClipboardPasteboard.h"
+#include "platform/linux/gui/PortalInteractiveScreenshot.h"
+#include "platform/linux/gui/QtClipboardPasteboard.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>

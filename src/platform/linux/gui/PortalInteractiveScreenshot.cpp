@@ -1,7 +1,7 @@
-#include "platform/linux/PortalInteractiveScreenshot.h"
+#include "platform/linux/gui/PortalInteractiveScreenshot.h"
 
 #include "platform/linux/DBusCall.h"
-#include "platform/linux/PortalScreenshotRequest.h"
+#include "platform/linux/gui/PortalScreenshotRequest.h"
 
 namespace glidra::linux_platform {
 

@@ -1,8 +1,8 @@
-#include "platform/linux/QtSystemTray.h"
+#include "platform/linux/gui/QtSystemTray.h"
 
 #include "platform/ApplicationId.h"
 #include "platform/LogCategories.h"
-#include "platform/linux/StatusNotifierItem.h"
+#include "platform/linux/gui/StatusNotifierItem.h"
 
 #include <QCursor>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "platform/linux/DBusMenuExporter.h"
+#include "platform/linux/gui/DBusMenuExporter.h"
 
 #include "platform/LogCategories.h"
 

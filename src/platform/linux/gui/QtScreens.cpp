@@ -1,4 +1,4 @@
-#include "platform/linux/QtScreens.h"
+#include "platform/linux/gui/QtScreens.h"
 
 #include <QGuiApplication>
 #include <QScreen>

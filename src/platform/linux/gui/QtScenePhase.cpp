@@ -1,4 +1,4 @@
-#include "platform/linux/QtScenePhase.h"
+#include "platform/linux/gui/QtScenePhase.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
-#include "platform/linux/StatusNotifierItem.h"
+#include "platform/linux/gui/StatusNotifierItem.h"
 
 #include "platform/LogCategories.h"
-#include "platform/linux/DBusMenuExporter.h"
+#include "platform/linux/gui/DBusMenuExporter.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,4 +1,4 @@
-#include "platform/linux/QtScreenCovers.h"
+#include "platform/linux/gui/QtScreenCovers.h"
 
 #include <QGuiApplication>
 #include <QLabel>

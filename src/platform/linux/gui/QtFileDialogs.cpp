@@ -1,4 +1,4 @@
-#include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/gui/QtFileDialogs.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/linux/StatusNotifierTypes.h"
+#include "platform/linux/gui/StatusNotifierTypes.h"
 
 #include <QDBusMetaType>
 #include <QIcon>

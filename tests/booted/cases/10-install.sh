@@ -29,7 +29,7 @@ booted_case install "apt install of the package: user, groups, set-group-ID mode
 # tight as it was made.
 case_units() {
   local verified exposure
-  verified=$(systemd-analyze verify "/lib/systemd/system/$SOCKET" "/lib/systemd/system/$SERVICE" 2>&1) ||
+  verified=$(systemd-analyze verify "/usr/lib/systemd/system/$SOCKET" "/usr/lib/systemd/system/$SERVICE" 2>&1) ||
     fail "systemd-analyze verify: $verified"
   ! grep -q glidra <<<"$verified" || fail "systemd-analyze verify: $verified"
   exposure=$(systemd-analyze security --no-pager "$SERVICE" | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')

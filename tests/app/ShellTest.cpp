@@ -810,7 +810,7 @@ TEST(QtTranslationsTest, QtsOwnTextsComeInChineseWhateverTheLocale) {
 TEST(QuitSignalsTest, ASignalLeftBlockedByWhoeverStartedTheProgramStillCounts) {
     // A signal ignored is ignored by the whole process: in a child of its
     // own, the test process keeps its handling.
-    EXPECT_TRUE(test::inChildProcess([&] {
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
         sigset_t term;
         sigemptyset(&term);
         sigaddset(&term, SIGTERM);
@@ -824,7 +824,8 @@ TEST(QuitSignalsTest, ASignalLeftBlockedByWhoeverStartedTheProgramStillCounts) {
             std::signal(SIGTERM, SIG_IGN);
             ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         }
-    }));
+    });
+    EXPECT_TRUE(inChild);
 }
 
 }  // namespace

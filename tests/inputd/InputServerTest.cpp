@@ -561,7 +561,7 @@ TEST_F(InputServerTest, AcceptingRestsWhileDescriptorsRunOut) {
     const int waiting = connectClient();
     // The limit is the whole process's: lowered here, GLib's threads and
     // the mock's would run out too.
-    EXPECT_TRUE(test::inChildProcess([&] {
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
         rlimit tight{};
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &tight), 0);
         // No room for one more: the lowest free number is the limit.
@@ -587,7 +587,8 @@ TEST_F(InputServerTest, AcceptingRestsWhileDescriptorsRunOut) {
         EXPECT_LT(cpu, 0.1);
         // With descriptors again, the waiting client is served.
         EXPECT_TRUE(turnUntil([&] { return server_->clientCount() == 1; }));
-    }));
+    });
+    EXPECT_TRUE(inChild);
     ::close(waiting);
 }
 

@@ -176,7 +176,7 @@ QStringList folderEntries(const QString& folder) {
 TEST(JsonFileUserDefaultsTest, AWriteThatStopsShortKeepsTheFileAndCarriesTheChangeToTheNextWrite) {
     // The file size limit is the whole process's: the test's other threads
     // would meet it too.
-    EXPECT_TRUE(test::inChildProcess([&] {
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
         // Past the write buffer the document goes to the disk at once; below it,
         // only when the buffer is flushed. Both must stop short.
         struct Case {
@@ -206,7 +206,8 @@ TEST(JsonFileUserDefaultsTest, AWriteThatStopsShortKeepsTheFileAndCarriesTheChan
             EXPECT_TRUE(defaults.failure().isEmpty());
             EXPECT_EQ(linux_platform::JsonFileUserDefaults(settingsPath()).data(QStringLiteral("large")), payload);
         }
-    }));
+    });
+    EXPECT_TRUE(inChild);
 }
 
 TEST(JsonFileUserDefaultsTest, AFolderWithoutWritePermissionIsReportedAsSuch) {
@@ -458,7 +459,7 @@ TEST(JsonFileUserDefaultsTest, AFileSetAsideAtASaveIsLoggedAsReplacedByWhatThePr
 TEST(JsonFileUserDefaultsTest, ACopyIsKeptBesideTheFileForTheUserAlone) {
     // The umask is the whole process's: the test's other threads would
     // make their files under this one.
-    EXPECT_TRUE(test::inChildProcess([&] {
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
         linux_platform::JsonFileUserDefaults empty(settingsPath());
         EXPECT_EQ(empty.keepCopy(), std::nullopt) << "no file, nothing to copy";
 
@@ -479,7 +480,8 @@ TEST(JsonFileUserDefaultsTest, ACopyIsKeptBesideTheFileForTheUserAlone) {
         // Not taken for what a save cut short left.
         linux_platform::JsonFileUserDefaults restarted(settingsPath());
         EXPECT_TRUE(QFileInfo::exists(*copy));
-    }));
+    });
+    EXPECT_TRUE(inChild);
 }
 
 mode_t modeOf(const QString& path) {
@@ -493,7 +495,7 @@ mode_t modeOf(const QString& path) {
 TEST(JsonFileUserDefaultsTest, TheFileAndItsFolderAreForTheUserAlone) {
     // The umask is the whole process's: the test's other threads would
     // make their files under this one.
-    EXPECT_TRUE(test::inChildProcess([&] {
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
         ::umask(022);
         const QString folder = QFileInfo(settingsPath()).absolutePath();
         const QString above = QFileInfo(folder).absolutePath();
@@ -528,7 +530,8 @@ TEST(JsonFileUserDefaultsTest, TheFileAndItsFolderAreForTheUserAlone) {
             EXPECT_EQ(started.boolean(QStringLiteral("b")), true);
         }
         ::chmod(QFile::encodeName(settingsPath()).constData(), 0600);
-    }));
+    });
+    EXPECT_TRUE(inChild);
 }
 
 // A settings file that a dotfile manager links in: the link is not the

@@ -181,7 +181,7 @@ TEST(XdgAutostartLoginItems, ReportsWhatKeepsItFromRegistering) {
 TEST(XdgAutostartLoginItems, AnEntryThatCannotBeWrittenWholeLeavesTheOldOneAndSaysWhy) {
     // The file size limit is the whole process's: the test's other threads
     // would meet it too.
-    EXPECT_TRUE(test::inChildProcess([&] {
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
         const QString folder = test::temporaryHome() + QStringLiteral("/autostart");
         QDir().mkpath(folder);
         XdgAutostartLoginItems items(QCoreApplication::applicationFilePath(), folder);
@@ -205,7 +205,8 @@ TEST(XdgAutostartLoginItems, AnEntryThatCannotBeWrittenWholeLeavesTheOldOneAndSa
 
         controller.toggle();
         EXPECT_TRUE(controller.isRegistered());
-    }));
+    });
+    EXPECT_TRUE(inChild);
 }
 
 TEST(XdgAutostartLoginItems, ReadsOnlyRealEntriesAsRegistered) {

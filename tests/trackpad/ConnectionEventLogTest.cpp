@@ -156,7 +156,7 @@ mode_t modeOf(const QString& path) {
 TEST_F(ConnectionEventLogTest, TheLogAndItsFolderAreForTheUserAlone) {
     // The umask is the whole process's: the test's other threads would
     // make their files under this one.
-    EXPECT_TRUE(test::inChildProcess([&] {
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
         ::umask(022);
         const QString folder = QFileInfo(path).absolutePath();
         {
@@ -181,7 +181,8 @@ TEST_F(ConnectionEventLogTest, TheLogAndItsFolderAreForTheUserAlone) {
         EXPECT_EQ(readAll(path).count('\n'), 2) << "the earlier lines stay";
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("connection-events.jsonl"),
                                                                     QStringLiteral("connection-events.jsonl.old")}));
-    }));
+    });
+    EXPECT_TRUE(inChild);
 }
 
 TEST_F(ConnectionEventLogTest, TheFileLivesInTheUsersStateFolder) {

@@ -68,7 +68,16 @@ private:
     int fd_;
 };
 
-int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size()); }
+// The eventfds this process holds: what a client sends below, and nothing
+// the mock's own threads open while the test runs.
+int openEventFds() {
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& fd : folder.entryList(QDir::System)) {
+        if (QFileInfo(folder.filePath(fd)).symLinkTarget().endsWith(QStringLiteral("[eventfd]"))) ++count;
+    }
+    return count;
+}
 
 // The real service on a socket of the test's, over mocked devices, with
 // logind's and /proc's answers and the list of nodes from the test. This
@@ -521,9 +530,8 @@ TEST_F(InputServerTest, NoClientCanUseUpTheServicesDescriptors) {
         const msghdr message{nullptr, 0, &io, 1, &rights, sizeof rights, 0};
         ASSERT_EQ(::sendmsg(client, &message, MSG_NOSIGNAL), 1);
         server_->runOnce(0);
-        // After the first, which may make the mock open what it needs.
-        if (i == 0) before = openDescriptors();
-        ASSERT_LE(openDescriptors(), before) << "kept descriptors a client sent, at message " << i;
+        if (i == 0) before = openEventFds();
+        ASSERT_LE(openEventFds(), before) << "kept descriptors a client sent, at message " << i;
     }
     for (const int fd : spare) ::close(fd);
     // A line that never ends is not kept either.

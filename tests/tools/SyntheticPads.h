@@ -68,11 +68,11 @@ inline const SyntheticPad kSamsung{.slots = 2,
 inline const SyntheticPad kLenovo{
     .slots = 5, .width = 101.0f, .height = 66.0f, .unitsPerMillimetre = 40, .maximumPressure = 255};
 
-// The Chromebook Pixel's pad reports the length of each contact too, on a
-// 0-255 axis.
+// The Chromebook Pixel's pad as one of its recordings describes it: the
+// length of each contact too, on a 0-1878 axis.
 inline const SyntheticPad kPixelWithSizes = [] {
     SyntheticPad pad = kChromebookPixel;
-    pad.maximumTouchMajor = 255;
+    pad.maximumTouchMajor = 1878;
     return pad;
 }();
 
@@ -115,18 +115,20 @@ private:
     std::vector<int> slotsDown_;
 };
 
-// A resting thumb as these pads report it: 6 to 12 mm from the bottom edge,
-// firmer and longer than a fingertip once it has settled (170 and 150 of 255
-// against about 60 and 70), still but for a tenth of a millimetre.
+// A resting thumb as real pads report it: 6 to 12 mm from the bottom edge,
+// pressing 70 to 100 of 255 once it has settled (a quarter to two fifths of
+// the range, barely more than a fingertip) and as long as one (8 of 1878),
+// still but for a tenth of a millimetre.
 inline Finger thumb(std::int32_t id, Millimetres at, int frame) {
     const std::int32_t settle = std::min(frame, 3);
     const float jitter = 0.1f * float(frame % 2);
-    return Finger{0, id, {at.x + jitter, at.y}, 110 + 20 * settle, 100 + 17 * settle};
+    return Finger{0, id, {at.x + jitter, at.y}, 70 + 10 * settle, 7 + settle / 3};
 }
 
-// A fingertip in `slot`, pressing a little firmer as it lands.
+// A fingertip in `slot`, pressing a little firmer as it lands: 96 to 108 of
+// 255, 5 to 7 of 1878 long.
 inline Finger fingertip(int slot, std::int32_t id, Millimetres at, int frame) {
-    return Finger{slot, id, at, std::min(40 + 10 * frame, 65), std::min(50 + 10 * frame, 75)};
+    return Finger{slot, id, at, std::min(96 + 4 * frame, 108), std::min(5 + frame, 7)};
 }
 
 // A rule that binds `gesture` to an action that the simulated system carries

@@ -77,6 +77,12 @@ FrameAssembler::FrameAssembler(const DeviceDescription& device, Options options)
     slots_.resize(static_cast<std::size_t>(device.slotCount()));
     restingScratch_.resize(slots_.size());
     reusesDepartedIds_ = slotCount() <= 2;
+    surface_ = device.surfaceDimensions().value_or(RestingContacts::kAssumedSurface);
+    const auto units = [](const AxisRange& range, float millimetres, float across) {
+        return std::int32_t(float(range.maximum - range.minimum) / across * millimetres);
+    };
+    stillUnitsX_ = units(xRange_, RestingContacts::kStillness, surface_.width);
+    stillUnitsY_ = units(yRange_, RestingContacts::kStillness, surface_.height);
 }
 
 void FrameAssembler::reset() {
@@ -94,6 +100,10 @@ void FrameAssembler::reset() {
     nextSynthetic_ = 0;
     departedSlotIds_.clear();
     departedSyntheticIds_.clear();
+    departedFingers_.clear();
+    nextRenamed_ = 0;
+    touching_ = 0;
+    renamePending_ = false;
     dropped_ = false;
     withholding_ = false;
     peaks_ = {};
@@ -147,6 +157,7 @@ bool FrameAssembler::feed(const EvdevEvent& event, Frame& frame) {
                 syntheticIds_.clear();
                 departedSlotIds_.clear();
                 departedSyntheticIds_.clear();
+                departedFingers_.clear();
             }
             return false;
         case kEvKey:
@@ -306,6 +317,7 @@ void FrameAssembler::judgeBrushes(double time) {
     // waits longer than kBrushTime.
     const double lookAhead = lastFrameTime_ ? std::clamp(time - *lastFrameTime_, 0.0, kLongestLookAhead) : 0.0;
     lastFrameTime_ = time;
+    int touching = 0;
     for (Slot& slot : slots_) {
         slot.landsNow = false;
         const bool onSurface = reachesSurface(slot);
@@ -318,8 +330,16 @@ void FrameAssembler::judgeBrushes(double time) {
             slot.landedX = xRange_.fraction(slot.x);
             slot.landedY = 1.0f - yRange_.fraction(slot.y);
             slot.peakPressure = pressure;
+            slot.stillX = slot.x;
+            slot.stillY = slot.y;
+            slot.stillSince = time;
         } else {
             slot.peakPressure = std::max(slot.peakPressure, pressure);
+            if (std::abs(slot.x - slot.stillX) > stillUnitsX_ || std::abs(slot.y - slot.stillY) > stillUnitsY_) {
+                slot.stillX = slot.x;
+                slot.stillY = slot.y;
+                slot.stillSince = time;
+            }
         }
         // A finger that already stood in for itself counted as touching.
         const bool stoodIn = slot.standInFor == slot.trackingId;
@@ -328,25 +348,34 @@ void FrameAssembler::judgeBrushes(double time) {
             slot.deliberate = true;
             slot.landsNow = time > slot.landedAt && !stoodIn;
         }
+        touching += slot.deliberate ? 1 : 0;
     }
+    touching_ = touching;
 }
 
 void FrameAssembler::judgeResting() {
+    // One contact alone rests beside nothing: most frames end here.
+    if (touching_ < 2 && !resting_.holdsVerdicts()) return;
     if (!resting_.judges()) return;
+    // What the pad's fingers press, where it says and has learnt it.
+    const std::optional<float> fingers =
+        brushThreshold_ && !pressurePad_ && *brushThreshold_ > 0 ? std::optional(*brushThreshold_ * 2) : std::nullopt;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         const Slot& slot = slots_[i];
         RestingContacts::Contact& c = restingScratch_[i];
         c.trackingId = slot.trackingId;
         c.touching = reachesSurface(slot) && slot.deliberate;
+        if (!c.touching) continue;
         c.landedAt = slot.landedAt;
+        c.stillSince = slot.stillSince;
         c.landedX = slot.landedX;
         c.landedY = slot.landedY;
         c.x = xRange_.fraction(slot.x);
         c.y = 1.0f - yRange_.fraction(slot.y);
-        c.pressure = slot.hasPressure ? std::optional(slot.pressure) : std::nullopt;
-        c.touchMajor = slot.hasTouchMajor ? std::optional(slot.touchMajor) : std::nullopt;
+        c.weight = fingers ? std::optional(slot.peakPressure / *fingers) : std::nullopt;
     }
-    resting_.judge(restingScratch_, buttons_.left || buttons_.right || buttons_.middle);
+    resting_.judge(restingScratch_);
+    renamePending_ = renamePending_ || resting_.setAside();
 }
 
 bool FrameAssembler::anyContactTouching() {
@@ -385,15 +414,55 @@ void FrameAssembler::contacts(std::vector<Frame::Contact>& out) {
     if (std::none_of(out.begin(), out.end(), [](const Frame::Contact& c) { return c.touching; })) {
         departedSlotIds_.clear();
         departedSyntheticIds_.clear();
+        departedFingers_.clear();
     }
+}
+
+std::optional<std::int32_t> FrameAssembler::takeReturning(const Slot& slot) {
+    if (departedFingers_.empty()) return std::nullopt;
+    const double now = lastFrameTime_.value_or(0);
+    const float x = xRange_.fraction(slot.x);
+    const float y = 1.0f - yRange_.fraction(slot.y);
+    auto nearest = departedFingers_.end();
+    float nearestDistance = kReturnDistance;
+    for (auto it = departedFingers_.begin(); it != departedFingers_.end(); ++it) {
+        if (now - it->time > kReturnTime + kTimeTolerance) continue;
+        const float distance = std::hypot((x - it->x) * surface_.width, (y - it->y) * surface_.height);
+        if (distance <= nearestDistance) {
+            nearest = it;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest == departedFingers_.end()) return std::nullopt;
+    const std::int32_t id = nearest->id;
+    departedFingers_.erase(nearest);
+    return id;
 }
 
 void FrameAssembler::deliverSlot(Slot& slot) {
     if (slot.deliveredFor == slot.trackingId) return;
     slot.deliveredFor = slot.trackingId;
-    slot.deliveredId = takeLast(departedSlotIds_).value_or(slot.trackingId);
+    const auto returning = reusesDepartedIds_ ? takeLast(departedSlotIds_) : takeReturning(slot);
+    slot.deliveredId = returning.value_or(slot.trackingId);
     slot.standInFor = -1;
     slot.offsetKnown = false;
+}
+
+void FrameAssembler::renameFingersAtWork() {
+    renamePending_ = false;
+    // Only a contact that was at work with them took part in their gesture.
+    const auto withThem = [this](std::size_t i) {
+        const Slot& slot = slots_[i];
+        return slot.trackingId >= 0 && slot.deliveredFor == slot.trackingId && slot.deliveredAtWork;
+    };
+    bool wasAtWork = false;
+    for (std::size_t i = 0; i < slots_.size(); ++i) wasAtWork = wasAtWork || (resting_.setAside(i) && withThem(i));
+    if (!wasAtWork) return;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (!withThem(i) || resting_.resting(i)) continue;
+        slots_[i].deliveredId = Frame::kRenamedIdBase + nextRenamed_;
+        nextRenamed_ = (nextRenamed_ + 1) % (Frame::kSyntheticIdBase - Frame::kRenamedIdBase);
+    }
 }
 
 std::pair<float, float> FrameAssembler::deliveredPlace(Slot& slot) {
@@ -418,10 +487,18 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
     // frame can take the id of one that left.
     for (Slot& slot : slots_) {
         if (slot.deliveredFor >= 0 && slot.deliveredFor != slot.trackingId) {
-            depart(departedSlotIds_, slot.deliveredId);
+            if (reusesDepartedIds_) {
+                departedSlotIds_.push_back(slot.deliveredId);
+            } else {
+                const double now = lastFrameTime_.value_or(0);
+                std::erase_if(departedFingers_,
+                              [now](const Departed& d) { return now - d.time > kReturnTime + kTimeTolerance; });
+                departedFingers_.push_back({slot.deliveredId, slot.deliveredX, slot.deliveredY, now});
+            }
             slot.deliveredFor = -1;
         }
     }
+    if (renamePending_) renameFingersAtWork();
 
     const bool touching = !touchKeyDecides() || touchKey_;
     int tracked = 0;
@@ -452,6 +529,9 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
         c.resting = c.touching && resting_.resting(i);
         undecided = undecided || (reachesSurface(slot) && !slot.deliberate);
         std::tie(c.x, c.y) = deliveredPlace(slot);
+        slot.deliveredX = c.x;
+        slot.deliveredY = c.y;
+        slot.deliveredAtWork = c.atWork();
         sumX += c.x;
         sumY += c.y;
         ++located;

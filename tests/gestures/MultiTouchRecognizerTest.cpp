@@ -635,6 +635,36 @@ TEST(MultiTouchRecognizerTest, ALateJoinBeginsAfreshAndForgetsTheLastTap) {
     }
 }
 
+TEST(MultiTouchRecognizerTest, WhatTheFirstFingerDidBeforeASecondJoinedStillCountsAtTheLift) {
+    // A finger lands pressing evenly and creeps `creep` (under the tap's
+    // tolerance of 0.025); a second joins 0.1 s later and both settle
+    // firmer; still until 0.2 s, both roll 0.03 off the pad as they lift.
+    // The roll is excused only from fingers that were still before it: the
+    // creep before the join counts, so the touch that crept 0.021 in all is
+    // no tap.
+    for (const float creep : {0.0f, 0.021f}) {
+        SCOPED_TRACE(testing::Message() << "creeping " << creep);
+        const std::string seen = recognise(frames()
+                                               .touch(1, 0.4f, 0.5f, 50)
+                                               .at(0)
+                                               .moveTo(1, 0.4f + creep, 0.5f)
+                                               .over(0.09, 9)
+                                               .touch(2, 0.55f, 0.5f, 20)
+                                               .at(0.1)
+                                               .press(1, 55)
+                                               .press(2, 50)
+                                               .over(0.14, 4)
+                                               .hold(0.2)
+                                               .moveBy(1, 0, -0.03f)
+                                               .moveBy(2, 0, -0.03f)
+                                               .press(1, 20)
+                                               .press(2, 20)
+                                               .over(0.24, 4)
+                                               .up(0.25));
+        EXPECT_EQ(gist(seen), creep > 0 ? "none" : "tap 2");
+    }
+}
+
 TEST(MultiTouchRecognizerTest, BadInputCancelsTheSession) {
     // Each of these would be a one-finger or two-finger swipe or tap without
     // the fault in it; each ends in nothing at the lift.

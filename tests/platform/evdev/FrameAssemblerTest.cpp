@@ -502,6 +502,19 @@ TEST(FrameAssemblerTest, AResetForgetsWhatRestedAndASecondFingerJudgesOnlyOnceIt
     EXPECT_EQ(restingOf(deliberate), (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(deliberate.contacts[1].touching);
     EXPECT_TRUE(deliberate.contacts[2].touching);
+
+    // Nor does a possible brush count beside a finger that lies low and
+    // still: a thumb rests since a finger landed far beside it, low too, and
+    // 0.5 s later a light contact lands far from both.
+    Script r(pad(5));
+    learnFingers(r, 100);
+    r.slot(0).id(1).at(600, 480).abs(kAbsMtPressure, 80).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+    for (double t = 1.0; t < 1.5 - 1e-9; t += 0.05) r.report(t);
+    r.slot(1).id(2).at(150, 470).abs(kAbsMtPressure, 100).key(kBtnToolFinger, 0).key(kBtnToolDoubletap, 1);
+    for (double t = 1.5; t < 2.0 - 1e-9; t += 0.05) r.report(t);
+    ASSERT_EQ(restingOf(r.frames.back()), (std::vector<bool>{true, false}));
+    r.slot(2).id(3).at(900, 150).abs(kAbsMtPressure, 20).key(kBtnToolDoubletap, 0).key(kBtnToolTripletap, 1);
+    EXPECT_EQ(restingOf(r.report(2.0)), (std::vector<bool>{true, false, false}));
 }
 
 TEST(FrameAssemblerTest, AFingerThatLandsWhereOneJustLeftIsThatFinger) {

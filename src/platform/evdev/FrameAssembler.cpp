@@ -3,7 +3,9 @@
 #include "platform/evdev/EvdevCodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace glidra::evdev {
@@ -75,6 +77,7 @@ FrameAssembler::FrameAssembler(const DeviceDescription& device, Options options)
     pressurePad_ = device.isPressurePad();
     semiMultitouch_ = device.isSemiMultitouch();
     slots_.resize(static_cast<std::size_t>(device.slotCount()));
+    slotCount_ = device.slotCount();
     restingScratch_.resize(slots_.size());
     reusesDepartedIds_ = slotCount() <= 2;
     surface_ = device.surfaceDimensions().value_or(RestingContacts::kAssumedSurface);
@@ -83,6 +86,10 @@ FrameAssembler::FrameAssembler(const DeviceDescription& device, Options options)
     };
     stillUnitsX_ = units(xRange_, RestingContacts::kStillness, surface_.width);
     stillUnitsY_ = units(yRange_, RestingContacts::kStillness, surface_.height);
+    // The device counts y downwards; rounded down, the band errs wide.
+    lowUnits_ =
+        yRange_.minimum +
+        std::int32_t(std::floor(double(yRange_.maximum - yRange_.minimum) * (1.0 - RestingContacts::kThumbBand)));
 }
 
 void FrameAssembler::reset() {
@@ -103,13 +110,16 @@ void FrameAssembler::reset() {
     departedFingers_.clear();
     nextRenamed_ = 0;
     touching_ = 0;
+    lowOrHeavy_ = 0;
     renamePending_ = false;
+    fingersChanged_ = false;
     dropped_ = false;
     withholding_ = false;
     peaks_ = {};
     peakCount_ = 0;
     nextPeak_ = 0;
     brushThreshold_.reset();
+    palmPeak_ = std::numeric_limits<float>::infinity();
     lastFrameTime_.reset();
     resting_.reset();
 }
@@ -120,6 +130,7 @@ void FrameAssembler::seed(const DeviceState& state) {
         Slot& slot = slots_[i];
         static_cast<DeviceState::SlotValues&>(slot) = state.slots[i];
         if (slot.trackingId < 0) slot.trackingId = -1;
+        fingersChanged_ = true;
         // The kernel holds these, so it sends none of them again until they
         // change.
         slot.hasX = true;
@@ -210,6 +221,7 @@ void FrameAssembler::absolute(std::uint16_t code, std::int32_t value) {
     switch (code) {
         case kAbsMtTrackingId:
             slot.trackingId = value < 0 ? -1 : value;
+            fingersChanged_ = true;
             break;
         case kAbsMtPositionX:
             slot.x = value;
@@ -248,10 +260,8 @@ bool FrameAssembler::touchKeyDecides() const {
 }
 
 int FrameAssembler::fingerCount() const {
-    for (int bit = 4; bit >= 0; --bit) {
-        if (toolKeys_ & (1u << bit)) return bit + 1;
-    }
-    return 0;
+    // The highest tool key down counts.
+    return std::bit_width(toolKeys_);
 }
 
 void FrameAssembler::finish(double time, Frame& frame) {
@@ -263,12 +273,15 @@ void FrameAssembler::finish(double time, Frame& frame) {
     frame.interrupted = dropped_;
     dropped_ = false;
     judgeBrushes(time);
-    judgeResting();
+    // One contact alone rests beside nothing, and of two only one that lies
+    // low or presses as a palm may: most frames end here.
+    if (touching_ >= 3 || (touching_ == 2 && lowOrHeavy_ > 0) || resting_.holdsVerdicts()) judgeResting();
     if (withholding_) {
         // With neither BTN_TOUCH nor a tool key down nothing is near the pad:
         // a slot still tracked lost its release in the gap.
         if (toolKeySeen_ && toolKeys_ == 0 && !touchKey_) {
             for (auto& slot : slots_) slot.trackingId = -1;
+            fingersChanged_ = true;
         }
         if (anyContactTouching()) return;
         withholding_ = false;
@@ -305,6 +318,7 @@ void FrameAssembler::endStretch(Slot& slot) {
         nextPeak_ = (nextPeak_ + 1) % kPeakMemory;
         peakCount_ = std::min(peakCount_ + 1, kPeakMemory);
         brushThreshold_ = learnedBrushThreshold();
+        if (brushThreshold_ && !pressurePad_) palmPeak_ = *brushThreshold_ * 2 * RestingContacts::kPalmFactor;
     }
     slot.stretchFor = -1;
     slot.deliberate = false;
@@ -318,12 +332,18 @@ void FrameAssembler::judgeBrushes(double time) {
     const double lookAhead = lastFrameTime_ ? std::clamp(time - *lastFrameTime_, 0.0, kLongestLookAhead) : 0.0;
     lastFrameTime_ = time;
     int touching = 0;
+    int lowOrHeavy = 0;
     for (Slot& slot : slots_) {
+        // Most slots hold no finger, and had none (endStretch cleared what
+        // the last one left).
+        if (slot.trackingId < 0 && slot.stretchFor < 0) continue;
         slot.landsNow = false;
         const bool onSurface = reachesSurface(slot);
+        slot.onSurface = onSurface;
         if (slot.stretchFor >= 0 && (!onSurface || slot.trackingId != slot.stretchFor)) endStretch(slot);
         if (!onSurface) continue;
         const float pressure = pressureOf(slot);
+        slot.pressureNow = pressure;
         if (slot.stretchFor < 0) {
             slot.stretchFor = slot.trackingId;
             slot.landedAt = time;
@@ -348,14 +368,15 @@ void FrameAssembler::judgeBrushes(double time) {
             slot.deliberate = true;
             slot.landsNow = time > slot.landedAt && !stoodIn;
         }
-        touching += slot.deliberate ? 1 : 0;
+        if (!slot.deliberate) continue;
+        ++touching;
+        if (slot.y >= lowUnits_ || slot.peakPressure >= palmPeak_) ++lowOrHeavy;
     }
     touching_ = touching;
+    lowOrHeavy_ = lowOrHeavy;
 }
 
 void FrameAssembler::judgeResting() {
-    // One contact alone rests beside nothing: most frames end here.
-    if (touching_ < 2 && !resting_.holdsVerdicts()) return;
     if (!resting_.judges()) return;
     // What the pad's fingers press, where it says and has learnt it.
     const std::optional<float> fingers =
@@ -484,9 +505,12 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
     if (!hasPositions_) return;
 
     // Fingers that left their slot go first, so that one landing in the same
-    // frame can take the id of one that left.
-    for (Slot& slot : slots_) {
-        if (slot.deliveredFor >= 0 && slot.deliveredFor != slot.trackingId) {
+    // frame can take the id of one that left. Only a changed tracking id
+    // tells that one left.
+    if (fingersChanged_) {
+        fingersChanged_ = false;
+        for (Slot& slot : slots_) {
+            if (slot.deliveredFor < 0 || slot.deliveredFor == slot.trackingId) continue;
             if (reusesDepartedIds_) {
                 departedSlotIds_.push_back(slot.deliveredId);
             } else {
@@ -513,7 +537,7 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
     double workY = 0;
     double workPressure = 0;
     bool undecided = false;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
+    for (std::size_t i = 0, count = slots_.size(); i < count; ++i) {
         Slot& slot = slots_[i];
         if (slot.trackingId < 0) continue;
         ++tracked;
@@ -524,10 +548,12 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
         deliverSlot(slot);
         Frame::Contact c;
         c.id = slot.deliveredId;
-        c.pressure = pressureOf(slot);
-        c.touching = reachesSurface(slot) && slot.deliberate;
+        // Both worked out for the brush rule already, this frame.
+        const bool onSurface = slot.onSurface;
+        c.pressure = onSurface ? slot.pressureNow : pressureOf(slot);
+        c.touching = onSurface && slot.deliberate;
         c.resting = c.touching && resting_.resting(i);
-        undecided = undecided || (reachesSurface(slot) && !slot.deliberate);
+        undecided = undecided || (onSurface && !slot.deliberate);
         std::tie(c.x, c.y) = deliveredPlace(slot);
         slot.deliveredX = c.x;
         slot.deliveredY = c.y;

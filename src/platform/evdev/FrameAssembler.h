@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -185,7 +186,7 @@ public:
     // slot's values count as reported. Call before the first event.
     void seed(const DeviceState& state);
 
-    int slotCount() const { return static_cast<int>(slots_.size()); }
+    int slotCount() const { return slotCount_; }
     const Options& options() const { return options_; }
 
     // A recording says whether its pad reports BTN_TOUCH: touchKey if any of
@@ -230,6 +231,10 @@ private:
         float landedX = 0;
         float landedY = 0;
         float peakPressure = 0;
+        // Whether it reaches the surface at this frame (reachesSurface), and
+        // its pressure while it does.
+        bool onSurface = false;
+        float pressureNow = 0;
         // Where the finger has kept within RestingContacts::kStillness
         // since stillSince, in the device's units.
         std::int32_t stillX = 0;
@@ -293,6 +298,7 @@ private:
     bool semiMultitouch_ = false;
 
     std::vector<Slot> slots_;
+    int slotCount_ = 0;    // slots_.size(), which a frame asks for often
     int currentSlot_ = 0;  // -1: an ABS_MT_SLOT outside the device's slots
     bool touchKey_ = false;
     bool touchKeySeen_ = false;
@@ -313,10 +319,17 @@ private:
     SurfaceDimensions surface_;
     std::int32_t stillUnitsX_ = 0;
     std::int32_t stillUnitsY_ = 0;
-    // Contacts on the surface and no brush, at the last frame.
+    // Contacts on the surface and no brush at the last frame, and of those
+    // the ones in RestingContacts::kThumbBand or as firm as a palm.
     int touching_ = 0;
+    int lowOrHeavy_ = 0;
+    // Where the band begins, in the device's units (counted downwards).
+    std::int32_t lowUnits_ = 0;
     // A contact was set aside beside fingers at work: they take new ids.
     bool renamePending_ = false;
+    // A slot's tracking id changed since the last frame: a finger may have
+    // left.
+    bool fingersChanged_ = false;
     std::vector<std::int32_t> departedSyntheticIds_;
     bool dropped_ = false;      // SYN_DROPPED seen; the next SYN_REPORT closes the damaged packet
     bool withholding_ = false;  // contacts withheld until no finger touches
@@ -326,6 +339,9 @@ private:
     int peakCount_ = 0;
     int nextPeak_ = 0;
     std::optional<float> brushThreshold_;  // learnedBrushThreshold() of the peaks above
+    // The peak pressure of a palm, RestingContacts::kPalmFactor times the
+    // fingers' (twice the brush threshold), once that is learnt.
+    float palmPeak_ = std::numeric_limits<float>::infinity();
     std::optional<double> lastFrameTime_;
     // anyContactTouching()'s contacts, kept for their storage.
     std::vector<Frame::Contact> scratch_;

@@ -19,9 +19,9 @@ using test::SyntheticPad;
 // Every gesture the engine reports for a recording, joined by "; ", or
 // "none": the kind and fingers, the direction of the kinds that have one, and
 // the count of a tap other than 1. In practice mode, unless `options` say.
-inline std::string replayed(const RecordingBuilder& pad, const ReplayOptions& options = {}) {
+inline std::string replayed(const evdev::Recording& recording, const ReplayOptions& options = {}) {
     std::string seen;
-    for (const ReplayedGesture& r : replay(pad.recording(), options).gestures) {
+    for (const ReplayedGesture& r : replay(recording, options).gestures) {
         std::string gesture = std::string(enumRow(r.gesture.kind).raw) + " " + std::to_string(r.gesture.fingers);
         if (usesDirection(r.gesture.kind)) gesture += std::string(" ") + enumRow(r.gesture.direction).raw;
         if (r.gesture.kind == GestureDescriptor::Kind::tap && r.gesture.tapCount != 1) {
@@ -30,6 +30,9 @@ inline std::string replayed(const RecordingBuilder& pad, const ReplayOptions& op
         seen += (seen.empty() ? "" : "; ") + gesture;
     }
     return seen.empty() ? "none" : seen;
+}
+inline std::string replayed(const RecordingBuilder& pad, const ReplayOptions& options = {}) {
+    return replayed(pad.recording(), options);
 }
 
 // `times` copies of `one`, joined as replayed() joins them.

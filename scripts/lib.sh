@@ -46,6 +46,14 @@ TEST_PACKAGES=(
   lintian appstream desktop-file-utils man-db
 )
 
+# Of those, what the live tests of the desktops' add-ons alone need
+# (scripts/test-live-add-ons): a private bus, the mocked touchpad, GoogleTest,
+# and PipeWire for the tray menu's microphone entry.
+LIVE_ADD_ON_TEST_PACKAGES=(
+  dbus-daemon umockdev libumockdev-dev libgtest-dev libgmock-dev
+  pipewire pipewire-pulse wireplumber pulseaudio-utils
+)
+
 # Another apt (unattended upgrades, a software centre) may hold the lock for
 # a while: wait for it rather than fail.
 APT_OPTIONS=(-o DPkg::Lock::Timeout=300)

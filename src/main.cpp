@@ -29,6 +29,7 @@
 #include "platform/linux/InputServiceAdmission.h"
 #include "platform/linux/InputServiceRestart.h"
 #include "platform/linux/LinuxFileBookmarks.h"
+#include "platform/linux/LinuxDesktopTouchpad.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/MprisBrowserVideoChannel.h"
@@ -117,6 +118,7 @@ struct Platform {
     DesktopWindowControl windows{system.windowBridge.get(), std::make_unique<EwmhWindowControl>()};
     QtScreens windowScreens;
     GnomeScreenKeyboardSetting screenKeyboard;
+    LinuxDesktopTouchpad touchpad{system.desktopIntegration.gestureDesktop(), QDBusConnection::sessionBus()};
     LogindSystemPower systemPower;
     LinuxFileBookmarks bookmarks;
     QProcessRunner processes;
@@ -284,6 +286,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         },
         system.desktopIntegration,
         [&] { return new UpdateSettingsView(updates(), bundle); },
+        &platform.touchpad,
     };
     UiContext context{views, updates()};
 

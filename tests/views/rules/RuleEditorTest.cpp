@@ -367,7 +367,7 @@ TEST_F(RuleEditorTest, ThePinchNoteNamesTheRunningDesktopsTouchpadSettings) {
     const Case cases[] = {
         {SystemGestureDesktop::gnome, "支持双指、三指、四指。若同时触发系统手势，可在设置 → 鼠标和触摸板中调整。"},
         {SystemGestureDesktop::plasmaWayland,
-         "支持双指、三指、四指。若同时触发系统手势，可在系统设置 → 输入设备 → 触摸板中调整。"},
+         "支持双指、三指、四指。KWin 的“缩放”和“概览”特效也用三指、四指捏合，可在系统设置的“桌面特效”中关闭。"},
         {SystemGestureDesktop::withoutGestures,
          "支持双指、三指、四指。若同时触发系统手势，可在桌面的触控板设置中调整。"},
         {SystemGestureDesktop::unknown, "支持双指、三指、四指。若同时触发系统手势，可在桌面的触控板设置中调整。"},

@@ -269,7 +269,9 @@ TEST(SystemGestureAdviceTest, TheDesktopsTapSettingsSayWhatATapDoesBesideTheRule
     for (const auto& c : cases) {
         const auto advice = SystemGestureAdvice::advice(c.rule, c.desktop, c.taps);
         EXPECT_EQ(ids(advice), c.ids) << c.rule.gesture.title().toStdString() << " on desktop " << int(c.desktop);
-        if (!c.firstRisk.isEmpty() && !advice.empty()) EXPECT_EQ(advice.front().risk, c.firstRisk);
+        if (!c.firstRisk.isEmpty() && !advice.empty()) {
+            EXPECT_EQ(advice.front().risk, c.firstRisk);
+        }
     }
     EXPECT_EQ(SystemGestureAdvice::advice(rule(GK::tap, 3), plasma, lrm).front().resolution,
               QStringLiteral("可在系统设置 → 输入设备 → 触摸板中关闭轻触点击，或改用四指手势。"));

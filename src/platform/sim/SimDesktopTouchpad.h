@@ -6,8 +6,6 @@ namespace glidra {
 
 // Tap settings a test sets; nothing is said until it does.
 class SimDesktopTouchpad final : public DesktopTouchpad {
-    Q_OBJECT
-
 public:
     using DesktopTouchpad::DesktopTouchpad;
 

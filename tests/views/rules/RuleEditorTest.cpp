@@ -254,10 +254,17 @@ TEST_F(RuleEditorTest, OnGnomeTheAdviceWarnsOfItsThreeFingerSwipes) {
     EXPECT_EQ(advice.front(), SystemGestureAdvice::advice(swipe, SystemGestureDesktop::gnome).front());
 }
 
-TEST_F(RuleEditorTest, OnPlasmaThreeFingerSwipesAreGlidrasAlone) {
+// KWin switches virtual desktops on three-finger swipes too: the editor's
+// conflict section says so of a rule of Glidra's on one.
+TEST_F(RuleEditorTest, OnPlasmaTheAdviceWarnsOfKWinsThreeFingerSwipes) {
     ui.desktop.setDesktop(SystemGestureDesktop::plasmaWayland, DesktopIntegration::Companion::kwinScript, true);
     GestureRuleEditor& editor = open(rule(GestureAction::missionControl, {Kind::swipe, 3, Direction::left, 1}));
-    EXPECT_TRUE(child<SystemGestureAdviceView>(&editor, {})->advice().empty());
+    const auto& advice = child<SystemGestureAdviceView>(&editor, {})->advice();
+    ASSERT_EQ(advice.size(), 1u);
+    EXPECT_EQ(advice.front().id, QStringLiteral("system-spaces"));
+    EXPECT_EQ(advice.front().risk,
+              QStringLiteral("三指左右滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两列或更多时）。"));
+    EXPECT_TRUE(child<SystemGestureAdviceView>(&editor, {})->isVisibleTo(&editor));
 }
 
 TEST_F(RuleEditorTest, StepOneChecksTheRuleBeforeItCanBeSaved) {

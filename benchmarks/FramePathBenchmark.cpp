@@ -194,8 +194,8 @@ struct Road {
                          [this](const GestureDescriptor&) { ++recognised; });
         settings.setRules(std::move(rules));
         settings.setLocksPointerDuringEdgeAdjustments(true);
-        engine.system.audio.addMainDevice(1, AudioScope::output, 0.5f, false);
-        engine.system.audio.setDefaultDevice(AudioScope::output, 1);
+        engine.system.audio.addDevice(1, AudioDeviceKind::sink, 0.5f, false);
+        engine.system.audio.setDefaultDevice(AudioDeviceKind::sink, 1);
         engine.frontmost.setBundleIdentifier(QStringLiteral("com.example.browser"));
         controller.setEnabled(true);
         controller.setListening(true);

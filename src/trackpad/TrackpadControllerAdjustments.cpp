@@ -4,6 +4,7 @@
 
 #include "trackpad/TrackpadController.h"
 
+#include "actions/KeyboardShortcut.h"
 #include "bridge/MultitouchBridge.h"
 #include "common/Localized.h"
 #include "platform/FrontmostApplication.h"
@@ -14,17 +15,14 @@ namespace glidra {
 
 namespace {
 
-constexpr std::uint16_t kLeftOptionKey = 58;
-constexpr std::uint16_t kRightOptionKey = 61;
-
 // A level as the status line gives it: truncated, so 0.995 reads 99 %.
 QString percentOf(float level) { return QString::number(int(level * 100)) + QLatin1Char('%'); }
 
 }  // namespace
 
 float TrackpadController::fineControlFactor() const {
-    const KeyboardState& keyboard = environment_.keyboard;
-    return keyboard.isKeyDown(kLeftOptionKey) || keyboard.isKeyDown(kRightOptionKey) ? kFineControlFactor : 1.0f;
+    // Either Alt key, held on the user's own keyboard.
+    return (environment_.keyboard.heldModifiers() & modifier_flag::option) != 0 ? kFineControlFactor : 1.0f;
 }
 
 void TrackpadController::engagePointerLockIfNeeded(std::optional<DeviceId> device) {

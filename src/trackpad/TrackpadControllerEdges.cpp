@@ -128,12 +128,11 @@ void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool
         }
     }
 
-    const auto sensitivity = float(settings_.sensitivity());
     std::optional<GestureRouter::Step> step;
     {
         GestureRouter& router = devices_.gestures[device];
-        step = router.update(contact, present, x, y, float(settings_.edgeWidth()), sensitivity,
-                             edgeActivationDistance(), surfaceOf(device));
+        step = router.update(contact, present, x, y, float(settings_.edgeWidth()), edgeActivationDistance(),
+                             surfaceOf(device));
     }
     if (!step) return;
 
@@ -155,7 +154,7 @@ void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool
     const bool oneShot = !isContinuousAdjustment(binding.action);
     if (oneShot) {
         const int percent = binding.slideDistance.value_or(SlideDistance{}).percent;
-        if (!devices_.actionDistanceGates[device].passes(step->trigger, percent, step->magnitude / sensitivity)) {
+        if (!devices_.actionDistanceGates[device].passes(step->trigger, percent, step->magnitude)) {
             return;
         }
     } else {
@@ -171,13 +170,15 @@ void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool
     const auto context = devices_.contexts.find(device);
     const std::optional<QString> application =
         context != devices_.contexts.end() ? context->second.app : std::optional<QString>();
+    // The sensitivity turns the finger's travel into how much changes.
+    const float change = step->magnitude * float(settings_.sensitivity());
     if (binding.action == GestureAction::scrubVideo) {
-        const double distance = double(step->magnitude);
+        const double distance = double(change);
         scrubVideo(device, scrubsBackward(step->trigger) ? -distance : distance, application);
         return;
     }
     if (!oneShot) {
-        performAdjustment(binding, device, step->magnitude);
+        performAdjustment(binding, device, change);
         return;
     }
     if (devices_.discreteDevices.contains(device)) return;

@@ -149,10 +149,7 @@ TEST_F(EvdevInputDevicesTest, TheKeyboardStateCountsTheUsersKeysAndNeverOurVirtu
     EvdevInputHub hub;
     EvdevKeyboardState keyboard(hub);
     EXPECT_EQ(keyboard.combinedFlags(), key_codes::kShiftFlag);
-    EXPECT_TRUE(keyboard.isKeyDown(56));
-    EXPECT_TRUE(keyboard.isKeyDown(0));
-    EXPECT_FALSE(keyboard.isKeyDown(58));
-    EXPECT_FALSE(keyboard.isKeyDown(48));
+    EXPECT_EQ(keyboard.heldModifiers(), key_codes::kShiftFlag) << "the Alt held is our own device's";
 }
 
 TEST_F(EvdevInputDevicesTest, TheWatchdogLetsEveryGrabGoWhenTheMainLoopStopsAnswering) {

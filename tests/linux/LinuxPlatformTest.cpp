@@ -64,7 +64,7 @@ TEST(LinuxPlatformTest, WithoutDevicesOrServicesEveryAdapterReportsItsOwnFailure
         const auto keyboards = waitForResult(platform.keyboardBacklight.keyboards());
         ASSERT_TRUE(keyboards) << "no answer in time";
         EXPECT_EQ(*keyboards, std::nullopt);
-        EXPECT_EQ(platform.audioDevices.defaultDevice(AudioScope::output), std::nullopt);
+        EXPECT_EQ(platform.audioDevices.defaultDevice(AudioDeviceKind::sink), std::nullopt);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("platform-test"));
 }

@@ -59,7 +59,7 @@ protected:
 
 // --- levels --------------------------------------------------------------------------
 
-TEST_F(EdgeSlideTest, TheRightEdgeMovesTheVolumeWithTheLevelOnTheHUDAndFinerWithOption) {
+TEST_F(EdgeSlideTest, TheRightEdgeMovesTheVolumeWithTheLevelOnTheHUDAndFinerWithAlt) {
     play(rightEdgeSlide(1.0, 0.2f));
     const float plain = volume() - 0.5f;
     const QStringList hud = take(QStringLiteral("hud."));
@@ -69,7 +69,7 @@ TEST_F(EdgeSlideTest, TheRightEdgeMovesTheVolumeWithTheLevelOnTheHUDAndFinerWith
     EXPECT_EQ(c.status(), QStringLiteral("音量 %1%").arg(int(volume() * 100)));
 
     h.executors.outputVolume = 0.5f;
-    h.keyboard.press(61);  // the right Alt key
+    h.keyboard.hold(modifier_flag::option);
     play(rightEdgeSlide(2.0, 0.2f));
     EXPECT_NEAR(volume() - 0.5f, 0.3f * plain, 1e-4);
 
@@ -139,20 +139,28 @@ TEST_F(EdgeSlideTest, AContinuousRuleAdjustsWhileItsFingersMoveAndIsNotAlsoAGest
 
 // --- one-shot bindings and claims --------------------------------------------------------
 
+// The distance is the finger's, whatever the sensitivity.
 TEST_F(EdgeSlideTest, AOneShotBindingRunsOnceWhenTheSlideReachesItsDistance) {
     bind(GestureTrigger::rightUp, A::nextTab, 30);
-    const auto slide = rightEdgeSlide(1.0, 0.7f).build();
-    // 0.01 per frame; the first step reported carries the travel from where
-    // the finger landed.
-    const auto upTo = [&](float travel) { return slide.begin() + 1 + int(travel / 0.01f + 0.5f); };
-    play({slide.begin(), upTo(0.29f)});
-    EXPECT_TRUE(dispatched().empty());
-    play({upTo(0.29f), upTo(0.3f)});
-    EXPECT_EQ(ranActions(), std::vector{A::nextTab});
-    play({upTo(0.3f), slide.end()});
-    EXPECT_EQ(ranActions(), std::vector{A::nextTab}) << "once per touch";
+    double t = 1.0;
+    for (const double sensitivity : {1.5, 0.5, 3.0}) {
+        SCOPED_TRACE(sensitivity);
+        h.settings.setSensitivity(sensitivity);
+        clearDispatched();
+        const auto slide = rightEdgeSlide(t, 0.7f).build();
+        t += 2;
+        // 0.01 per frame; the first step reported carries the travel from
+        // where the finger landed.
+        const auto upTo = [&](float travel) { return slide.begin() + 1 + int(travel / 0.01f + 0.5f); };
+        play({slide.begin(), upTo(0.29f)});
+        EXPECT_TRUE(dispatched().empty());
+        play({upTo(0.29f), upTo(0.3f)});
+        EXPECT_EQ(ranActions(), std::vector{A::nextTab});
+        play({upTo(0.3f), slide.end()});
+        EXPECT_EQ(ranActions(), std::vector{A::nextTab}) << "once per touch";
+    }
 
-    play(rightEdgeSlide(3.0, 0.5f));
+    play(rightEdgeSlide(t, 0.5f));
     EXPECT_EQ(ranActions(), (std::vector{A::nextTab, A::nextTab})) << "a new touch re-arms it";
 }
 

@@ -254,12 +254,12 @@ TEST_F(FrameRoadTest, EdgeRoutingNeedsNoModifierButOptionAndGetsTheSingleFinger)
         h.log.calls.clear();
         return count;
     };
-    h.keyboard.press(56);  // Shift
+    h.keyboard.hold(modifier_flag::shift);
     play(slide(1.0));
     EXPECT_EQ(steps(), 0);
 
     h.keyboard.releaseAll();
-    h.keyboard.press(58);  // Option only makes the steps finer
+    h.keyboard.hold(modifier_flag::option);  // Alt only makes the steps finer
     play(slide(2.0));
     EXPECT_GT(steps(), 0);
 

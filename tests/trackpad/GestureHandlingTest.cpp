@@ -141,11 +141,12 @@ TEST_F(GestureHandlingTest, RequiredModifiersMustEqualTheHeldOnesExactly) {
     withCommand.requiredModifiers = kCommand;
     setRules({plain, withShift, withCommand});
 
-    h.keyboard.press(56);  // left Shift, held as the finger lands
+    h.keyboard.hold(modifier_flag::shift);  // held as the finger lands
     play(tapAt(1.0));
     h.keyboard.releaseAll();
-    h.keyboard.press(55);  // Command and Option: the Command rule is no subset match
-    h.keyboard.press(58);
+    // Super and Alt: the Super rule is no subset match
+    h.keyboard.hold(modifier_flag::command);
+    h.keyboard.hold(modifier_flag::option);
     play(tapAt(2.0));
     h.keyboard.releaseAll();
     play(tapAt(3.0));
@@ -158,7 +159,7 @@ TEST_F(GestureHandlingTest, ModifiersAreThoseHeldAtFirstContactNotAtRecognition)
     setRules({withShift});
     const auto script = tapAt(1.0);
     const auto& frames = script.build();
-    h.keyboard.press(60);  // right Shift
+    h.keyboard.hold(modifier_flag::shift);
     play({frames.front()});
     h.keyboard.releaseAll();
     play({frames.begin() + 1, frames.end()});

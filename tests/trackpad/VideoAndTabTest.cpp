@@ -69,7 +69,7 @@ TEST_F(VideoScrubTest, OptionMakesTheScrubFinerAndEdgeSlidesScrubByTheirDirectio
     // for a rule that requires it.
     const auto slide = sideways(2.0, 0.2f).build();
     play({slide.front()});
-    h.keyboard.press(58);
+    h.keyboard.hold(modifier_flag::option);
     play({slide.begin() + 1, slide.end()});
     EXPECT_NEAR(scrubbed(), 0.3 * plain, 1e-6);
     h.keyboard.releaseAll();

@@ -116,7 +116,7 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("gnome-shell")).isEmpty()) {
             GTEST_SKIP() << "gnome-shell is not installed (scripts/test installs it)";
         }
-        glidra = std::make_unique<LiveGlidra>(session);
+        glidra = std::make_unique<LiveGlidra>(session, virtualInput);
         if (!glidra->failure().isEmpty()) GTEST_SKIP() << glidra->failure().toStdString();
         // The build for the shell here: GNOME 45 and later load modules.
         const bool modules = (shellMajorVersion() >= 45) == fittingBuild;
@@ -266,6 +266,8 @@ protected:
 
     // Whether the extension installed is the build for the shell here.
     bool fittingBuild = true;
+    // Whether the program has the input access to type and click.
+    bool virtualInput = true;
     DesktopSession session;
     std::unique_ptr<LiveGlidra> glidra;
     std::unique_ptr<HeadlessGnomeShell> shell;
@@ -522,6 +524,34 @@ TEST_F(GnomeShellLiveTest, TheTrayMenuFollowsTheProgramWhenAppIndicatorComesAfte
     ASSERT_EQ(shell->eval(kChooseTrayEntry.arg(applicationId(), QStringLiteral("暂停控制"))), QJsonValue(true));
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("连接触控板")) && !shown(QStringLiteral("暂停控制")); }))
         << entries();
+}
+
+// A program that reads the touchpad but may not type or click for the user
+// (no access to /dev/uinput) still lays out and closes windows: the
+// extension does it.
+class GnomeShellWithoutInputAccessTest : public GnomeShellLiveTest {
+protected:
+    void SetUp() override {
+        virtualInput = false;
+        GnomeShellLiveTest::SetUp();
+    }
+};
+
+TEST_F(GnomeShellWithoutInputAccessTest, TheExtensionLaysOutAndClosesTheWindow) {
+    ASSERT_TRUE(startCalculator()) << "GNOME Calculator did not come to the front";
+    ASSERT_TRUE(glidra->writeSettings({LiveGlidra::rule(K::tap, 3, GestureAction::maximizeWindow),
+                                       LiveGlidra::rule(K::click, 3, GestureAction::closeWindow)}));
+    ASSERT_TRUE(glidra->start(shell->desktopEnvironment())) << "glidra did not read the touchpad";
+    ASSERT_TRUE(waitFor([&] { return glidra->log().contains("GNOME Shell extension answers"); }))
+        << "the program does not hear the extension";
+
+    ASSERT_TRUE(calculatorInFront());
+    ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_tap"));
+    EXPECT_TRUE(waitFor([&] { return evalObject(kCalculatorWindow).value(QStringLiteral("width")).toInt() == 1366; }))
+        << "the whole screen: " << QJsonDocument(evalObject(kCalculatorWindow)).toJson().toStdString();
+    ASSERT_TRUE(calculatorInFront());
+    ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_press"));
+    EXPECT_TRUE(waitFor([&] { return !calculator.isRunning(); })) << "GNOME Calculator was closed";
 }
 
 // The build for GNOME 43 and 44 under GNOME 45 and later, or the other way

@@ -255,6 +255,25 @@ protected:
         return states.size() >= 6 && states.count(wanted) == states.size();
     }
 
+    // The program's item, as AppIndicator's watcher lists it ("NAME@PATH"):
+    // the bus name of the program's process; empty while it is not listed.
+    // `listed` gets the whole list.
+    QString listedTrayItem(QStringList& listed) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments(
+            {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
+        const QDBusMessage reply = client->call(get);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+        listed = reply.arguments().constFirst().value<QDBusVariant>().variant().toStringList();
+        for (const QString& entry : listed) {
+            const QString name = entry.section(QLatin1Char('@'), 0, 0);
+            if (client->interface()->servicePid(name).value() == uint(glidra->pid())) return name;
+        }
+        return {};
+    }
+
     // A call of the extension's interface from a program other than Glidra.
     QDBusMessage callAsAnotherProgram(const QString& method, const QList<QVariant>& arguments = {}) {
         QDBusMessage message = QDBusMessage::createMethodCall(
@@ -381,26 +400,10 @@ TEST_F(GnomeShellLiveTest, WhileControlIsPausedFromTheTrayTheShellHasItsSwipes) 
     ASSERT_TRUE(glidra->start(shell->desktopEnvironment()));
     ASSERT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("off")); })) << swipeStates().join(u' ').toStdString();
 
-    // The program's item, as AppIndicator's watcher lists it ("NAME@PATH"):
-    // the bus name of the program's process.
     QString item;
     QStringList listed;
-    ASSERT_TRUE(waitFor([&] {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get.setArguments(
-            {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
-        const QDBusMessage reply = client->call(get);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-        listed = reply.arguments().constFirst().value<QDBusVariant>().variant().toStringList();
-        for (const QString& entry : listed) {
-            const QString name = entry.section(QLatin1Char('@'), 0, 0);
-            if (client->interface()->servicePid(name).value() == uint(glidra->pid())) item = name;
-        }
-        return !item.isEmpty();
-    })) << "the program's tray item is not listed: "
-        << listed.join(u' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return !(item = listedTrayItem(listed)).isEmpty(); }))
+        << "the program's tray item is not listed: " << listed.join(u' ').toStdString();
 
     ASSERT_TRUE(chooseInTrayMenu(*client, item, QStringLiteral("暂停控制")));
     EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); })) << swipeStates().join(u' ').toStdString();
@@ -432,6 +435,12 @@ TEST_F(GnomeShellLiveTest, TheTrayIconAppearsWhenTheUserSwitchesOnAppIndicatorAf
     ASSERT_FALSE(glidraIcon()) << "no tray yet";
     ASSERT_TRUE(shell->setExtensionEnabled(indicator, true));
     ASSERT_TRUE(waitFor([&] { return shell->extensionState(indicator) == 1; }));
+    // The program hears of the tray and registers its item; AppIndicator
+    // then reads the item and shows its icon once it has the item's id and
+    // menu. Each step waits for the one before it.
+    QStringList listed;
+    ASSERT_TRUE(waitFor([&] { return !listedTrayItem(listed).isEmpty(); }))
+        << "the program's tray item is not listed: " << listed.join(u' ').toStdString();
     EXPECT_TRUE(waitFor(glidraIcon))
         << "the top bar's tray icons: "
         << QJsonDocument(shell->eval(kTrayIcons).value_or(QJsonValue()).toArray()).toJson().toStdString();

@@ -48,6 +48,14 @@ TEST_PACKAGES=(
   lintian appstream desktop-file-utils man-db
 )
 
+# Of those, what the live tests of the desktops' add-ons alone need
+# (scripts/test-live-add-ons): a private bus, the mocked touchpad, GoogleTest,
+# and PipeWire for the tray menu's microphone entry.
+LIVE_ADD_ON_TEST_PACKAGES=(
+  dbus-daemon umockdev libumockdev-dev libgtest-dev libgmock-dev
+  pipewire pipewire-pulse wireplumber pulseaudio-utils
+)
+
 # Another apt (unattended upgrades, a software centre) may hold the lock for
 # a while: wait for it rather than fail.
 APT_OPTIONS=(-o DPkg::Lock::Timeout=300)
@@ -322,8 +330,12 @@ release_sources() {
     echo "No Debian archive found in this machine's apt sources to make a $release root from." >&2
     exit 1
   fi
-  RELEASE_SOURCES=("deb $archive $release main" "deb $archive $release-updates main")
-  [ -n "$security" ] && RELEASE_SOURCES+=("deb $security $release-security main")
+  RELEASE_SOURCES=("deb $archive $release main")
+  # Unstable has neither updates nor security suites: it is updated in place.
+  if [ "$release" != sid ] && [ "$release" != unstable ]; then
+    RELEASE_SOURCES+=("deb $archive $release-updates main")
+    [ -n "$security" ] && RELEASE_SOURCES+=("deb $security $release-security main")
+  fi
   return 0
 }
 

@@ -38,6 +38,7 @@
 #include "platform/linux/InputServiceAdmission.h"
 #include "platform/linux/InputServiceRestart.h"
 #include "platform/linux/LinuxFileBookmarks.h"
+#include "platform/linux/LinuxDesktopTouchpad.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/MprisBrowserVideoChannel.h"
@@ -129,6 +130,7 @@ struct Platform {
     DesktopHUDScreens screens;
     DesktopWindowControl windows{system.windowBridge.get(), std::make_unique<EwmhWindowControl>()};
     GnomeScreenKeyboardSetting screenKeyboard;
+    LinuxDesktopTouchpad touchpad{system.desktopIntegration.gestureDesktop(), QDBusConnection::sessionBus()};
     LogindSystemPower systemPower;
     LinuxFileBookmarks bookmarks;
     QProcessRunner processes;
@@ -408,6 +410,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         },
         system.desktopIntegration,
         [&] { return new UpdateSettingsView(updates(), bundle); },
+        &platform.touchpad,
     };
     UiContext context{views, updates()};
 

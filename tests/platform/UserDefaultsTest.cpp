@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <optional>
 
 namespace glidra {
 namespace {
@@ -603,6 +604,83 @@ TEST(UserDefaultsTest, BooleanReadingOfTheStore) {
         if (c.stored) defaults.preload(QStringLiteral("k"), *c.stored);
         EXPECT_EQ(defaults.boolValue(QStringLiteral("k")), c.expected) << c.stored.has_value();
     }
+}
+
+// A list longer than the store reads is not read past that length: at
+// start the rest is moved, as it was written, to a file of its own, and the
+// settings file keeps what is read, so no later start or write parses the
+// rest again.
+TEST(JsonFileUserDefaultsTest, AListPastTheLengthReadHasItsRestMovedToAFileOfItsOwn) {
+    const QByteArray document =
+        "{\n"
+        "\"freeformRules\": {\"json\": [\n"
+        "{\"id\":1,\"name\":\"a ] \\\" , [\"},\n"
+        "{\"id\":2,\"nested\":[[1,2],{\"x\":[]}]},\n"
+        "{\"id\":3},\n"
+        "{\"id\":4},\n"
+        "{\"id\":5}\n"
+        "]},\n"
+        "\"short\": {\"json\": [1, 2]},\n"
+        "\"deeper\": {\"json\": {\"inner\": [1, 2, 3, 4, 5, 6]}},\n"
+        "\"unknown\": {\"sometype\": [1, 2, 3, 4, 5]},\n"
+        "\"kept\": {\"bool\": true}\n"
+        "}\n";
+    writeFile(settingsPath(), document);
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    {
+        linux_platform::JsonFileUserDefaults defaults(settingsPath(), std::chrono::seconds(5),
+                                                      linux_platform::JsonFileUserDefaults::kMaximumDocumentSize, 2);
+        const QJsonArray kept = defaults.json(QStringLiteral("freeformRules"))->toArray();
+        ASSERT_EQ(kept.size(), 2);
+        EXPECT_EQ(kept.at(0).toObject().value(u"name").toString(), QStringLiteral("a ] \" , ["));
+        EXPECT_EQ(defaults.json(QStringLiteral("short")), QJsonValue(QJsonArray{1, 2}));
+        EXPECT_EQ(defaults.json(QStringLiteral("deeper"))->toObject().value(u"inner").toArray().size(), 6)
+            << "only a list the store keeps as one is cut";
+        EXPECT_TRUE(defaults.boolean(QStringLiteral("kept")));
+        EXPECT_TRUE(defaults.failure().isEmpty()) << defaults.failure().toStdString();
+
+        const auto moved = defaults.findings().listsPastLength;
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0].key, QStringLiteral("freeformRules"));
+        EXPECT_EQ(moved[0].entries, 3);
+        EXPECT_TRUE(moved[0].keptAs.startsWith(settingsPath() + QStringLiteral(".freeformRules-past-limit-")));
+        EXPECT_EQ(fileContents(moved[0].keptAs), "[\n{\"id\":3},\n{\"id\":4},\n{\"id\":5}\n]\n");
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(moved[0].keptAs).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
+    const QByteArray rewritten = fileContents(settingsPath());
+    EXPECT_FALSE(rewritten.contains("\"id\":3")) << rewritten.toStdString();
+    EXPECT_TRUE(rewritten.contains(R"("unknown": {"sometype": [1, 2, 3, 4, 5]})")) << "the rest stays as it was";
+    EXPECT_TRUE(rewritten.contains("{\"id\":2,\"nested\":[[1,2],{\"x\":[]}]}\n]}"));
+
+    // Once: the next start finds nothing to move.
+    const QStringList entries = folderEntries(folder);
+    linux_platform::JsonFileUserDefaults again(settingsPath(), std::chrono::seconds(5),
+                                               linux_platform::JsonFileUserDefaults::kMaximumDocumentSize, 2);
+    EXPECT_TRUE(again.findings().listsPastLength.empty());
+    EXPECT_EQ(again.json(QStringLiteral("freeformRules"))->toArray().size(), 2);
+    EXPECT_EQ(folderEntries(folder), entries);
+}
+
+// Without the rest kept, nothing may be written over the list: the store
+// then runs on what it read and writes nothing.
+TEST(JsonFileUserDefaultsTest, ARestThatCannotBeMovedLeavesTheFileAsItIs) {
+    const QByteArray document = R"({"freeformRules": {"json": [1, 2, 3]}})";
+    writeFile(settingsPath(), document);
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    std::optional<linux_platform::JsonFileUserDefaults> defaults;
+    const bool held = test::withFolderNotWritable(folder, [&] {
+        defaults.emplace(settingsPath(), std::chrono::milliseconds(0),
+                         linux_platform::JsonFileUserDefaults::kMaximumDocumentSize, 2);
+    });
+    if (!held) GTEST_SKIP() << "file permissions do not hold here";
+    EXPECT_EQ(defaults->json(QStringLiteral("freeformRules")), QJsonValue(QJsonArray{1, 2}));
+    EXPECT_TRUE(defaults->findings().listsPastLength.empty());
+    EXPECT_TRUE(defaults->failure().startsWith(QStringLiteral("无法将设置文件中超出的 1 项移到 ")))
+        << defaults->failure().toStdString();
+    EXPECT_FALSE(defaults->setValue(QStringLiteral("other"), true));
+    EXPECT_EQ(fileContents(settingsPath()), document);
 }
 
 }  // namespace

@@ -529,14 +529,20 @@ TEST(ControlSettingsLoad, ARuleTheValidatorRefusesIsSetAsideAsItWasStored) {
 
 // Past ten thousand rules nothing is taken, whatever it holds: the rest go
 // to the copy key in their order, and the notice says how to get them back.
-TEST(ControlSettingsLoad, RulesPastTheLimitAreSetAsideAndToldWithWhatToDo) {
+// `extra` rules more than the limit, stored, and the rules up to it.
+std::pair<QJsonArray, std::vector<GestureRule>> rulesPastTheLimit(std::size_t extra) {
     QJsonArray stored;
     std::vector<GestureRule> first;
-    for (std::size_t i = 0; i < GestureRuleValidator::maximumRules + 2; ++i) {
+    for (std::size_t i = 0; i < GestureRuleValidator::maximumRules + extra; ++i) {
         GestureRule rule = missionControlRule();
         if (i < GestureRuleValidator::maximumRules) first.push_back(rule);
         stored.append(rule.toJson());
     }
+    return {stored, first};
+}
+
+TEST(ControlSettingsLoad, RulesPastTheLimitAreSetAsideAndToldWithWhatToDo) {
+    const auto [stored, first] = rulesPastTheLimit(2);
     sim::SimUserDefaults defaults;
     defaults.preload(key::rules, QJsonValue(stored));
     const ControlSettings settings(defaults);
@@ -571,6 +577,24 @@ TEST(ControlSettingsLoad, RulesTheStoreMovedAsideAreToldWithTheirFile) {
     ControlSettings(beside).unreadableNoticeShown();
     beside.setFindings(findings);
     EXPECT_EQ(ControlSettings(beside).unreadableNotice(), moved) << "the rest was told before";
+}
+
+// An earlier version's rule list past the limit: only the rules up to it
+// are read (the rest never parsed), the rest stays in the copy kept for
+// that version alone, and nothing of it goes into the new file.
+TEST(ControlSettingsLoad, AnEarlierVersionsRulesPastTheLimitStayInItsCopy) {
+    const auto [rules, first] = rulesPastTheLimit(3);
+    sim::SimUserDefaults older;
+    older.preload(key::rules, compact(rules));
+    const ControlSettings settings(older);
+    EXPECT_EQ(settings.rules(), first);
+    EXPECT_EQ(entriesOf(older, key::rules).size(), qsizetype(GestureRuleValidator::maximumRules));
+    EXPECT_FALSE(older.value(key::unreadableCopy(key::rules)));
+    ASSERT_EQ(older.copies().size(), 1u) << "one copy, kept before the list was cut";
+    EXPECT_EQ(older.copies()[0].value(key::rules), DefaultsValue(compact(rules)));
+    EXPECT_EQ(settings.unreadableNotice(),
+              QStringLiteral("手势超过 Glidra 能保存的 10000 个，超出的 3 个只保留在旧版设置的副本 %1 中，现不生效。")
+                  .arg(older.location() + QStringLiteral(".old-format")));
 }
 
 // What cannot be used is moved, not copied: the list keeps what loads, the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UserDefaults.h"
-#include "platform/linux/LongJsonLists.h"
+#include "common/LongJsonLists.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
-#include "platform/linux/LongJsonLists.h"
+#include "common/LongJsonLists.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-namespace glidra::linux_platform {
+namespace glidra {
 
 namespace {
 
@@ -130,6 +130,15 @@ std::vector<LongJsonList> findLongJsonLists(QByteArrayView text, qsizetype keep)
     return found;
 }
 
+std::optional<LongJsonList> findLongJsonList(QByteArrayView text, qsizetype keep) {
+    Scanner scan(text);
+    LongJsonList found;
+    if (!scan.list(keep, found)) return std::nullopt;
+    scan.skipSpace();
+    if (!scan.atEnd() || found.entries <= keep) return std::nullopt;
+    return found;
+}
+
 QByteArray withoutTheRest(QByteArrayView text, const std::vector<LongJsonList>& lists) {
     QByteArray kept;
     qsizetype from = 0;
@@ -147,4 +156,4 @@ QByteArrayView theRest(QByteArrayView text, const LongJsonList& list) {
     return text.sliced(list.restStart, list.listEnd - list.restStart).trimmed();
 }
 
-}  // namespace glidra::linux_platform
+}  // namespace glidra

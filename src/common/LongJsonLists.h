@@ -4,9 +4,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
-namespace glidra::linux_platform {
+namespace glidra {
 
 // One list in a settings document's text with more entries than are read.
 struct LongJsonList {
@@ -25,9 +26,12 @@ struct LongJsonList {
 // text. Nothing when the text is not such a document, or no list is long.
 std::vector<LongJsonList> findLongJsonLists(QByteArrayView text, qsizetype keep);
 
+// The list that `text` is ([...]) when it holds more than `keep` entries.
+std::optional<LongJsonList> findLongJsonList(QByteArrayView text, qsizetype keep);
+
 // The text with each long list cut after its kept entries.
 QByteArray withoutTheRest(QByteArrayView text, const std::vector<LongJsonList>& lists);
 // The entries past the kept ones, as written, without the list's brackets.
 QByteArrayView theRest(QByteArrayView text, const LongJsonList& list);
 
-}  // namespace glidra::linux_platform
+}  // namespace glidra

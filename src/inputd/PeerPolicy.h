@@ -15,16 +15,6 @@ struct PeerCredentials {
     gid_t gid = 0;
 };
 
-// A file as the kernel knows it, whatever path leads to it: a namespace, an
-// executable. Names are never compared: a mount namespace can put any file
-// under any name.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
 // logind's word on seat0: the user of its active session, or why it cannot
 // be read.
 struct SeatState {
@@ -32,30 +22,27 @@ struct SeatState {
     std::string failure;  // empty when the seat file was read
 };
 
-// The facts the decision needs, each from the system in the service and from
-// the test in the unit tests.
+// The facts the decision needs, from the system in the service and from the
+// test in the unit tests.
 struct PeerFacts {
     std::function<SeatState()> seat;
-    // The user namespace a process runs in, and the system's own (the
-    // service's, which runs in no other).
-    std::function<std::optional<FileIdentity>(pid_t)> userNamespaceOf;
-    std::function<std::optional<FileIdentity>()> systemUserNamespace;
-    // The executable a process runs, and the file at a path now.
-    std::function<std::optional<FileIdentity>(pid_t)> executableOf;
-    std::function<std::optional<FileIdentity>(const std::string&)> fileAt;
     // The file whose change may change the active user (logind's seat file);
     // empty when there is none to watch and the sessions are looked at often.
     std::string seatFile;
 };
 
-// Who may be admitted: the installed program, started set-group-ID to its
-// own group, which has no members and no access to anything. The kernel
-// leaves the group off for a start it does not trust (traced, under
-// no_new_privs, in a user namespace that does not map the group), and
-// records the group of the process at connect(), so no other process can
-// hand on or borrow it.
+// Who may be admitted: a process that connected with the group the
+// installed program is set-group-ID to, a group of its own with no members
+// and no access to anything. The kernel records the group of the process at
+// connect(), so no other process can hand on or borrow it, and gives it only
+// to a start it trusts of a file it is set on: not under a tracer, not under
+// no_new_privs, not in a user namespace that does not map the group (the
+// only place where an unprivileged process could mount another file at the
+// program's path). So the group alone tells the installed program: what it
+// runs and in which namespace need not be read, and the service holds no
+// power to read them.
 struct AdmittedClient {
-    std::string executable;  // /usr/bin/glidra
+    std::string executable;  // /usr/bin/glidra, for the log
     gid_t group = 0;
     std::string groupName;  // glidra-client, for the log
 };
@@ -65,8 +52,8 @@ struct PeerVerdict {
     std::string reason;  // why, for the log line and the client's error
 };
 
-// Admits the installed glidra, started set-group-ID in the system's own
-// namespaces, run by the user of the active local session.
+// Admits the installed glidra, started set-group-ID, run by the user of the
+// active local session.
 class PeerPolicy {
 public:
     PeerPolicy(PeerFacts facts, AdmittedClient client);
@@ -76,7 +63,7 @@ public:
     bool stillActive(uid_t uid) const;
     const std::string& seatFile() const { return facts_.seatFile; }
 
-    // The facts of this machine: logind's seat file, /proc.
+    // The facts of this machine: logind's seat file.
     static PeerFacts systemFacts(std::string seatFile = "/run/systemd/seats/seat0");
     // The active user named in logind's seat file, read from its text.
     static std::optional<uid_t> activeUserInSeatFile(const std::string& text);

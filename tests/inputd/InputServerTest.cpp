@@ -16,6 +16,7 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -71,7 +72,11 @@ public:
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
         pid = ::fork();
         if (pid == 0) {
-            ::close(pair[0]);
+            // Nothing of the test's but its own end: another child's end
+            // kept here would keep that child from ever seeing its end.
+            const unsigned own = unsigned(pair[1]);
+            ::close_range(3, own - 1, 0);
+            ::close_range(own + 1, ~0u, 0);
             if (::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(1);
             const int fd = connectTo(path);
             char byte = 0;
@@ -701,41 +706,119 @@ TEST_F(InputServerTest, TheServiceHoldsNoMoreConnectionsThanItsLimit) {
     for (const int fd : connections) ::close(fd);
 }
 
-// A desktop add-on tells the admitted program from others on the bus: the
-// program has the service make a proof for the add-on's challenge and its
-// own bus name, and the add-on (any process, admitted or not) has it
-// confirmed, once, while the program is served.
-TEST_F(InputServerTest, ConfirmsAProofOnceForTheNameAndChallengeItWasMadeFor) {
+// A desktop add-on asks whether the process behind the owner of Glidra's
+// bus name is the program served: only a served process is, while it is
+// served, and a pidfd that came along must stand for that very process.
+// Anyone may ask, once per connection.
+TEST_F(InputServerTest, AnAddOnLearnsWhetherAProcessIsTheProgramServed) {
     startServer();
     const int client = connectClient();
     MessageReader reader(client);
-    const auto prove = [&](const std::string& words) {
-        const std::string answer = ask(client, reader, "prove " + words).text;
-        return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : answer;
-    };
-    const std::string proof = prove("c0ffee :1.42");
-    ASSERT_EQ(proof.size(), 32u) << proof;
-    EXPECT_NE(prove("c0ffee :1.42"), proof);
-    EXPECT_EQ(prove("c0ffee :1.42 extra"), "error no proof for that");
-    EXPECT_EQ(prove("c0ffee /etc/passwd"), "error no proof for that");
-
-    const auto verify = [&](const std::string& words) {
-        // The add-on is no client.
+    listTouchpads(client, reader);
+    const std::string self = std::to_string(::getpid());
+    // `line` from a process that is no client, with `pidfd` sent as GLib
+    // sends one: on a NUL byte of its own before the line.
+    const auto askAsGuest = [&](const std::string& line, int pidfd = -1) {
         const ChildConnection addOn(path_, ::getuid(), ::getegid() + 1);
         if (addOn.fd < 0) return std::string("(no connection)");
         MessageReader answers(addOn.fd);
-        EXPECT_EQ(nextLine(addOn.fd, answers).text.rfind("error refused", 0), 0u);
-        return ask(addOn.fd, answers, "verify " + words).text;
+        EXPECT_EQ(nextLine(addOn.fd, answers).text.rfind("error refused: ", 0), 0u);
+        if (pidfd >= 0) {
+            char nul = 0;
+            iovec io{&nul, 1};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+            msghdr message{};
+            message.msg_iov = &io;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(header), &pidfd, sizeof pidfd);
+            EXPECT_EQ(::sendmsg(addOn.fd, &message, MSG_NOSIGNAL), 1);
+        }
+        return ask(addOn.fd, answers, line).text;
     };
-    EXPECT_EQ(verify("c0ffee :1.43 " + proof), "error no such proof") << "another bus name";
-    EXPECT_EQ(verify("c0ffef :1.42 " + proof), "error no such proof") << "another challenge";
-    EXPECT_EQ(verify("c0ffee :1.42 " + proof), "ok");
-    EXPECT_EQ(verify("c0ffee :1.42 " + proof), "error no such proof") << "a proof serves once";
+    EXPECT_EQ(askAsGuest("admitted " + self), "ok");
+    EXPECT_EQ(askAsGuest("admitted " + std::to_string(::getppid())), "error not the program served");
+    for (const char* malformed : {"admitted", "admitted ", "admitted 0", "admitted -1", "admitted 12x", "admitted +5",
+                                  "admitted 99999999999", "verify c0ffee :1.42 0000", "prove c0ffee :1.42"}) {
+        EXPECT_EQ(askAsGuest(malformed), "error refused") << malformed;
+    }
+    const int own = int(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    const int parent = int(::syscall(SYS_pidfd_open, ::getppid(), 0));
+    ASSERT_GE(own, 0);
+    ASSERT_GE(parent, 0);
+    EXPECT_EQ(askAsGuest("admitted " + self, own), "ok");
+    EXPECT_EQ(askAsGuest("admitted " + self, parent), "error not the program served") << "another process's pidfd";
+    const int notAPidfd = ::eventfd(0, EFD_CLOEXEC);
+    EXPECT_EQ(askAsGuest("admitted " + self, notAPidfd), "error not the program served");
+    ::close(notAPidfd);
+    // An admitted client asks nothing of the kind.
+    EXPECT_EQ(ask(client, reader, "admitted " + self).text, "error unknown request");
 
-    const std::string orphan = prove("beef :1.42");
+    activeUser_ = ::getuid() + 1;
+    server_->runOnce(0);
+    ASSERT_EQ(nextLine(client, reader).text, "suspended");
+    EXPECT_EQ(askAsGuest("admitted " + self), "error not the program served") << "served while suspended";
+    activeUser_ = ::getuid();
+    server_->runOnce(0);
+    ASSERT_EQ(nextLine(client, reader).text, "resumed");
     ::close(client);
     ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 0; }));
-    EXPECT_EQ(verify("beef :1.42 " + orphan), "error no such proof") << "a proof outlived its program";
+    EXPECT_EQ(askAsGuest("admitted " + self, own), "error not the program served") << "served after it went";
+    ::close(own);
+    ::close(parent);
+}
+
+// One program per user is served: a second process of the user that
+// connects with the group is refused while the first is there, and the
+// first's trust is not the second's to use; once the first went, a new one
+// is served.
+TEST_F(InputServerTest, ASecondProgramOfTheSameUserIsRefusedWhileTheFirstIsServed) {
+    startServer();
+    const int first = connectClient();
+    MessageReader reader(first);
+    listTouchpads(first, reader);
+    {
+        const ChildConnection second(path_, ::getuid(), ::getegid());
+        ASSERT_GE(second.fd, 0);
+        MessageReader answers(second.fd);
+        EXPECT_EQ(nextLine(second.fd, answers).text,
+                  "error refused: user " + std::to_string(::getuid()) + " is served already: process " +
+                      std::to_string(::getpid()) + " runs the program for them");
+        EXPECT_EQ(server_->clientCount(), 1u);
+    }
+    ::close(first);
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 0; }));
+    const ChildConnection next(path_, ::getuid(), ::getegid());
+    ASSERT_GE(next.fd, 0);
+    MessageReader answers(next.fd);
+    listTouchpads(next.fd, answers);
+}
+
+// Refused connections kept for their one request are bounded: the oldest
+// goes for a new one.
+TEST_F(InputServerTest, TheServiceKeepsNoMoreGuestsThanItsLimit) {
+    InputServer::Limits limits;
+    limits.guests = 2;
+    startServer(::getegid() + 1, {}, limits);
+    std::vector<std::unique_ptr<ChildConnection>> guests;
+    std::vector<std::unique_ptr<MessageReader>> readers;
+    for (int i = 0; i < 3; ++i) {
+        guests.push_back(std::make_unique<ChildConnection>(path_, ::getuid(), ::getegid()));
+        ASSERT_GE(guests.back()->fd, 0);
+        readers.push_back(std::make_unique<MessageReader>(guests.back()->fd));
+        ASSERT_EQ(nextLine(guests.back()->fd, *readers.back()).text.rfind("error refused: ", 0), 0u);
+    }
+    EXPECT_EQ(server_->guestCount(), 2u);
+    // The oldest was closed when the third came.
+    pollfd entry{guests[0]->fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&entry, 1, 0), 1) << "the oldest guest was kept";
+    EXPECT_FALSE(readers[0]->fill()) << "the oldest guest was kept";
+    EXPECT_EQ(ask(guests[2]->fd, *readers[2], "admitted 1").text, "error not the program served");
 }
 
 TEST_F(InputServerTest, ListsTheTouchpadsAndKeyboardsUdevKnows) {

@@ -176,7 +176,7 @@ TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) 
         {"a probe over /usr/bin/glidra in a mount namespace of its own",
          "unshare",
          {"-Urm", "sh", "-c", overlay},
-         "runs in a user namespace of its own"},
+         "connected with group 65534"},
         {"a process that connects, keeps the connection in a child and becomes the real glidra",
          probe,
          {socketPath, "--hold-and-exec", program, "keyboards watch", "touchpads"},
@@ -185,7 +185,7 @@ TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) 
         {"credentials forged by the root of its own user and PID namespaces",
          "unshare",
          {"-Urp", "--fork", "sh", "-c", "sleep 30 & exec " + probe + " " + socketPath + " --credentials $! touchpads"},
-         "runs in a user namespace of its own"},
+         "connected with group 65534"},
         {"the real glidra under a tracer of the user's", probe, {"--trace", program}, "connected with group 65534"},
         {"the real glidra under no_new_privs", "setpriv", {"--no-new-privs", program}, "connected with group 65534"},
     };

@@ -175,9 +175,13 @@ function glidraVouch(owner, socketPath) {
                     }
                 }
                 glidraAskService(socketPath, pid, pidfd).then(vouched => {
-                    if (pidfd >= 0)
-                        GLib.close(pidfd);
                     resolve(vouched);
+                    try {
+                        if (pidfd >= 0)
+                            GLib.close(pidfd);
+                    } catch (e) {
+                        logError(e, 'Glidra: could not close a process descriptor');
+                    }
                 });
             });
     });

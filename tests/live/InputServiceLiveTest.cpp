@@ -136,6 +136,21 @@ TEST_F(InputServiceLiveTest, TheInstalledProgramLearnsTheKeyboardsFromTheService
     ASSERT_TRUE(tracer.waitForExit(10'000).has_value());
     EXPECT_TRUE(tracer.log().contains("cannot attach: Operation not permitted")) << tracer.log().toStdString();
 
+    // A second start of the installed program, admitted on its own, would
+    // be another process the service vouches for: the first keeps the
+    // service, and the second is refused.
+    SpawnedProcess second;
+    ASSERT_TRUE(startGlidra(second, program));
+    EXPECT_TRUE(serveUntil(
+        [&] {
+            return service.log().contains("is served already: process " + QByteArray::number(glidra.pid()) +
+                                          " runs the program for them");
+        },
+        20'000))
+        << service.log().toStdString();
+    if (second.isRunning()) second.stop();
+    EXPECT_TRUE(glidra.isRunning());
+
     const pid_t pid = glidra.pid();
     ASSERT_GT(pid, 0);
     ::kill(pid, SIGKILL);

@@ -10,26 +10,27 @@
 // Glidra asks so or leaves the bus.
 //
 // It serves Glidra alone: the owner of Glidra's own bus name, once the input
-// service vouched for it. The extension sends the owner a challenge; Glidra
-// has the service (which admitted it as the installed program) make a proof
-// for the challenge and Glidra's unique bus name, and the extension has the
-// service confirm that proof for the name the owner has. A program that
-// holds or inherits the name proves nothing and is served nothing. Where no
-// input service is installed (Glidra installed from its sources), nothing
-// can vouch, and the owner of the name is served as it is. Calls from any
-// other program are refused, and the signals go to the one served only, so
-// no other program learns which window has the focus or moves windows
-// through here.
+// service vouched for it. The extension asks the bus which process made the
+// owner's connection (its process descriptor too, where the bus gives one)
+// and asks the service whether that process is the program it admitted, the
+// one it serves for the user at the seat; the answer holds for that unique
+// name alone and is asked again whenever the name changes hands. A program
+// that holds or inherits the name is no such process and is served nothing.
+// Where no input service is installed (Glidra installed from its sources),
+// nothing can vouch, and the owner of the name is served as it is. Calls
+// from any other program are refused, and the signals go to the one served
+// only, so no other program learns which window has the focus or moves
+// windows through here.
 
 const GLIDRA_BUS_NAME = 'io.github.glidra.Glidra.Shell';
 const GLIDRA_CLIENT_NAME = 'io.github.glidra.Glidra';
-const GLIDRA_CLIENT_PATH = '/io/github/glidra/Glidra';
-const GLIDRA_CLIENT_INTERFACE = 'io.github.glidra.Glidra.Client1';
-// A name that failed to prove itself is asked again at most this often.
-const GLIDRA_PROOF_RETRY_MS = 2000;
-// How often a failed proof is asked again unprompted: an answer may fail
-// once on a busy machine, and Glidra, refused, has no reason to call again.
-const GLIDRA_PROOF_ATTEMPTS = 4;
+// An owner the service did not vouch for is asked about again at most this
+// often: Glidra may take its name before the service, started by Glidra's
+// connection, has admitted it.
+const GLIDRA_CHECK_RETRY_MS = 2000;
+// How often an owner is asked about again unprompted, and Glidra, refused,
+// has no reason to call.
+const GLIDRA_CHECK_ATTEMPTS = 4;
 const GLIDRA_OBJECT_PATH = '/io/github/glidra/Glidra/Shell';
 const GLIDRA_INTERFACE_NAME = 'io.github.glidra.Glidra.Shell1';
 const GLIDRA_INTERFACE_VERSION = 2;
@@ -87,10 +88,13 @@ const GLIDRA_INTERFACE = `
   </interface>
 </node>`;
 
-// Has the input service at `socketPath` confirm a proof: true when it says
-// "ok". The service greets a connection that is no client of its with the
-// reason it is none, then answers the one request such a connection may make.
-function glidraConfirm(socketPath, request) {
+// Asks the input service at `socketPath` whether process `pid` is the
+// program it admitted and serves now: true when it says "ok". `pidfd`, where
+// the bus gave one, rides along (as Gio sends a descriptor: on a byte of its
+// own before the line), so that the service need not trust the number. The
+// service greets a connection that is no client of its with the reason it is
+// none, then answers the one request such a connection may make.
+function glidraAskService(socketPath, pid, pidfd) {
     return new Promise(resolve => {
         const client = new Gio.SocketClient();
         client.connect_async(new Gio.UnixSocketAddress({path: socketPath}), null, (socketClient, connecting) => {
@@ -121,7 +125,9 @@ function glidraConfirm(socketPath, request) {
                     done(line === 'ok');
             });
             try {
-                connection.get_output_stream().write_all(new TextEncoder().encode(`${request}\n`), null);
+                if (pidfd >= 0)
+                    connection.send_fd(pidfd, null);
+                connection.get_output_stream().write_all(new TextEncoder().encode(`admitted ${pid}\n`), null);
             } catch (e) {
                 done(false);
                 return;
@@ -131,25 +137,52 @@ function glidraConfirm(socketPath, request) {
     });
 }
 
-// Whether the input service vouches for `owner` as Glidra: the owner's proof
-// for a fresh challenge, confirmed by the service. Without the service, the
-// owner is taken as it is.
+// Whether the input service vouches for `owner` (a unique bus name) as
+// Glidra: the process that made the owner's connection, as the bus knows it,
+// is the one the service admitted. Without the service, the owner is taken
+// as it is.
 function glidraVouch(owner, socketPath) {
     if (!GLib.file_test(socketPath, GLib.FileTest.EXISTS))
         return Promise.resolve(true);
-    const challenge = GLib.uuid_string_random().replace(/-/g, '');
     return new Promise(resolve => {
-        Gio.DBus.session.call(owner, GLIDRA_CLIENT_PATH, GLIDRA_CLIENT_INTERFACE, 'Prove',
-            new GLib.Variant('(s)', [challenge]), new GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, 5000, null,
+        Gio.DBus.session.call_with_unix_fd_list('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionCredentials', new GLib.Variant('(s)', [owner]),
+            new GLib.VariantType('(a{sv})'), Gio.DBusCallFlags.NONE, 5000, null, null,
             (connection, calling) => {
-                let proof;
+                let credentials, descriptors;
                 try {
-                    [proof] = connection.call_finish(calling).deepUnpack();
+                    const [reply, fdList] = connection.call_with_unix_fd_list_finish(calling);
+                    [credentials] = reply.deepUnpack();
+                    descriptors = fdList;
                 } catch (e) {
                     resolve(false);
                     return;
                 }
-                glidraConfirm(socketPath, `verify ${challenge} ${owner} ${proof}`).then(resolve);
+                const pid = credentials['ProcessID']?.deepUnpack();
+                if (typeof pid !== 'number' || pid <= 0) {
+                    resolve(false);
+                    return;
+                }
+                // dbus-daemon 1.16 and later: the process itself, which no
+                // later process can take the number of.
+                let pidfd = -1;
+                const index = credentials['ProcessFD']?.deepUnpack();
+                if (typeof index === 'number' && descriptors) {
+                    try {
+                        pidfd = descriptors.get(index);
+                    } catch (e) {
+                        pidfd = -1;
+                    }
+                }
+                glidraAskService(socketPath, pid, pidfd).then(vouched => {
+                    resolve(vouched);
+                    try {
+                        if (pidfd >= 0)
+                            GLib.close(pidfd);
+                    } catch (e) {
+                        logError(e, 'Glidra: could not close a process descriptor');
+                    }
+                });
             });
     });
 }
@@ -332,9 +365,9 @@ class GlidraShellBridge {
         this._owner = null;
         this._client = null;
         this._verifying = null;
-        this._lastProofOwner = null;
-        this._lastProofAsked = 0;
-        this._failedProofs = 0;
+        this._lastCheckedOwner = null;
+        this._lastChecked = 0;
+        this._failedChecks = 0;
         this._retryId = 0;
         this._reportedState = null;
 
@@ -390,7 +423,7 @@ class GlidraShellBridge {
             return;
         this._ownerVanished();
         this._owner = owner;
-        this._failedProofs = 0;
+        this._failedChecks = 0;
         this._verify(owner);
     }
 
@@ -401,14 +434,14 @@ class GlidraShellBridge {
         this._swipes.setOff(false);
     }
 
-    // Asks `owner` for a proof, unless it proved itself or is asked now;
-    // the same owner again only after a while, so that asking costs no more
-    // than a call now and then.
+    // Asks the service about `owner`, unless it was vouched for or is asked
+    // about now; the same owner again only after a while, so that asking
+    // costs no more than a call now and then.
     _verify(owner) {
         if (this._client === owner || this._verifying === owner)
             return;
         const now = GLib.get_monotonic_time() / 1000;
-        const wait = this._lastProofOwner === owner ? this._lastProofAsked + GLIDRA_PROOF_RETRY_MS - now : 0;
+        const wait = this._lastCheckedOwner === owner ? this._lastChecked + GLIDRA_CHECK_RETRY_MS - now : 0;
         if (wait > 0) {
             if (!this._retryId) {
                 this._retryId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, Math.ceil(wait), () => {
@@ -421,8 +454,8 @@ class GlidraShellBridge {
             return;
         }
         this._verifying = owner;
-        this._lastProofOwner = owner;
-        this._lastProofAsked = now;
+        this._lastCheckedOwner = owner;
+        this._lastChecked = now;
         glidraVouch(owner, this._inputdSocket).then(vouched => {
             if (this._verifying !== owner || this._owner !== owner)
                 return;
@@ -430,11 +463,11 @@ class GlidraShellBridge {
             if (!vouched) {
                 log(`Glidra: ${owner} holds ${GLIDRA_CLIENT_NAME}, but the input service does not vouch for it`);
                 // Just asked: this waits its turn.
-                if (++this._failedProofs < GLIDRA_PROOF_ATTEMPTS)
+                if (++this._failedChecks < GLIDRA_CHECK_ATTEMPTS)
                     this._verify(owner);
                 return;
             }
-            this._failedProofs = 0;
+            this._failedChecks = 0;
             this._client = owner;
             this._reportedState = null;
             this._stateChanged();
@@ -442,7 +475,7 @@ class GlidraShellBridge {
     }
 
     // Only Glidra is answered. The owner of its name, not yet vouched for, is
-    // asked for a proof again (its first answer may have come too early).
+    // asked about again (it may have asked before the service admitted it).
     _allowed(invocation) {
         const sender = invocation.get_sender();
         if (this._client !== null && sender === this._client)

@@ -10,6 +10,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +44,35 @@ int peerProcess(int socket, pid_t pid) {
 bool hasExited(int pidfd) {
     pollfd entry{pidfd, POLLIN, 0};
     return ::poll(&entry, 1, 0) != 0;
+}
+
+// The process a pidfd stands for, by its number here; 0 for a descriptor
+// that is no pidfd.
+pid_t pidOf(int pidfd) {
+    const int fd = ::open(("/proc/self/fdinfo/" + std::to_string(pidfd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[512];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    const std::string_view info(text, std::size_t(n));
+    const auto line = info.find("\nPid:\t");
+    if (line == std::string_view::npos) return 0;
+    const auto digits = info.substr(line + 6);
+    long pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    return error == std::errc() && end != digits.data() && *end == '\n' ? pid_t(pid) : 0;
+}
+
+// The pid of "admitted <pid>": digits alone.
+std::optional<pid_t> pidIn(std::string_view words) {
+    if (words.empty() || words.size() > 10 || words.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    long pid = 0;
+    std::from_chars(words.data(), words.data() + words.size(), pid);
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return pid_t(pid);
 }
 
 }  // namespace
@@ -198,7 +231,20 @@ void InputServer::accept() {
         refuse(socket, "process " + std::to_string(peer.pid) + " cannot be followed: " + std::strerror(errno));
         return;
     }
-    const PeerVerdict verdict = policy_.judge(peer);
+    PeerVerdict verdict = policy_.judge(peer);
+    // One program per user: the one served keeps the service, and a second
+    // start (which quits as a second instance does) is refused rather than
+    // share it. A program that starts itself again replaces its own process,
+    // whose connections went at that moment.
+    if (verdict.accepted) {
+        for (const auto& [socket, client] : clients_) {
+            if (client->peer.uid == peer.uid && client->peer.pid != peer.pid) {
+                verdict = {false, "user " + std::to_string(peer.uid) + " is served already: process " +
+                                      std::to_string(client->peer.pid) + " runs the program for them"};
+                break;
+            }
+        }
+    }
     // The process judged must be the one that is still there: had it ended,
     // its number could belong to another process by now.
     if (verdict.accepted && hasExited(pidfd)) {
@@ -226,7 +272,8 @@ void InputServer::refuse(int socket, const std::string& why) {
         ::close(guests_.front().socket);
         guests_.pop_front();
     }
-    guests_.push_back({socket, std::make_unique<MessageReader>(socket, false)});
+    // It may send the process it asks about: one descriptor, no more.
+    guests_.push_back({socket, std::make_unique<MessageReader>(socket, true, 1)});
 }
 
 void InputServer::admit(int socket, const PeerCredentials& peer, int pidfd, const std::string& how) {
@@ -240,18 +287,21 @@ void InputServer::serveGuest(std::size_t index) {
     const bool open = guest.reader->fill();
     Message message;
     if (guest.reader->next(message)) {
-        // One request, then the guest goes.
-        if (message.text.rfind("verify ", 0) == 0) {
-            const std::string words = message.text.substr(7);
-            const auto first = words.find(' ');
-            const auto second = first == std::string::npos ? first : words.find(' ', first + 1);
-            const bool confirmed = second != std::string::npos &&
-                                   proofs_.confirm(words.substr(0, first), words.substr(first + 1, second - first - 1),
-                                                   words.substr(second + 1));
-            sendMessage(guest.socket, confirmed ? "ok" : "error no such proof");
-        } else {
+        // One request, then the guest goes: whether a process is the program
+        // served (a desktop add-on asks about the owner of Glidra's bus
+        // name). A descriptor of the process comes, where the asker has one,
+        // as GLib sends one: on a NUL byte of its own before the line.
+        std::string_view text = message.text;
+        const int pidfd = message.fds.empty() ? -1 : message.fds.front();
+        if (pidfd >= 0 && text.starts_with('\0')) text.remove_prefix(1);
+        const std::optional<pid_t> pid =
+            text.starts_with("admitted ") ? pidIn(text.substr(9)) : std::nullopt;
+        if (!pid) {
             sendMessage(guest.socket, "error refused");
+        } else {
+            sendMessage(guest.socket, serves(*pid, pidfd) ? "ok" : "error not the program served");
         }
+        for (const int fd : message.fds) ::close(fd);
         ::close(guest.socket);
         return;
     }
@@ -277,11 +327,22 @@ void InputServer::drop(int socket, const char* why) {
     logLine("took the devices back from process " + std::to_string(client.peer.pid) + ": " + why);
     revoke(client);
     client.device.reset();
-    proofs_.forget(socket);
     ::close(client.pidfd);
     ::close(socket);
     clients_.erase(found);
     releaseGrabsNoOneHolds();
+}
+
+bool InputServer::serves(pid_t pid, int pidfd) const {
+    // The number alone could be another process's by now, were the one it
+    // was read from gone: the service's own descriptor of the admitted
+    // process says it is still there, so the number is still its own; a
+    // descriptor from the asker must stand for that same living process.
+    if (pidfd >= 0 && (pidOf(pidfd) != pid || hasExited(pidfd))) return false;
+    return std::any_of(clients_.begin(), clients_.end(), [pid](const auto& entry) {
+        const Client& client = *entry.second;
+        return !client.suspended && client.peer.pid == pid && !hasExited(client.pidfd);
+    });
 }
 
 void InputServer::checkSessions() {
@@ -301,7 +362,6 @@ void InputServer::suspend(Client& client) {
     revoke(client);
     client.device.reset();
     client.grabbing = 0;
-    proofs_.forget(client.socket);
     releaseGrabsNoOneHolds();
     sendMessage(client.socket, "suspended");
 }

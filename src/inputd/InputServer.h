@@ -1,6 +1,5 @@
 #pragma once
 
-#include "inputd/BusNameProofs.h"
 #include "inputd/InputNodes.h"
 #include "inputd/InputdProtocol.h"
 #include "inputd/KeyboardSummary.h"
@@ -32,8 +31,8 @@ public:
         std::size_t connections = 32;  // admitted, in all
         std::size_t connectionsPerProcess = 4;
         std::size_t touchpadsPerClient = 16;  // descriptors handed out at once
-        // Refused connections kept for one "verify" (the desktop add-ons');
-        // the oldest is closed for a new one.
+        // Refused connections kept for one "admitted" (the desktop
+        // add-ons'); the oldest is closed for a new one.
         std::size_t guests = 8;
         // How long accepting rests after the system ran out of descriptors.
         std::chrono::milliseconds acceptPause{250};
@@ -60,6 +59,10 @@ public:
 
     std::size_t clientCount() const { return clients_.size(); }
     std::size_t guestCount() const { return guests_.size(); }
+    // Whether process `pid` is a client served now: admitted, connected,
+    // its session the active one, alive. `pidfd`, where one came, must be a
+    // descriptor of that very process.
+    bool serves(pid_t pid, int pidfd = -1) const;
 
 private:
     struct Client;
@@ -93,7 +96,6 @@ private:
     bool handleTouchpads(Client& client, const std::string& request);
     bool handleVirtualDevice(Client& client, const std::string& request);
     bool handleClasses(Client& client, const std::string& request);
-    bool handleProofs(Client& client, const std::string& request);
     void revoke(Client& client);
 
     // InputServerDevices.cpp: the keyboards and pointers read here.
@@ -115,7 +117,6 @@ private:
     std::deque<Guest> guests_;
     std::map<std::string, Device> watched_;  // keyboards and pointers, by node
     KeyboardSummary keyboards_;
-    BusNameProofs proofs_;
     std::chrono::steady_clock::time_point acceptResumes_{};
     bool loggedAcceptPause_ = false;
 };

@@ -21,8 +21,7 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 }  // namespace
 
 void InputServer::handle(Client& client, const std::string& request) {
-    if (handleVirtualDevice(client, request) || handleTouchpads(client, request) || handleClasses(client, request) ||
-        handleProofs(client, request)) {
+    if (handleVirtualDevice(client, request) || handleTouchpads(client, request) || handleClasses(client, request)) {
         return;
     }
     logLine("refused a request: " + request.substr(0, 64));
@@ -162,18 +161,6 @@ bool InputServer::handleClasses(Client& client, const std::string& request) {
         return true;
     }
     return false;
-}
-
-bool InputServer::handleProofs(Client& client, const std::string& request) {
-    if (!startsWith(request, "prove ")) return false;
-    const std::string words = request.substr(6);
-    const auto space = words.find(' ');
-    std::optional<std::string> proof;
-    if (!client.suspended && space != std::string::npos) {
-        proof = proofs_.issue(client.socket, words.substr(0, space), words.substr(space + 1));
-    }
-    sendMessage(client.socket, proof ? "ok " + *proof : "error no proof for that");
-    return true;
 }
 
 void InputServer::revoke(Client& client) {

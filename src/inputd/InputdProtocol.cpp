@@ -77,7 +77,7 @@ bool MessageReader::fill() {
         for (std::size_t i = 0; i < count; ++i) {
             int fd;
             std::memcpy(&fd, received + i, sizeof fd);
-            if (keepDescriptors_) {
+            if (keepDescriptors_ && fds_.size() < keptDescriptors_) {
                 fds_.emplace_back(offset, fd);
             } else {
                 ::close(fd);

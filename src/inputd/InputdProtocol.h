@@ -11,9 +11,10 @@
 // "open <node>", "close <node>", "uinput" (makes the client's virtual device),
 // "post <events>" (writes them on it; no answer), "keyboards watch",
 // "keyboards grab", "keyboards release", "pointers watch", "pointers swallow",
-// "pointers release", "prove <challenge> <bus name>".
-// Of anyone: "verify <challenge> <bus name> <proof>".
-// Replies and events (service -> client): "ok", "ok <proof>", "error <why>",
+// "pointers release".
+// Of anyone: "admitted <pid>" (whether that process is the program served;
+// a pidfd of it may come along).
+// Replies and events (service -> client): "ok", "error <why>",
 // "touchpad <node>" (one per touchpad, then "ok"), "modifiers <bits>",
 // "press" or "press <name>" (escape, tab, left, right, return, enter),
 // "capslock <0|1>", "button <code> <0|1>", "suspended" and "resumed" (the
@@ -37,8 +38,10 @@ class MessageReader {
 public:
     // A reader that does not keep descriptors closes every one that comes:
     // the service takes none from its clients.
-    explicit MessageReader(int socket, bool keepDescriptors = true)
-        : socket_(socket), keepDescriptors_(keepDescriptors) {}
+    // One that keeps them keeps at most `keptDescriptors` at a time and
+    // closes the rest.
+    explicit MessageReader(int socket, bool keepDescriptors = true, std::size_t keptDescriptors = 64)
+        : socket_(socket), keepDescriptors_(keepDescriptors), keptDescriptors_(keptDescriptors) {}
     ~MessageReader();
     MessageReader(const MessageReader&) = delete;
     MessageReader& operator=(const MessageReader&) = delete;
@@ -52,6 +55,7 @@ public:
 private:
     int socket_;
     bool keepDescriptors_;
+    std::size_t keptDescriptors_;
     std::string buffer_;
     // Descriptors with the offset in buffer_ of the byte they came with.
     std::vector<std::pair<std::size_t, int>> fds_;

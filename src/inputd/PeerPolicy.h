@@ -16,16 +16,6 @@ struct PeerCredentials {
     gid_t gid = 0;
 };
 
-// A file as the kernel knows it, whatever path leads to it: a namespace, an
-// executable. Names are never compared: a mount namespace can put any file
-// under any name.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
 // logind's word on seat0: the user of its active session, or why it cannot
 // be asked.
 struct SeatState {
@@ -43,31 +33,28 @@ public:
     virtual void flush() = 0;
 };
 
-// The facts the decision needs, each from the system in the service and from
-// the test in the unit tests.
+// The facts the decision needs, from the system in the service and from the
+// test in the unit tests.
 struct PeerFacts {
     std::function<SeatState()> seat;
-    // The user namespace a process runs in, and the system's own (the
-    // service's, which runs in no other).
-    std::function<std::optional<FileIdentity>(pid_t)> userNamespaceOf;
-    std::function<std::optional<FileIdentity>()> systemUserNamespace;
-    // The executable a process runs, and the file at a path now.
-    std::function<std::optional<FileIdentity>(pid_t)> executableOf;
-    std::function<std::optional<FileIdentity>(const std::string&)> fileAt;
     // Watches for a change of the active user, or says in `failure` why it
     // cannot; empty where there is nothing to watch and the sessions are
     // looked at often.
     std::function<std::unique_ptr<SeatWatch>(std::string& failure)> watchSeat;
 };
 
-// Who may be admitted: the installed program, started set-group-ID to its
-// own group, which has no members and no access to anything. The kernel
-// leaves the group off for a start it does not trust (traced, under
-// no_new_privs, in a user namespace that does not map the group), and
-// records the group of the process at connect(), so no other process can
-// hand on or borrow it.
+// Who may be admitted: a process that connected with the group the
+// installed program is set-group-ID to, a group of its own with no members
+// and no access to anything. The kernel records the group of the process at
+// connect(), so no other process can hand on or borrow it, and gives it only
+// to a start it trusts of a file it is set on: not under a tracer, not under
+// no_new_privs, not in a user namespace that does not map the group (the
+// only place where an unprivileged process could mount another file at the
+// program's path). So the group alone tells the installed program: what it
+// runs and in which namespace need not be read, and the service holds no
+// power to read them.
 struct AdmittedClient {
-    std::string executable;  // /usr/bin/glidra
+    std::string executable;  // /usr/bin/glidra, for the log
     gid_t group = 0;
     std::string groupName;  // glidra-client, for the log
 };
@@ -77,8 +64,8 @@ struct PeerVerdict {
     std::string reason;  // why, for the log line and the client's error
 };
 
-// Admits the installed glidra, started set-group-ID in the system's own
-// namespaces, run by the user of the active local session.
+// Admits the installed glidra, started set-group-ID, run by the user of the
+// active local session.
 class PeerPolicy {
 public:
     PeerPolicy(PeerFacts facts, AdmittedClient client);
@@ -90,7 +77,7 @@ public:
     // there was one to make).
     std::unique_ptr<SeatWatch> watchSeat(std::string& failure) const;
 
-    // The facts of this machine: logind, /proc.
+    // The facts of this machine: logind.
     static PeerFacts systemFacts();
 
 private:

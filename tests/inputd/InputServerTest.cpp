@@ -17,6 +17,8 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -29,9 +31,6 @@ namespace glidra::inputd {
 namespace {
 
 using test::UmockdevInput;
-
-const FileIdentity kSystemNamespace{4, 1};
-const FileIdentity kInstalled{8, 100};
 
 // A virtual device that keeps what is written on it, for the test to read.
 struct WrittenEvents {
@@ -79,6 +78,68 @@ int openEventFds() {
     return count;
 }
 
+int connectTo(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// A connection made by a child of the test as another user or group, handed
+// to the test. The child lives on until ended, as a client's process would;
+// `fd` is -1 where the test may not change its user or group.
+class ChildConnection {
+public:
+    ChildConnection(const std::string& path, uid_t uid, gid_t gid) {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            // Nothing of the test's but its own end: another child's end
+            // kept here would keep that child from ever seeing its end.
+            const unsigned own = unsigned(pair[1]);
+            ::close_range(3, own - 1, 0);
+            ::close_range(own + 1, ~0u, 0);
+            if (::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(1);
+            const int fd = connectTo(path);
+            char byte = 0;
+            // Then lives until the test closes its end.
+            if (!sendMessage(pair[1], "x", {fd}) || ::read(pair[1], &byte, 1) < 0) ::_exit(1);
+            ::_exit(0);
+        }
+        ::close(pair[1]);
+        control_ = pair[0];
+        MessageReader reader(control_);
+        Message handed;
+        while (!reader.next(handed)) {
+            pollfd entry{control_, POLLIN, 0};
+            if (::poll(&entry, 1, 30'000) != 1 || !reader.fill()) break;
+        }
+        if (!handed.fds.empty()) fd = handed.fds[0];
+    }
+    ~ChildConnection() {
+        end();
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+        if (fd >= 0) ::close(fd);
+    }
+    // The child's process ends; it is left unreaped, its number still its own.
+    void end() {
+        if (control_ < 0) return;
+        ::close(control_);
+        control_ = -1;
+        siginfo_t info{};
+        ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT);
+    }
+
+    int fd = -1;
+    pid_t pid = -1;
+
+private:
+    int control_ = -1;
+};
+
 // The real service on a socket of the test's, over mocked devices, with
 // logind's and /proc's answers and the list of nodes from the test. This
 // process connects with its own group, which the service admits unless the
@@ -98,6 +159,9 @@ protected:
         std::memcpy(address.sun_path, path_.c_str(), path_.size());
         ASSERT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::listen(listen_, 64), 0);
+        // Open to the other users some tests connect as, as the real one is.
+        ::chmod(path_.c_str(), 0666);
+        ::chmod(QFile::encodeName(folder_.path()).constData(), 0755);
         touchpad_ =
             input_->addDevice(UmockdevInput::touchpad("Mock Touchpad", 2), {"ID_INPUT=1", "ID_INPUT_TOUCHPAD=1"});
         keyboard_ = input_->addDevice(UmockdevInput::keyboard("Mock Keyboard"), {"ID_INPUT=1", "ID_INPUT_KEYBOARD=1"});
@@ -116,12 +180,6 @@ protected:
             };
         }
         facts.seat = [this] { return SeatState{activeUser_, {}}; };
-        facts.userNamespaceOf = [](pid_t) { return std::optional<FileIdentity>(kSystemNamespace); };
-        facts.systemUserNamespace = [] { return std::optional<FileIdentity>(kSystemNamespace); };
-        facts.executableOf = [this](pid_t) {
-            return admitting_ ? std::optional<FileIdentity>(kInstalled) : std::optional<FileIdentity>(FileIdentity{});
-        };
-        facts.fileAt = [](const std::string&) { return std::optional<FileIdentity>(kInstalled); };
         InputServer::Options options;
         options.nodes = [this] {
             std::vector<InputNode> nodes{{touchpad_.toStdString(), InputNode::touchpad},
@@ -139,14 +197,7 @@ protected:
             std::move(options));
     }
 
-    int connectClient() const {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path_.c_str(), path_.size());
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        return fd;
-    }
+    int connectClient() const { return connectTo(path_); }
 
     // Turns the service until the client has a line, or gives up.
     Message nextLine(int client, MessageReader& reader) {
@@ -205,8 +256,6 @@ protected:
     // Devices plugged in after the service started, which its listing
     // finds from then on.
     std::vector<InputNode> pluggedNodes_;
-    // Connections judged now run the installed program.
-    bool admitting_ = true;
     test::EvdevGrabLog grabs_;
     WrittenEvents written_;
     std::unique_ptr<InputServer> server_;
@@ -299,8 +348,9 @@ TEST_F(InputServerTest, TheVirtualDeviceStaysInTheService) {
     ASSERT_TRUE(sendMessage(client, "post 1:29:1 0:0:0 1:46:1 0:0:0 1:46:0 1:29:0 0:0:0"));
     // Not the device's to send: an absolute axis, a switch, a key beyond it,
     // a value a key never has.
-    for (const char* foreign :
-         {"post 3:0:100 0:0:0", "post 5:0:1 0:0:0", "post 1:767:1", "post 1:30:7", "post 1:30", "post 1:x:1"}) {
+    for (const std::string& foreign : std::initializer_list<std::string>{"post 3:0:100 0:0:0", "post 5:0:1 0:0:0", "post 1:767:1", "post 1:30:7",
+                                      "post 1:30", "post 1:x:1", "post 1:116:1 0:0:0",
+                                      std::string("post 1:30:1 0:0:0\0 1:116:1 0:0:0", 32)}) {
         ASSERT_TRUE(sendMessage(client, foreign));
     }
     ASSERT_TRUE(sendMessage(client, "post 2:8:-1 0:0:0"));
@@ -600,43 +650,209 @@ TEST_F(InputServerTest, AcceptingRestsWhileDescriptorsRunOut) {
     ::close(waiting);
 }
 
-// A desktop add-on tells the admitted program from others on the bus: the
-// program has the service make a proof for the add-on's challenge and its
-// own bus name, and the add-on (any process, admitted or not) has it
-// confirmed, once, while the program is served.
-TEST_F(InputServerTest, ConfirmsAProofOnceForTheNameAndChallengeItWasMadeFor) {
+// A client posts no faster than a gesture could: beyond a second's burst,
+// at the rate, and the releases that let its keys up still pass.
+TEST_F(InputServerTest, PostsBeyondTheRateAreNotWrittenButReleasesAre) {
     startServer();
     const int client = connectClient();
     MessageReader reader(client);
-    const auto prove = [&](const std::string& words) {
-        const std::string answer = ask(client, reader, "prove " + words).text;
-        return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : answer;
-    };
-    const std::string proof = prove("c0ffee :1.42");
-    ASSERT_EQ(proof.size(), 32u) << proof;
-    EXPECT_NE(prove("c0ffee :1.42"), proof);
-    EXPECT_EQ(prove("c0ffee :1.42 extra"), "error no proof for that");
-    EXPECT_EQ(prove("c0ffee /etc/passwd"), "error no proof for that");
+    listTouchpads(client, reader);
+    ASSERT_EQ(ask(client, reader, "uinput").text, "ok");
+    const int sent = 3 * PostRate::kBurst;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread poster([&] {
+        for (int i = 0; i < sent; ++i) sendMessage(client, "post 1:30:1 0:0:0");
+        sendMessage(client, "post 1:30:0 0:0:0");
+    });
+    const std::vector<PostedEvent> release{{1, 30, 0}, {0, 0, 0}};
+    while ((written_.packets.empty() || written_.packets.back() != release) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        server_->runOnce(10);
+    }
+    poster.join();
+    ASSERT_EQ(written_.packets.back(), release) << written_.packets.size() << " written";
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const auto allowed = std::size_t(PostRate::kBurst + took.count() * PostRate::kPacketsPerSecond) + 1;
+    EXPECT_LE(written_.packets.size(), allowed) << "in " << took.count() << " s";
+    EXPECT_GE(written_.packets.size(), std::size_t(PostRate::kBurst) + 1);
+    ::close(client);
+}
 
-    const auto verify = [&](const std::string& words) {
-        admitting_ = false;  // the add-on is no client
-        const int addOn = connectClient();
-        MessageReader answers(addOn);
-        EXPECT_EQ(nextLine(addOn, answers).text.rfind("error refused", 0), 0u);
-        const std::string answer = ask(addOn, answers, "verify " + words).text;
-        ::close(addOn);
-        admitting_ = true;
-        return answer;
-    };
-    EXPECT_EQ(verify("c0ffee :1.43 " + proof), "error no such proof") << "another bus name";
-    EXPECT_EQ(verify("c0ffef :1.42 " + proof), "error no such proof") << "another challenge";
-    EXPECT_EQ(verify("c0ffee :1.42 " + proof), "ok");
-    EXPECT_EQ(verify("c0ffee :1.42 " + proof), "error no such proof") << "a proof serves once";
+// While its session is not the active one, a client grabs nothing and hears
+// nothing of the keyboards, even while another user's client (the active
+// one) keeps them read.
+TEST_F(InputServerTest, ASuspendedClientGrabsNothingAndHearsNothing) {
+    startServer();
+    const int client = connectClient();
+    MessageReader reader(client);
+    listTouchpads(client, reader);
+    ASSERT_EQ(ask(client, reader, "keyboards watch").text, "ok");
+    ASSERT_EQ(nextLine(client, reader).text, "modifiers 0");
+    ASSERT_EQ(nextLine(client, reader).text, "capslock 0");
 
-    const std::string orphan = prove("beef :1.42");
+    const uid_t other = 65534;
+    activeUser_ = other;
+    server_->runOnce(0);
+    ASSERT_EQ(nextLine(client, reader).text, "suspended");
+    const ChildConnection active(path_, other, ::getegid());
+    if (active.fd < 0) GTEST_SKIP() << "the test cannot connect as another user (not root)";
+    MessageReader activeReader(active.fd);
+    ASSERT_EQ(ask(active.fd, activeReader, "keyboards watch").text, "ok");
+    ASSERT_EQ(nextLine(active.fd, activeReader).text, "modifiers 0");
+    ASSERT_EQ(server_->clientCount(), 2u);
+
+    EXPECT_EQ(ask(client, reader, "keyboards grab").text, "error the session is not the active one");
+    EXPECT_EQ(ask(client, reader, "pointers swallow").text, "error the session is not the active one");
+    EXPECT_FALSE(grabs_.grabbed(fileOf(keyboard_)));
+    EXPECT_EQ(ask(client, reader, "keyboards watch").text, "ok");
+    ASSERT_TRUE(input_->write(keyboard_, {{0, EV_KEY, KEY_LEFTSHIFT, 1}, {0, EV_SYN, SYN_REPORT, 0}}));
+    Message told;
+    while ((told = nextLine(active.fd, activeReader)).text == "capslock 0") {
+    }
+    EXPECT_EQ(told.text, "modifiers 1") << "the active client was not told";
+    EXPECT_EQ(nextLine(client, reader).text, "(nothing)") << "a suspended client heard the keyboards";
+    ::close(client);
+}
+
+// A process that ended before it was judged is not admitted: its number may
+// be another process's by now.
+TEST_F(InputServerTest, AProcessThatEndedBeforeItsAdmissionIsRefused) {
+    startServer();
+    ChildConnection gone(path_, ::getuid(), ::getegid());
+    ASSERT_GE(gone.fd, 0);
+    gone.end();
+    MessageReader reader(gone.fd);
+    EXPECT_EQ(nextLine(gone.fd, reader).text,
+              "error refused: process " + std::to_string(gone.pid) + " ended before it was admitted");
+    EXPECT_EQ(server_->clientCount(), 0u);
+}
+
+// The service holds at most the connections its limit says, in all.
+TEST_F(InputServerTest, TheServiceHoldsNoMoreConnectionsThanItsLimit) {
+    InputServer::Limits limits;
+    limits.connections = 2;
+    startServer(::getegid(), limits);
+    std::vector<int> connections;
+    for (int i = 0; i < 3; ++i) connections.push_back(connectClient());
+    MessageReader third(connections[2]);
+    EXPECT_EQ(nextLine(connections[2], third).text, "error refused: the service serves 2 connections already");
+    EXPECT_EQ(server_->clientCount(), 2u);
+    for (const int fd : connections) ::close(fd);
+}
+
+// A desktop add-on asks whether the process behind the owner of Glidra's
+// bus name is the program served: only a served process is, while it is
+// served, and a pidfd that came along must stand for that very process.
+// Anyone may ask, once per connection.
+TEST_F(InputServerTest, AnAddOnLearnsWhetherAProcessIsTheProgramServed) {
+    startServer();
+    const int client = connectClient();
+    MessageReader reader(client);
+    listTouchpads(client, reader);
+    const std::string self = std::to_string(::getpid());
+    // `line` from a process that is no client, with `pidfd` sent as GLib
+    // sends one: on a NUL byte of its own before the line.
+    const auto askAsGuest = [&](const std::string& line, int pidfd = -1) {
+        const ChildConnection addOn(path_, ::getuid(), ::getegid() + 1);
+        if (addOn.fd < 0) return std::string("(no connection)");
+        MessageReader answers(addOn.fd);
+        EXPECT_EQ(nextLine(addOn.fd, answers).text.rfind("error refused: ", 0), 0u);
+        if (pidfd >= 0) {
+            char nul = 0;
+            iovec io{&nul, 1};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+            msghdr message{};
+            message.msg_iov = &io;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(header), &pidfd, sizeof pidfd);
+            EXPECT_EQ(::sendmsg(addOn.fd, &message, MSG_NOSIGNAL), 1);
+        }
+        return ask(addOn.fd, answers, line).text;
+    };
+    EXPECT_EQ(askAsGuest("admitted " + self), "ok");
+    EXPECT_EQ(askAsGuest("admitted " + std::to_string(::getppid())), "error not the program served");
+    for (const char* malformed : {"admitted", "admitted ", "admitted 0", "admitted -1", "admitted 12x", "admitted +5",
+                                  "admitted 99999999999", "verify c0ffee :1.42 0000", "prove c0ffee :1.42"}) {
+        EXPECT_EQ(askAsGuest(malformed), "error refused") << malformed;
+    }
+    const int own = int(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    const int parent = int(::syscall(SYS_pidfd_open, ::getppid(), 0));
+    ASSERT_GE(own, 0);
+    ASSERT_GE(parent, 0);
+    EXPECT_EQ(askAsGuest("admitted " + self, own), "ok");
+    EXPECT_EQ(askAsGuest("admitted " + self, parent), "error not the program served") << "another process's pidfd";
+    const int notAPidfd = ::eventfd(0, EFD_CLOEXEC);
+    EXPECT_EQ(askAsGuest("admitted " + self, notAPidfd), "error not the program served");
+    ::close(notAPidfd);
+    // An admitted client asks nothing of the kind.
+    EXPECT_EQ(ask(client, reader, "admitted " + self).text, "error unknown request");
+
+    activeUser_ = ::getuid() + 1;
+    server_->runOnce(0);
+    ASSERT_EQ(nextLine(client, reader).text, "suspended");
+    EXPECT_EQ(askAsGuest("admitted " + self), "error not the program served") << "served while suspended";
+    activeUser_ = ::getuid();
+    server_->runOnce(0);
+    ASSERT_EQ(nextLine(client, reader).text, "resumed");
     ::close(client);
     ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 0; }));
-    EXPECT_EQ(verify("beef :1.42 " + orphan), "error no such proof") << "a proof outlived its program";
+    EXPECT_EQ(askAsGuest("admitted " + self, own), "error not the program served") << "served after it went";
+    ::close(own);
+    ::close(parent);
+}
+
+// One program per user is served: a second process of the user that
+// connects with the group is refused while the first is there, and the
+// first's trust is not the second's to use; once the first went, a new one
+// is served.
+TEST_F(InputServerTest, ASecondProgramOfTheSameUserIsRefusedWhileTheFirstIsServed) {
+    startServer();
+    const int first = connectClient();
+    MessageReader reader(first);
+    listTouchpads(first, reader);
+    {
+        const ChildConnection second(path_, ::getuid(), ::getegid());
+        ASSERT_GE(second.fd, 0);
+        MessageReader answers(second.fd);
+        EXPECT_EQ(nextLine(second.fd, answers).text,
+                  "error refused: user " + std::to_string(::getuid()) + " is served already: process " +
+                      std::to_string(::getpid()) + " runs the program for them");
+        EXPECT_EQ(server_->clientCount(), 1u);
+    }
+    ::close(first);
+    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 0; }));
+    const ChildConnection next(path_, ::getuid(), ::getegid());
+    ASSERT_GE(next.fd, 0);
+    MessageReader answers(next.fd);
+    listTouchpads(next.fd, answers);
+}
+
+// Refused connections kept for their one request are bounded: the oldest
+// goes for a new one.
+TEST_F(InputServerTest, TheServiceKeepsNoMoreGuestsThanItsLimit) {
+    InputServer::Limits limits;
+    limits.guests = 2;
+    startServer(::getegid() + 1, limits);
+    std::vector<std::unique_ptr<ChildConnection>> guests;
+    std::vector<std::unique_ptr<MessageReader>> readers;
+    for (int i = 0; i < 3; ++i) {
+        guests.push_back(std::make_unique<ChildConnection>(path_, ::getuid(), ::getegid()));
+        ASSERT_GE(guests.back()->fd, 0);
+        readers.push_back(std::make_unique<MessageReader>(guests.back()->fd));
+        ASSERT_EQ(nextLine(guests.back()->fd, *readers.back()).text.rfind("error refused: ", 0), 0u);
+    }
+    EXPECT_EQ(server_->guestCount(), 2u);
+    // The oldest was closed when the third came.
+    pollfd entry{guests[0]->fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&entry, 1, 0), 1) << "the oldest guest was kept";
+    EXPECT_FALSE(readers[0]->fill()) << "the oldest guest was kept";
+    EXPECT_EQ(ask(guests[2]->fd, *readers[2], "admitted 1").text, "error not the program served");
 }
 
 TEST_F(InputServerTest, ListsTheTouchpadsAndKeyboardsUdevKnows) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <optional>
 #include <string>
 
@@ -13,37 +12,18 @@ constexpr uid_t kUser = 1000;
 constexpr gid_t kUsersGroup = 1000;
 constexpr gid_t kClientGroup = 990;
 constexpr pid_t kPid = 4242;
-const FileIdentity kSystemNamespace{4, 4026531837};
-const FileIdentity kOwnNamespace{4, 4026532999};
-const FileIdentity kInstalled{2049, 1234};
-const FileIdentity kReplaced{2049, 1200};
-const FileIdentity kOverlayCopy{47, 1234};
 
 AdmittedClient glidraClient() { return {"/usr/bin/glidra", kClientGroup, "glidra-client"}; }
 
-// What the machine says, by default of an admitted start.
+// What the machine says, by default of an admitted start. Nothing of the
+// process is read but what the kernel recorded at connect(): the service has
+// no power to read more.
 struct Machine {
     SeatState seat{kUser, {}};
-    std::optional<FileIdentity> userNamespace = kSystemNamespace;
-    std::optional<FileIdentity> executable = kInstalled;
-    std::optional<FileIdentity> installed = kInstalled;
 
     PeerFacts facts() const {
         PeerFacts facts;
         facts.seat = [this] { return seat; };
-        facts.userNamespaceOf = [this](pid_t pid) {
-            EXPECT_EQ(pid, kPid);
-            return userNamespace;
-        };
-        facts.systemUserNamespace = [] { return std::optional<FileIdentity>(kSystemNamespace); };
-        facts.executableOf = [this](pid_t pid) {
-            EXPECT_EQ(pid, kPid);
-            return executable;
-        };
-        facts.fileAt = [this](const std::string& path) {
-            EXPECT_EQ(path, "/usr/bin/glidra");
-            return installed;
-        };
         return facts;
     }
 };
@@ -61,46 +41,16 @@ TEST(PeerPolicy, AdmitsOnlyTheInstalledProgramStartedWithItsGroupByTheSeatUser) 
          {kPid, kUser, kClientGroup},
          [](Machine&) {},
          true,
-         "runs /usr/bin/glidra"},
-        // A user namespace with a mount namespace of its own: an overlay
-        // puts any file at /usr/bin/glidra, and the kernel leaves the group
-        // off as it is not mapped there.
-        {"a start inside a user namespace of its own",
-         {kPid, kUser, kUsersGroup},
-         [](Machine& m) {
-             m.userNamespace = kOwnNamespace;
-             m.executable = kOverlayCopy;
-         },
-         false,
-         "user namespace of its own"},
-        // The real glidra under a tracer or no_new_privs (the kernel left the
-        // group off), or another program that connected and then started it
-        // (the group is the one at connect).
+         "started /usr/bin/glidra"},
+        // The real glidra under a tracer or no_new_privs, or in a user
+        // namespace (where an overlay could put any file at its path): the
+        // kernel left the group off. Or another program that connected and
+        // then started it: the group is the one at connect.
         {"a connection made without the group",
          {kPid, kUser, kUsersGroup},
          [](Machine&) {},
          false,
          "not glidra-client (990): it is no set-group-ID start"},
-        {"a copy of glidra elsewhere, the same name",
-         {kPid, kUser, kClientGroup},
-         [](Machine& m) { m.executable = kOverlayCopy; },
-         false,
-         "runs another file"},
-        {"a glidra whose file was replaced since it started",
-         {kPid, kUser, kClientGroup},
-         [](Machine& m) { m.executable = kReplaced; },
-         false,
-         "replaced since it started"},
-        {"a process whose executable cannot be read",
-         {kPid, kUser, kClientGroup},
-         [](Machine& m) { m.executable.reset(); },
-         false,
-         "cannot be read"},
-        {"a process whose namespace cannot be read",
-         {kPid, kUser, kClientGroup},
-         [](Machine& m) { m.userNamespace.reset(); },
-         false,
-         "user namespace of process 4242 cannot be read"},
         {"no active session on seat0 (greeter, nobody logged in)",
          {kPid, kUser, kClientGroup},
          [](Machine& m) { m.seat = {}; },
@@ -152,15 +102,9 @@ TEST(PeerPolicy, AnAdmittedClientIsServedOnlyWhileItsSessionIsTheActiveOne) {
     EXPECT_FALSE(policy.stillActive(kUser));
 }
 
-// The machine's own facts: this process, compared by what the files are and
-// not by their names.
-TEST(PeerPolicy, TheSystemsFactsIdentifyFilesNotNames) {
+// The machine's own facts: logind answers, or nobody has the seat.
+TEST(PeerPolicy, TheSystemsSeatIsAskedOfLogind) {
     const PeerFacts facts = PeerPolicy::systemFacts();
-    const auto self = facts.executableOf(::getpid());
-    ASSERT_TRUE(self.has_value());
-    EXPECT_EQ(self, facts.fileAt("/proc/self/exe"));
-    EXPECT_EQ(facts.userNamespaceOf(::getpid()), facts.systemUserNamespace())
-        << "the tests run in the system's user namespace";
     EXPECT_EQ(facts.seat().failure, "") << "a machine without logind, or without seat0, has nobody at the seat";
 }
 

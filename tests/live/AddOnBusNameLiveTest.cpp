@@ -123,9 +123,10 @@ TEST_F(AddOnBusNameLiveTest, AProgramThatHoldsOrInheritsGlidrasNameGetsNothingFr
     ASSERT_TRUE(startGlidra());
     ASSERT_TRUE(
         serveUntil([&] { return glidra.log().contains("holds the bus name io.github.glidra.Glidra"); }, kWaitMs));
-    // The extension asked the holder to prove itself, and it could not; it
-    // asks again by itself, as a proof may fail once on a busy machine and
-    // the holder, refused, has no reason to call.
+    // The extension asked the service about the holder's process, which is
+    // not the Glidra it serves; it asks again by itself, as Glidra may take
+    // its name before the service admitted it, and the holder, refused, has
+    // no reason to call.
     const auto refusedProofs = [&](const QDBusConnection& holder) {
         return shell->log().count(holder.baseService().toLatin1() +
                                   " holds io.github.glidra.Glidra, but the input "

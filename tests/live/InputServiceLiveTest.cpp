@@ -137,6 +137,21 @@ TEST_F(InputServiceLiveTest, TheInstalledProgramLearnsTheKeyboardsFromTheService
     ASSERT_TRUE(tracer.waitForExit(10'000).has_value());
     EXPECT_TRUE(tracer.log().contains("cannot attach: Operation not permitted")) << tracer.log().toStdString();
 
+    // A second start of the installed program, admitted on its own, would
+    // be another process the service vouches for: the first keeps the
+    // service, and the second is refused.
+    SpawnedProcess second;
+    ASSERT_TRUE(startGlidra(second, program));
+    EXPECT_TRUE(serveUntil(
+        [&] {
+            return service.log().contains("is served already: process " + QByteArray::number(glidra.pid()) +
+                                          " runs the program for them");
+        },
+        20'000))
+        << service.log().toStdString();
+    if (second.isRunning()) second.stop();
+    EXPECT_TRUE(glidra.isRunning());
+
     const pid_t pid = glidra.pid();
     ASSERT_GT(pid, 0);
     ::kill(pid, SIGKILL);
@@ -187,7 +202,7 @@ TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) 
         {"a probe over /usr/bin/glidra in a mount namespace of its own",
          "unshare",
          {"-Urm", "sh", "-c", overlay},
-         "runs in a user namespace of its own"},
+         "connected with group 65534"},
         {"a process that connects, keeps the connection in a child and becomes the real glidra",
          probe,
          {socketPath, "--hold-and-exec", program, "keyboards watch", "touchpads"},
@@ -196,7 +211,7 @@ TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) 
         {"credentials forged by the root of its own user and PID namespaces",
          "unshare",
          {"-Urp", "--fork", "sh", "-c", "sleep 30 & exec " + probe + " " + socketPath + " --credentials $! touchpads"},
-         "runs in a user namespace of its own"},
+         "connected with group 65534"},
         {"the real glidra under a tracer of the user's", probe, {"--trace", program}, "connected with group 65534"},
         {"the real glidra under no_new_privs", "setpriv", {"--no-new-privs", program}, "connected with group 65534"},
     };

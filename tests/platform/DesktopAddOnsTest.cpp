@@ -85,19 +85,13 @@ protected:
     std::optional<QDBusConnection> shellBus;
     std::unique_ptr<test::FakeServiceHost> host;
     FakeShellExtension* extension = nullptr;
-    // What the bridge had the input service prove.
-    std::vector<std::pair<std::string, std::string>> proofsAsked;
     std::optional<GnomeShellWindowBridge> bridge;
 
     void SetUp() override {
         if (!bus.isRunning()) GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
         shellBus = bus.connect(QStringLiteral("glidra-shell"));
         ASSERT_TRUE(shellBus->registerService(kGnomeShell));
-        bridge.emplace(bus.connect(QStringLiteral("glidra-adapter")),
-                       [this](const std::string& challenge, const std::string& busName) {
-                           proofsAsked.push_back({challenge, busName});
-                           return std::optional<std::string>("proof-of-" + busName);
-                       });
+        bridge.emplace(bus.connect(QStringLiteral("glidra-adapter")));
     }
 
     // The user enables the extension.
@@ -280,7 +274,7 @@ TEST(GnomeShellBridgeNameTest, TheProgramTakesItsNameOnceAnotherProgramLetsItGo)
     QDBusConnection squatter = bus.connect(QStringLiteral("squatter"));
     ASSERT_TRUE(squatter.registerService(name));
     const QDBusConnection adapter = bus.connect(QStringLiteral("glidra-adapter"));
-    GnomeShellWindowBridge bridge(adapter, {});
+    GnomeShellWindowBridge bridge(adapter);
     QSignalSpy changed(&bridge, &linux_platform::DesktopWindowBridge::connectionChanged);
     EXPECT_TRUE(bridge.isNameHeldByAnother());
     EXPECT_EQ(adapter.interface()->serviceOwner(name).value(), squatter.baseService());
@@ -289,35 +283,6 @@ TEST(GnomeShellBridgeNameTest, TheProgramTakesItsNameOnceAnotherProgramLetsItGo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge.isNameHeldByAnother(); }, kWait));
     EXPECT_EQ(adapter.interface()->serviceOwner(name).value(), adapter.baseService());
     EXPECT_EQ(changed.count(), 1);
-}
-
-// Asked for a proof, the program has the service make one for its own
-// unique name, and answers GNOME Shell alone.
-TEST_F(GnomeShellBridgeTest, ProvesItselfToTheShellAlone) {
-    const QString clientPath = QString::fromLatin1(GnomeShellWindowBridge::kClientPath);
-    const auto prove = [&](QDBusConnection from) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(QString::fromLatin1(GnomeShellWindowBridge::kClientService), clientPath,
-                                           QStringLiteral("io.github.glidra.Glidra.Client1"), QStringLiteral("Prove"));
-        call.setArguments({QStringLiteral("c0ffee")});
-        // The bridge answers from this thread's event loop.
-        QDBusPendingCall pending = from.asyncCall(call, kWait);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kWait));
-        return pending.reply();
-    };
-    enable(editor());
-    const QDBusMessage proved = prove(*shellBus);
-    ASSERT_EQ(proved.type(), QDBusMessage::ReplyMessage) << proved.errorMessage().toStdString();
-    const QString adapter = bus.connect(QStringLiteral("glidra-adapter"))
-                                .interface()
-                                ->serviceOwner(QString::fromLatin1(GnomeShellWindowBridge::kClientService));
-    EXPECT_EQ(proved.arguments().value(0).toString().toStdString(), "proof-of-" + adapter.toStdString());
-    ASSERT_EQ(proofsAsked.size(), 1u);
-    EXPECT_EQ(proofsAsked[0].first, "c0ffee");
-
-    const QDBusMessage refused = prove(bus.connect(QStringLiteral("another-program")));
-    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
-    EXPECT_EQ(proofsAsked.size(), 1u);
 }
 
 TEST_F(GnomeShellBridgeTest, TheSwipeChoiceIsKeptHandedToEachExtensionAndGivenBack) {

@@ -36,12 +36,6 @@ struct DesktopWindow {
     friend bool operator==(const DesktopWindow&, const DesktopWindow&) = default;
 };
 
-// A proof, made by the input service that admitted the program, that the
-// owner of `busName` (the program's own unique name) is the program; for a
-// desktop add-on's `challenge`. Nothing where no service vouches for it.
-using BusNameProver =
-    std::function<std::optional<std::string>(const std::string& challenge, const std::string& busName)>;
-
 // The program's add-on inside the desktop (the GNOME Shell extension, the
 // KWin script), which sees the focused window where no ordinary Wayland
 // client can, and carries out window requests. Requests never block: each

@@ -34,12 +34,9 @@ QCoro::Task<QString> ownerOf(QDBusConnection bus, QString name) {
 
 }  // namespace
 
-GnomeShellWindowBridge::GnomeShellWindowBridge(QDBusConnection bus, BusNameProver prover, QObject* parent)
-    : DesktopWindowBridge(parent), bus_(std::move(bus)), prover_(std::move(prover)) {
+GnomeShellWindowBridge::GnomeShellWindowBridge(QDBusConnection bus, QObject* parent)
+    : DesktopWindowBridge(parent), bus_(std::move(bus)) {
     if (!bus_.isConnected()) return;
-    // Where the extension asks for the proof, before the name that leads it
-    // here.
-    registered_ = bus_.registerObject(QString::fromLatin1(kClientPath), this, QDBusConnection::ExportScriptableSlots);
     // Signals count only when they come from the shell itself.
     const QString shell = QString::fromLatin1(kShellService);
     const QString path = QString::fromLatin1(kPath);
@@ -87,7 +84,6 @@ GnomeShellWindowBridge::~GnomeShellWindowBridge() {
     // The extension gives the swipes back once the name is free.
     if (!bus_.isConnected()) return;
     bus_.unregisterService(QString::fromLatin1(kClientService));
-    if (registered_) bus_.unregisterObject(QString::fromLatin1(kClientPath));
 }
 
 void GnomeShellWindowBridge::clientNameOwnerChanged(const QString& owner) {
@@ -101,21 +97,6 @@ void GnomeShellWindowBridge::clientNameOwnerChanged(const QString& owner) {
         qCInfo(lcServices).noquote() << "Glidra holds its bus name" << kClientService << "again";
     }
     Q_EMIT connectionChanged();
-}
-
-QString GnomeShellWindowBridge::Prove(const QString& challenge) {
-    // The shell's extension asks; nobody else needs a proof.
-    if (shellOwner_.isEmpty() || message().service() != shellOwner_) {
-        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only GNOME Shell asks for a proof"));
-        return {};
-    }
-    const std::optional<std::string> proof =
-        prover_ ? prover_(challenge.toStdString(), bus_.baseService().toStdString()) : std::nullopt;
-    if (!proof) {
-        sendErrorReply(QDBusError::Failed, QStringLiteral("the input service gives no proof"));
-        return {};
-    }
-    return QString::fromStdString(*proof);
 }
 
 // Who owns the two names now; the watcher reports every change from here on.

@@ -3,7 +3,6 @@
 #include "platform/linux/DesktopWindowBridge.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusServiceWatcher>
 #include <QVariantMap>
 
@@ -15,34 +14,29 @@ namespace glidra::linux_platform {
 //
 // Both sides trust only each other. The program holds its own bus name
 // (kClientService), and the extension answers and signals only the owner of
-// that name, and where the input service runs, only once the owner proved
-// itself the program the service admitted: the extension sends a challenge
-// to Prove, the program has the service make a proof for it and its own
-// unique name, and the extension has the service confirm it. A program that
-// holds or inherits the name gets nothing. While another program holds it,
-// the program waits in the bus's queue for it and says so. The program
-// believes the extension's name only while GNOME Shell itself owns it (the
-// owner of org.gnome.Shell), sends every call to that owner, takes signals
-// from it alone and answers Prove to it alone. Nothing blocks: reports and
-// answers arrive through the event loop.
-class GnomeShellWindowBridge final : public DesktopWindowBridge, protected QDBusContext {
+// that name, and where the input service runs, only once the service said
+// that the process behind the owner's connection is the program it serves.
+// A program that holds or inherits the name gets nothing. While another
+// program holds it, the program waits in the bus's queue for it and says so.
+// The program believes the extension's name only while GNOME Shell itself
+// owns it (the owner of org.gnome.Shell), sends every call to that owner and
+// takes signals from it alone. Nothing blocks: reports and answers arrive
+// through the event loop.
+class GnomeShellWindowBridge final : public DesktopWindowBridge {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "io.github.glidra.Glidra.Client1")
 
 public:
     static constexpr const char* kService = "io.github.glidra.Glidra.Shell";
     static constexpr const char* kPath = "/io/github/glidra/Glidra/Shell";
     static constexpr const char* kInterface = "io.github.glidra.Glidra.Shell1";
     static constexpr const char* kShellService = "org.gnome.Shell";
-    // The program's own name, the one the extension answers, and where it
-    // proves itself.
+    // The program's own name, the one the extension answers.
     static constexpr const char* kClientService = "io.github.glidra.Glidra";
-    static constexpr const char* kClientPath = "/io/github/glidra/Glidra";
     // A resize waits in the shell until the application drew its new size,
     // at most a quarter of a second.
     static constexpr int kRequestTimeoutMs = 1000;
 
-    GnomeShellWindowBridge(QDBusConnection bus, BusNameProver prover, QObject* parent = nullptr);
+    explicit GnomeShellWindowBridge(QDBusConnection bus, QObject* parent = nullptr);
     ~GnomeShellWindowBridge() override;
 
     bool isConnected() const override { return connected_; }
@@ -65,11 +59,6 @@ public:
     // without a usable handle.
     static std::optional<DesktopWindow> windowFrom(const QVariantMap& report);
 
-public Q_SLOTS:
-    // The extension's challenge: the service's proof for it and this
-    // connection's unique name.
-    Q_SCRIPTABLE QString Prove(const QString& challenge);
-
 private Q_SLOTS:
     void focusedWindowReported(const QVariantMap& report);
     void stateReported(const QVariantMap& state);
@@ -90,9 +79,7 @@ private:
     void clientNameOwnerChanged(const QString& owner);
 
     QDBusConnection bus_;
-    BusNameProver prover_;
     QDBusServiceWatcher watcher_;
-    bool registered_ = false;
     // Who holds the program's name: this connection, another program, none.
     QString clientNameOwner_;
     // The unique names behind the extension's name and the shell's.

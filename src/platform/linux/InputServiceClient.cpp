@@ -179,12 +179,6 @@ bool InputServiceClient::post(const std::vector<inputd::PostedEvent>& events) {
     return false;
 }
 
-std::optional<std::string> InputServiceClient::prove(const std::string& challenge, const std::string& busName) {
-    const std::string answer = request("prove " + challenge + " " + busName);
-    if (answer.rfind("ok ", 0) != 0) return std::nullopt;
-    return answer.substr(3);
-}
-
 std::unique_ptr<InputServiceFeed> InputServiceClient::openFeed() {
     if (!connected()) return nullptr;
     int fd = std::exchange(feedSocket_, -1);

@@ -59,10 +59,6 @@ public:
     // Hands the service a packet of events to write on that device; nothing
     // waits for an answer. False once the service is gone.
     bool post(const std::vector<inputd::PostedEvent>& events);
-    // A proof, made by the service, that the owner of `busName` on the
-    // session bus is the program it admitted; for a desktop add-on's
-    // `challenge`. Nothing when the service gives none.
-    std::optional<std::string> prove(const std::string& challenge, const std::string& busName);
 
     bool connected() const;
     // The connections came from a set-group-ID start: losing them means

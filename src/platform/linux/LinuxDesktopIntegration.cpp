@@ -72,11 +72,10 @@ DesktopIntegration::Companion LinuxDesktopIntegration::companionOf(const QString
 }
 
 std::unique_ptr<DesktopWindowBridge> LinuxDesktopIntegration::makeBridge(Companion companion,
-                                                                         QDBusConnection sessionBus,
-                                                                         BusNameProver prover) {
+                                                                         QDBusConnection sessionBus) {
     switch (companion) {
         case Companion::gnomeShellExtension:
-            return std::make_unique<GnomeShellWindowBridge>(std::move(sessionBus), std::move(prover));
+            return std::make_unique<GnomeShellWindowBridge>(std::move(sessionBus));
         case Companion::kwinScript: {
             // The program's own install's first: a copy in the user's data
             // folder is found only where the program has none.

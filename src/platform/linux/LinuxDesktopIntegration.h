@@ -51,9 +51,7 @@ public:
     static SystemGestureDesktop gestureDesktopOf(const QString& currentDesktop, bool waylandSession);
     static Companion companionOf(const QString& currentDesktop, bool waylandSession);
     // The add-on's client for `companion`, on `sessionBus`; null for none.
-    // `prover` vouches for the program where the input service admitted it.
-    static std::unique_ptr<DesktopWindowBridge> makeBridge(Companion companion, QDBusConnection sessionBus,
-                                                           BusNameProver prover = {});
+    static std::unique_ptr<DesktopWindowBridge> makeBridge(Companion companion, QDBusConnection sessionBus);
     // What the shell says of the extension, for GNOME's companion; null for
     // the others.
     static std::unique_ptr<GnomeShellExtensionState> makeExtensionState(Companion companion,

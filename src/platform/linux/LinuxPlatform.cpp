@@ -7,7 +7,6 @@ namespace glidra::linux_platform {
 LinuxPlatform::LinuxPlatform() : LinuxPlatform(Options{}) {}
 
 LinuxPlatform::LinuxPlatform(Options givenOptions) : options(std::move(givenOptions)) {
-    vouchingService_ = inputService.get();
     eventPoster.routeThrough([this](const InputEvent& event) { return eventTap.filterOwnEvent(event); });
     QObject::connect(&systemEvents, &SystemEvents::sessionDidResignActive, &input,
                      [this] { input.setSuspended(true); });

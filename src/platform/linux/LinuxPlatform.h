@@ -94,22 +94,13 @@ public:
 
     Options options;
 
-private:
-    // The input service, once it is built below.
-    InputServiceClient* vouchingService_ = nullptr;
-
-public:
     // Time, storage and the desktop.
     SystemClock clock;
     QtScheduler scheduler;
     JsonFileUserDefaults userDefaults{options.settingsPath};
     // The desktop's add-on for native Wayland windows, where there is one.
-    // The input service vouches for the program to it (once it is there).
     std::unique_ptr<DesktopWindowBridge> windowBridge = LinuxDesktopIntegration::makeBridge(
-        LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), options.sessionBus,
-        [this](const std::string& challenge, const std::string& busName) -> std::optional<std::string> {
-            return vouchingService_ ? vouchingService_->prove(challenge, busName) : std::nullopt;
-        });
+        LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), options.sessionBus);
     std::unique_ptr<GnomeShellExtensionState> extensionState = LinuxDesktopIntegration::makeExtensionState(
         LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), options.sessionBus);
     LinuxDesktopIntegration desktopIntegration{

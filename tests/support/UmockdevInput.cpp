@@ -8,10 +8,12 @@
 #include <umockdev.h>
 
 #include <linux/input.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -321,8 +323,23 @@ bool UmockdevInput::write(const QByteArray& devnode, const std::vector<evdev::Ev
         out.value = event.value;
         raw.push_back(out);
     }
-    const auto bytes = ssize_t(raw.size() * sizeof(input_event));
-    return ::write(fd, raw.data(), std::size_t(bytes)) == bytes;
+    // A kernel hands a reader whole events: a write the pseudo-terminal
+    // takes only in part is finished, not left torn.
+    const char* data = reinterpret_cast<const char*>(raw.data());
+    std::size_t left = raw.size() * sizeof(input_event);
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, data, left);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0 && errno == EAGAIN) {
+            pollfd writable{fd, POLLOUT, 0};
+            if (::poll(&writable, 1, 5000) <= 0) return false;
+            continue;
+        }
+        if (wrote <= 0) return false;
+        data += wrote;
+        left -= std::size_t(wrote);
+    }
+    return true;
 }
 
 bool UmockdevInput::writeBytes(const QByteArray& devnode, const QByteArray& bytes) {

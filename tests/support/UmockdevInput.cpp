@@ -349,14 +349,17 @@ bool UmockdevInput::writeBytes(const QByteArray& devnode, const QByteArray& byte
 
 bool UmockdevInput::play(const QByteArray& devnode, const std::vector<evdev::EvdevEvent>& events) {
     const auto start = std::chrono::steady_clock::now();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const double wallStart = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
     std::vector<evdev::EvdevEvent> packet;
     for (const auto& event : events) {
         packet.push_back(event);
         if (event.type != EV_SYN || event.code != SYN_REPORT) continue;
         std::this_thread::sleep_until(start + std::chrono::microseconds(std::llround(event.time * 1e6)));
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        for (auto& written : packet) written.time = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+        // Stamped with the time it was meant for, as a kernel stamps the
+        // finger's report: a writer that wakes late must not stretch a tap.
+        for (auto& written : packet) written.time = wallStart + event.time;
         if (!write(devnode, packet)) return false;
         packet.clear();
     }

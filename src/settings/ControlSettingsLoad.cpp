@@ -21,6 +21,9 @@
 
 namespace glidra {
 
+// One limit: a list the store cuts is never one the validator would take.
+static_assert(GestureRuleValidator::maximumRules == std::size_t(UserDefaults::maximumListEntries));
+
 namespace {
 
 template <typename E>
@@ -288,6 +291,21 @@ void ControlSettings::tellWhatWasNotUsed() {
             break;
     }
 
+    // Found once, when the store moves them: told at this start whatever
+    // else was told before.
+    QString pastLimit;
+    for (const DefaultsFindings::ListPastLength& list : found.listsPastLength) {
+        pastLimit += list.key == settings_key::rules
+                         ? localized(GLIDRA_TEXT("手势超过 Glidra 能保存的 %1 个，超出的 %2 个已原样移到 %3，现不生效；"
+                                                 "删去不用的手势后，可从中移回。"))
+                               .arg(QString::number(GestureRuleValidator::maximumRules), QString::number(list.entries),
+                                    list.keptAs)
+                         : localized(GLIDRA_TEXT("设置 %1 超过 %2 项，超出的 %3 项已原样移到 %4，现不生效。"))
+                               .arg(list.key, QString::number(UserDefaults::maximumListEntries),
+                                    QString::number(list.entries), list.keptAs);
+    }
+    unreadableNotice_ = pastLimit;
+
     // A key the settings do not use loses nothing by being unreadable.
     QStringList places;
     int entries = 0;
@@ -331,6 +349,7 @@ void ControlSettings::tellWhatWasNotUsed() {
         unreadableNotice_ += localized(GLIDRA_TEXT("手势最多 %1 个，移回之前请先删去不用的手势。"))
                                  .arg(QString::number(GestureRuleValidator::maximumRules));
     }
+    unreadableNotice_ += pastLimit;
 }
 
 }  // namespace glidra

@@ -549,6 +549,30 @@ TEST(ControlSettingsLoad, RulesPastTheLimitAreSetAsideAndToldWithWhatToDo) {
     EXPECT_TRUE(settings.makeArchive(sim::ManualClock()).encoded());
 }
 
+// Rules the store moved to a file of their own (their list ran past the
+// length it reads) are told with that file, also beside other findings and
+// at a start that told the others before.
+TEST(ControlSettingsLoad, RulesTheStoreMovedAsideAreToldWithTheirFile) {
+    const QString file =
+        QStringLiteral("/home/u/.config/Glidra/settings.json.freeformRules-past-limit-20261213-100000");
+    const QString moved = QStringLiteral(
+                              "手势超过 Glidra 能保存的 10000 个，超出的 50000 个已原样移到 %1，现不生效；"
+                              "删去不用的手势后，可从中移回。")
+                              .arg(file);
+    DefaultsFindings findings;
+    findings.listsPastLength.push_back({QString(key::rules), 50000, file});
+
+    sim::SimUserDefaults alone;
+    alone.setFindings(findings);
+    EXPECT_EQ(ControlSettings(alone).unreadableNotice(), moved);
+
+    sim::SimUserDefaults beside;
+    beside.preload(key::rules, QJsonValue(rulesWithAFutureAction()));
+    ControlSettings(beside).unreadableNoticeShown();
+    beside.setFindings(findings);
+    EXPECT_EQ(ControlSettings(beside).unreadableNotice(), moved) << "the rest was told before";
+}
+
 // What cannot be used is moved, not copied: the list keeps what loads, the
 // copy key gathers what does not, and a later start finds nothing to move.
 TEST(ControlSettingsLoad, WhatCannotBeUsedIsMovedOnceAndGathersInTheCopyKey) {
@@ -657,7 +681,8 @@ TEST(ControlSettingsLoad, OneNoticeTellsWhatWasNotUsedWhereItIsAndWhatToDo) {
     defaults.setFindings(DefaultsFindings{DefaultsFindings::Document::usable,
                                           {},
                                           0,
-                                          {QStringLiteral("sensitivity"), QStringLiteral("someOtherProgramsKey")}});
+                                          {QStringLiteral("sensitivity"), QStringLiteral("someOtherProgramsKey")},
+                                          {}});
     test::LogCapture log;
     const ControlSettings settings(defaults);
     EXPECT_EQ(settings.unreadableNotice(), noticeOf(2, QStringLiteral("sensitivity、freeformRulesUnreadable")));
@@ -668,7 +693,7 @@ TEST(ControlSettingsLoad, OneNoticeTellsWhatWasNotUsedWhereItIsAndWhatToDo) {
 
     // Only a key no setting reads: nothing to tell.
     sim::SimUserDefaults foreign;
-    foreign.setFindings(DefaultsFindings{DefaultsFindings::Document::usable, {}, 0, {QStringLiteral("future")}});
+    foreign.setFindings(DefaultsFindings{DefaultsFindings::Document::usable, {}, 0, {QStringLiteral("future")}, {}});
     EXPECT_TRUE(ControlSettings(foreign).unreadableNotice().isEmpty());
 }
 
@@ -677,13 +702,13 @@ TEST(ControlSettingsLoad, OneNoticeTellsWhatWasNotUsedWhereItIsAndWhatToDo) {
 TEST(ControlSettingsLoad, ADocumentKeptAsideIsToldWithItsCopyAndHowToGetItBack) {
     const QString kept = QStringLiteral("/sim/settings.json.unreadable-20260101-000000");
     sim::SimUserDefaults damaged;
-    damaged.setFindings(DefaultsFindings{DefaultsFindings::Document::damaged, kept, 64 << 20, {}});
+    damaged.setFindings(DefaultsFindings{DefaultsFindings::Document::damaged, kept, 64 << 20, {}, {}});
     EXPECT_EQ(ControlSettings(damaged).unreadableNotice(),
               QStringLiteral("设置文件已损坏，现使用默认设置；原文件已保留为 %1，改正后退出 Glidra，将它改名为 "
                              "settings.json 即可恢复。")
                   .arg(kept));
     sim::SimUserDefaults large;
-    large.setFindings(DefaultsFindings{DefaultsFindings::Document::tooLarge, kept, 64 << 20, {}});
+    large.setFindings(DefaultsFindings{DefaultsFindings::Document::tooLarge, kept, 64 << 20, {}, {}});
     EXPECT_EQ(ControlSettings(large).unreadableNotice(),
               QStringLiteral("设置文件超过 Glidra 能读取的 64.0 MiB，现使用默认设置；原文件已保留为 %1。删去其中"
                              "不用的手势，使它小于 64.0 MiB，退出 Glidra 后将它改名为 settings.json 即可恢复。")

@@ -67,7 +67,7 @@ setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups \
   "${BUILDS[0]}/glidra" >"$WORK/glidra.log" 2>&1 &
 GLIDRA=$!
 PIDS+=("$GLIDRA")
-for _ in $(seq 300); do grep -q "listening started" "$WORK/glidra.log" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -qs "listening started" "$WORK/glidra.log" && break; sleep 0.1; done
 grep -q "listening started" "$WORK/glidra.log" || { echo "glidra did not listen to the touchpad:" >&2; cat "$WORK/glidra.log" >&2; exit 1; }
 
 started=$(date +%s)

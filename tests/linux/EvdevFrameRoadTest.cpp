@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <linux/input.h>
@@ -87,8 +88,11 @@ INSTANTIATE_TEST_SUITE_P(Recordings, EvdevFrameRoadTest,
 // A mock whose buffer was full took only part of a packet (80 of its 144
 // bytes, the fourth event cut short), so the read of it fails, as it did in
 // a long run on a mocked touchpad. The node is opened again, and the next
-// gesture acts.
-TEST(EvdevReadErrorTest, AfterAShortWriteOnTheNodeTheNextGestureActs) {
+// gesture acts: also when the failure cut a touch short, whose lift never
+// comes, so that the next touch is not taken for its continuation.
+class EvdevReadErrorTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EvdevReadErrorTest, AfterAShortWriteOnTheNodeTheNextGestureActs) {
     if (!UmockdevInput::available()) GTEST_SKIP() << "umockdev's preload library is not loaded";
     const evdev::Recording session = recording("CyPS2_Cypress_Trackpad.three_finger_tap");
     UmockdevInput devices;
@@ -104,6 +108,29 @@ TEST(EvdevReadErrorTest, AfterAShortWriteOnTheNodeTheNextGestureActs) {
     LogCapture log;
     engine.controller.toggleEnabled();
     ASSERT_TRUE(engine.controller.isListening());
+
+    // Played from now, on the clock the program reads.
+    std::vector<evdev::EvdevEvent> tap = session.events;
+    const double first = tap.front().time;
+    for (auto& event : tap) event.time -= first;
+    // The fingers of the tap put down, the packets that lift them not yet
+    // written.
+    const std::size_t downPackets = GetParam();
+    std::vector<evdev::EvdevEvent> down;
+    for (std::size_t packets = 0; packets < downPackets;) {
+        down.push_back(tap[down.size()]);
+        if (down.back().type == EV_SYN && down.back().code == SYN_REPORT) ++packets;
+    }
+    if (!down.empty()) {
+        const std::uint64_t before = engine.bridge.frameCount();
+        ASSERT_TRUE(devices.play(pad, down));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engine.bridge.frameCount() >= before + downPackets; }, 10'000));
+    }
+    const QElapsedTimer sinceDown = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
 
     std::vector<input_event> packet(6);
     const std::uint16_t codes[] = {ABS_MT_SLOT, ABS_MT_TRACKING_ID, ABS_MT_POSITION_X, ABS_MT_POSITION_Y, BTN_TOUCH};
@@ -127,14 +154,20 @@ TEST(EvdevReadErrorTest, AfterAShortWriteOnTheNodeTheNextGestureActs) {
     };
     ASSERT_TRUE(QTest::qWaitFor(readingAgain, 10'000))
         << log.texts("glidra.input", QtWarningMsg).join(u'\n').toStdString();
+    // Longer than a tap lasts since the cut touch began: taken for its
+    // continuation, the tap would be no tap.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sinceDown.elapsed() > 700; }, 10'000));
 
-    ASSERT_TRUE(devices.replay(pad, session.events));
+    ASSERT_TRUE(devices.play(pad, tap));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.system.poster.posted().empty(); }, 10'000))
         << engine.gestures.size() << " gestures, no action";
     ASSERT_EQ(engine.gestures.size(), 1u);
     EXPECT_EQ(engine.gestures[0].kind, GestureDescriptor::Kind::tap);
     EXPECT_EQ(engine.gestures[0].fingers, 3);
 }
+
+// Nothing on the pad when the read fails; three fingers down.
+INSTANTIATE_TEST_SUITE_P(FingersDownAtTheFailure, EvdevReadErrorTest, ::testing::Values(0u, 4u));
 
 TEST(EvdevSlotTableTest, AFingerThatLandsWhereItsSlotWasLeftIsPlacedFromWhatTheKernelHeldAtOpen) {
     if (!UmockdevInput::available()) GTEST_SKIP() << "umockdev's preload library is not loaded";

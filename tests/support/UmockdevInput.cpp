@@ -8,10 +8,12 @@
 #include <umockdev.h>
 
 #include <linux/input.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -321,8 +323,23 @@ bool UmockdevInput::write(const QByteArray& devnode, const std::vector<evdev::Ev
         out.value = event.value;
         raw.push_back(out);
     }
-    const auto bytes = ssize_t(raw.size() * sizeof(input_event));
-    return ::write(fd, raw.data(), std::size_t(bytes)) == bytes;
+    // A kernel hands a reader whole events: a write the pseudo-terminal
+    // takes only in part is finished, not left torn.
+    const char* data = reinterpret_cast<const char*>(raw.data());
+    std::size_t left = raw.size() * sizeof(input_event);
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, data, left);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0 && errno == EAGAIN) {
+            pollfd writable{fd, POLLOUT, 0};
+            if (::poll(&writable, 1, 5000) <= 0) return false;
+            continue;
+        }
+        if (wrote <= 0) return false;
+        data += wrote;
+        left -= std::size_t(wrote);
+    }
+    return true;
 }
 
 bool UmockdevInput::writeBytes(const QByteArray& devnode, const QByteArray& bytes) {
@@ -332,14 +349,17 @@ bool UmockdevInput::writeBytes(const QByteArray& devnode, const QByteArray& byte
 
 bool UmockdevInput::play(const QByteArray& devnode, const std::vector<evdev::EvdevEvent>& events) {
     const auto start = std::chrono::steady_clock::now();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const double wallStart = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
     std::vector<evdev::EvdevEvent> packet;
     for (const auto& event : events) {
         packet.push_back(event);
         if (event.type != EV_SYN || event.code != SYN_REPORT) continue;
         std::this_thread::sleep_until(start + std::chrono::microseconds(std::llround(event.time * 1e6)));
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        for (auto& written : packet) written.time = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+        // Stamped with the time it was meant for, as a kernel stamps the
+        // finger's report: a writer that wakes late must not stretch a tap.
+        for (auto& written : packet) written.time = wallStart + event.time;
         if (!write(devnode, packet)) return false;
         packet.clear();
     }

@@ -71,7 +71,7 @@ public:
     bool replay(const QByteArray& devnode, const std::vector<evdev::EvdevEvent>& events);
 
     // Plays `events` (times from 0) on the node at their recorded pace from
-    // now, each packet stamped with the wall clock as it is written, and
+    // now, each packet stamped with the wall clock of its time from now, and
     // returns after the last. Unlike replay(), it may be called again on the
     // same node; the reader must keep up, as it would with a kernel.
     bool play(const QByteArray& devnode, const std::vector<evdev::EvdevEvent>& events);

@@ -618,6 +618,7 @@ void EvdevInputHub::readNode(const std::shared_ptr<EvdevNode>& node, std::uint64
         // A packet begun on the old descriptor never ends.
         node->readOpenCount = openCount;
         node->partialPacket.clear();
+        endLostTouch(*node);
     }
     while (status == EvdevNode::ReadStatus::more) {
         {
@@ -650,6 +651,20 @@ void EvdevInputHub::readNode(const std::shared_ptr<EvdevNode>& node, std::uint64
         inbox_.post(
             this, [this, devnode = node->devnode(), openCount] { nodeFailed(devnode, openCount); });
     }
+}
+
+void EvdevInputHub::endLostTouch(EvdevNode& node) {
+    // The lift of a touch that was on the pad when the old descriptor failed
+    // was lost with it: the fresh assembler never sends one. Left open, that
+    // touch would swallow the next one into a single long gesture; it is
+    // ended as lost events end one, abandoned and no gesture of its own.
+    if (node.frame.contacts.empty()) return;
+    node.frame.contacts.clear();
+    node.frame.buttonChanges.clear();
+    node.frame.buttons = {};
+    node.frame.interrupted = true;
+    std::lock_guard lock(sinkMutex_);
+    if (frameSink_) frameSink_(&node, node.frame);
 }
 
 void EvdevInputHub::readFeed() {

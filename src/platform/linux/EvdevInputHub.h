@@ -172,6 +172,7 @@ private:
     // Reader thread.
     void run();
     void readNode(const std::shared_ptr<EvdevNode>& node, std::uint64_t openCount);
+    void endLostTouch(EvdevNode& node);
     void readFeed();
     // A fresh frame state for the node, from what it holds now; under mutex_.
     void restart(EvdevNode& node);

@@ -75,7 +75,7 @@ protected:
             *tray,
             [this] {
                 log.add(QStringLiteral("stopBridge"));
-                glidraMTStop();
+                ui.bridge.stop();
             },
             [this] { log.add(QStringLiteral("terminate")); },
         });
@@ -107,7 +107,7 @@ void ShellTest::quitWhileTheImportPanelIsOpen(const std::function<void(Applicati
         present,
         [this] {
             log.add(QStringLiteral("stopBridge"));
-            glidraMTStop();
+            ui.bridge.stop();
         },
         [this, &loop] {
             log.add(QStringLiteral("terminate"));

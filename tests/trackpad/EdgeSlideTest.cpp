@@ -98,8 +98,8 @@ TEST_F(EdgeSlideTest, TheLeftEdgeMovesTheBuiltInDisplaysBrightness) {
     sim::SimMultitouchFramework framework;
     sim::SimDisplayBrightness displays;
     displays.addDisplay(1, sim::SimDisplayBrightness::Display{});
-    MultitouchBridge bridge{framework, displays, h.time.clock};
-    MultitouchBridge::setShared(&bridge);
+    MultitouchBridge bridge{framework, displays, h.time.clock, h.inbox};
+    c.attachBridge(bridge);
     h.settings.setLocksPointerDuringEdgeAdjustments(true);
     play(frames().touch(1, 0.02f, 0.5f).at(1.0).moveTo(1, 0.02f, 0.3f).over(1.2, 20));
     const float level = *displays.display(1).level;
@@ -108,7 +108,6 @@ TEST_F(EdgeSlideTest, TheLeftEdgeMovesTheBuiltInDisplaysBrightness) {
     EXPECT_EQ(h.log.calls.back(), QStringLiteral("hud.showAdjustment(0,%1)").arg(double(level)));
     EXPECT_TRUE(held());
     play(frames().up(1.3));
-    MultitouchBridge::setShared(nullptr);
 }
 
 TEST_F(EdgeSlideTest, PracticeShowsTheSlideAndAdjustsNothing) {
@@ -128,7 +127,7 @@ TEST_F(EdgeSlideTest, AContinuousRuleAdjustsWhileItsFingersMoveAndIsNotAlsoAGest
     const QStringList steps = take(QStringLiteral("adjustOutputVolume"));
     EXPECT_GT(steps.size(), 3) << "step by step while moving";
     EXPECT_FALSE(steps.contains(QStringLiteral("adjustOutputVolume(0.06)"))) << "the recognised swipe is dropped";
-    EXPECT_TRUE(c.deviceState().continuousClaimed.empty()) << "cleared at the lift";
+    EXPECT_FALSE(c.session(kPad)->claims().continuous) << "cleared at the lift";
 
     play(swipeAt(2.0, 3, 0, -0.2f, 0.3f, 0.6f));
     const QStringList backlight = take(QStringLiteral("adjustKeyboardBacklight"));
@@ -186,7 +185,7 @@ TEST_F(EdgeSlideTest, ASlideOnABoundEdgeIsNotAlsoAGesture) {
     bind(GestureTrigger::rightUp, A::none);
     play(rightEdgeSlide(2.0, 0.3f));
     EXPECT_EQ(ranActions(), std::vector{A::copy});
-    EXPECT_TRUE(c.deviceState().actionDistanceGates.empty());
+    EXPECT_FALSE(c.session(kPad)->actionDistanceGate);
 }
 
 TEST_F(EdgeSlideTest, ActivationDistanceFollowsTheLevelAndTheShortestOneShotBinding) {

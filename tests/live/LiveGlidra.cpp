@@ -84,8 +84,9 @@ bool LiveGlidra::start(const QList<QByteArray>& desktop) {
     changes +=
         {"LD_PRELOAD=" + preload_, "UMOCKDEV_DIR=" + QFile::encodeName(devices_->rootDirectory()),
          // When it listens, and what it recognised and ran, for the log
-         // a failure shows.
-         "QT_LOGGING_RULES=glidra.recovery.debug=true\nglidra.recognition.debug=true\nglidra.actions.debug=true\n"
+         // a failure shows. Semicolons part the rules: Qt 6.11 refuses the
+         // whole variable when newlines do.
+         "QT_LOGGING_RULES=glidra.recovery.debug=true;glidra.recognition.debug=true;glidra.actions.debug=true;"
          "glidra.services.debug=true"};
     const qsizetype started = program_.pid() > 0 ? program_.log().count("listening started") : 0;
     if (!session_.start(program_, GLIDRA_APPLICATION, {}, changes)) return false;

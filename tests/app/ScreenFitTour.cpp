@@ -185,8 +185,31 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
         EXPECT_EQ(add->visibleRegion().boundingRect().size(), add->size()) << "the rules start below the first screen";
     }
     if (name.startsWith(QLatin1String("ruleEditor-")) && name != QLatin1String("ruleEditor-capture")) {
-        const int least = window.devicePixelRatio() > 1.75 ? 1 : 3;
-        EXPECT_GE(shownActionRows(window), least);
+        EXPECT_GE(shownActionRows(window), 3);
+    }
+    // A sheet's title opens in sight, whatever takes the focus first.
+    const QString title = name == QLatin1String("featureRequest")         ? QStringLiteral("heading")
+                          : name.startsWith(QLatin1String("ruleEditor-")) ? QStringLiteral("title")
+                                                                          : QString();
+    if (const auto* shown = title.isEmpty() ? nullptr : window.findChild<QWidget*>(title)) {
+        EXPECT_EQ(shown->visibleRegion().boundingRect().size(), shown->size()) << "the title is cut";
+    }
+    // Neither the editor's panes nor a page scroll sideways.
+    for (const char* pane : {"captureScroll", "actionArea", "detailScroll"}) {
+        for (const auto* area : window.findChildren<QAbstractScrollArea*>(QLatin1String(pane))) {
+            if (!area->isVisibleTo(&window)) continue;
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+                << pane << " scrolls sideways by " << area->horizontalScrollBar()->maximum() << " px";
+        }
+    }
+    // The capture step shows its choices, the manual ones too, without a
+    // scroll where the screen has room for them (100 %).
+    if (name == QLatin1String("ruleEditor-capture") && window.devicePixelRatio() < 1.25) {
+        for (const char* choice : {"kind", "fingers", "direction", "record"}) {
+            const auto* shown = window.findChild<QWidget*>(QLatin1String(choice));
+            ASSERT_NE(shown, nullptr) << choice;
+            EXPECT_EQ(shown->visibleRegion().boundingRect().size(), shown->size()) << choice << " is not in sight";
+        }
     }
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window) || button->window() != &window) continue;

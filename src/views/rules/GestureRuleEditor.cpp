@@ -170,6 +170,16 @@ void GestureRuleEditor::askBeforeDropping() {
     box->open();
 }
 
+// On a short screen (200 % on a laptop's 768 lines) the room between the
+// header and the buttons is the steps': the frame round them narrows.
+void GestureRuleEditor::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const bool tight = height() < tightHeight;
+    const int margin = tight ? 12 : 24;
+    layout()->setContentsMargins(margin, margin, margin, margin);
+    layout()->setSpacing(tight ? 8 : 18);
+}
+
 void GestureRuleEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (appeared_) return;

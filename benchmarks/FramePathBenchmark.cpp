@@ -170,6 +170,41 @@ std::vector<Frame> swipeStream(std::size_t count) {
 constexpr std::size_t kFrames = 100'000;
 constexpr DeviceId kPad = 0x7a00;
 
+// The driver as the reader would be: it hands the frame to the one
+// registered sink.
+class DirectFramework final : public MultitouchFramework {
+public:
+    bool load() override { return true; }
+    std::vector<MultitouchDevice> createDeviceList() override { return {device()}; }
+    void registerFrameSink(MultitouchDevice, ContactFrameSink& sink) override { sink_ = &sink; }
+    int startDevice(MultitouchDevice) override { return 0; }
+    void unregisterFrameSink(MultitouchDevice, ContactFrameSink&) override { sink_ = nullptr; }
+    void stopDevice(MultitouchDevice) override {}
+    void releaseDeviceList(const std::vector<MultitouchDevice>&) override {}
+    std::optional<SurfaceDimensions> surfaceDimensions(MultitouchDevice) override { return std::nullopt; }
+
+    void deliver(const evdev::Frame& frame, double timestamp) {
+        if (sink_ != nullptr) sink_->receiveFrame(ContactFrame{device(), timestamp, frame.contacts, frame.interrupted});
+    }
+    void deliver(std::span<const TouchContact> contacts, double timestamp) {
+        if (sink_ != nullptr) sink_->receiveFrame(ContactFrame{device(), timestamp, contacts, false});
+    }
+
+private:
+    static MultitouchDevice device() { return reinterpret_cast<MultitouchDevice>(kPad); }
+    ContactFrameSink* sink_ = nullptr;
+};
+
+// The stream's frames as the driver's contacts.
+std::vector<std::vector<TouchContact>> contactStream(const std::vector<Frame>& stream) {
+    std::vector<std::vector<TouchContact>> contacts;
+    for (const Frame& frame : stream) {
+        std::vector<TouchContact>& made = contacts.emplace_back();
+        for (const TouchPoint& p : frame.points) made.push_back(TouchContact::finger(p.id, p.x, p.y, p.pressure));
+    }
+    return contacts;
+}
+
 struct Road {
     CountingDispatcher dispatcher;
     replay::SimEngine engine{&dispatcher, 1.0};
@@ -177,6 +212,11 @@ struct Road {
     ControlSettings& settings = engine.settings;
     TrackpadController& controller = engine.controller;
     std::vector<Frame> stream = swipeStream(kFrames);
+    std::vector<std::vector<TouchContact>> contacts = contactStream(stream);
+    MainThreadInbox inbox;
+    DirectFramework framework;
+    sim::SimDisplayBrightness displays;
+    MultitouchBridge bridge{framework, displays, engine.clock, inbox};
     double base = 0;
     std::uint64_t recognised = 0;
 
@@ -194,15 +234,17 @@ struct Road {
                          [this](const GestureDescriptor&) { ++recognised; });
         settings.setRules(std::move(rules));
         settings.setLocksPointerDuringEdgeAdjustments(true);
-        engine.system.audio.addMainDevice(1, AudioScope::output, 0.5f, false);
-        engine.system.audio.setDefaultDevice(AudioScope::output, 1);
+        engine.system.audio.addDevice(1, AudioDeviceKind::sink, 0.5f, false);
+        engine.system.audio.setDefaultDevice(AudioDeviceKind::sink, 1);
         engine.frontmost.setBundleIdentifier(QStringLiteral("com.example.browser"));
-        controller.setEnabled(true);
-        controller.setListening(true);
-        controller.setCurrentApplicationID(engine.frontmost.bundleIdentifier());
-        TrackpadController::setShared(&controller);
+        controller.attachBridge(bridge);
+        controller.toggleEnabled();
     }
-    ~Road() { TrackpadController::setShared(nullptr); }
+    ~Road() { controller.toggleEnabled(); }
+
+    const std::vector<TouchContact>& contactsOf(const Frame& frame) const {
+        return contacts[std::size_t(&frame - stream.data())];
+    }
 
     double span() const { return stream.back().time + 1.0; }
 };
@@ -290,18 +332,17 @@ void report(benchmark::State& state, const Tally& tally, const Road& road, std::
 template <typename RunFrame>
 void warmUp(Road& road, Tally& tally, RunFrame runFrame) {
     pass<false>(road, tally, runFrame);
-    MainThreadInbox::shared().drain();
+    road.inbox.drain();
     QCoreApplication::sendPostedEvents();
     tally = {};
 }
 
-// Through the bridge's handler and the hop to the main thread.
+// Through the bridge and the hop to the main thread.
 void throughTheHop(Road& road, const Frame& frame, double t) {
-    TrackpadController::contactFrameCallbackThunk(reinterpret_cast<void*>(kPad), frame.points.data(),
-                                                  std::int32_t(frame.points.size()), road.controller.generation(), t);
+    road.framework.deliver(road.contactsOf(frame), t);
     // What the main thread runs for the frame, without the loop's poll and
     // the wake-up's read: the inbox's drain, then what the frame queued.
-    MainThreadInbox::shared().drain();
+    road.inbox.drain();
     QCoreApplication::sendPostedEvents();
 }
 
@@ -309,8 +350,7 @@ void throughTheHop(Road& road, const Frame& frame, double t) {
 // written and read, the loop's poll, and what the frame queued, which the
 // loop runs on its next pass.
 void throughTheLoop(Road& road, const Frame& frame, double t) {
-    TrackpadController::contactFrameCallbackThunk(reinterpret_cast<void*>(kPad), frame.points.data(),
-                                                  std::int32_t(frame.points.size()), road.controller.generation(), t);
+    road.framework.deliver(road.contactsOf(frame), t);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
 }
@@ -387,44 +427,12 @@ std::vector<std::vector<evdev::EvdevEvent>> packetsOf(const std::vector<Frame>& 
     return packets;
 }
 
-// The driver as the reader would be: it hands the frame to the one
-// registered sink.
-class DirectFramework final : public MultitouchFramework {
-public:
-    bool load() override { return true; }
-    std::vector<MultitouchDevice> createDeviceList() override { return {device()}; }
-    void registerFrameSink(MultitouchDevice, ContactFrameSink& sink) override { sink_ = &sink; }
-    int startDevice(MultitouchDevice) override { return 0; }
-    void unregisterFrameSink(MultitouchDevice, ContactFrameSink&) override { sink_ = nullptr; }
-    void stopDevice(MultitouchDevice) override {}
-    void releaseDeviceList(const std::vector<MultitouchDevice>&) override {}
-    std::optional<SurfaceDimensions> surfaceDimensions(MultitouchDevice) override { return std::nullopt; }
-
-    void deliver(const evdev::Frame& frame, double timestamp) {
-        if (sink_ != nullptr) sink_->receiveFrame(ContactFrame{device(), timestamp, frame.contacts, frame.interrupted});
-    }
-
-private:
-    static MultitouchDevice device() { return reinterpret_cast<MultitouchDevice>(kPad); }
-    ContactFrameSink* sink_ = nullptr;
-};
-
 struct Reader {
-    DirectFramework framework;
-    sim::SimDisplayBrightness displays;
-    MultitouchBridge bridge;
     evdev::FrameAssembler assembler{benchmarkPad(), evdev::FrameAssembler::Options{}};
     evdev::Frame frame;
     std::vector<std::vector<evdev::EvdevEvent>> packets;
 
-    Reader(Road& road) : bridge(framework, displays, road.engine.clock), packets(packetsOf(road.stream)) {
-        MultitouchBridge::setShared(&bridge);
-        bridge.start(&TrackpadController::contactFrameCallbackThunk, road.controller.generation());
-    }
-    ~Reader() {
-        bridge.stop();
-        MultitouchBridge::setShared(nullptr);
-    }
+    explicit Reader(const Road& road) : packets(packetsOf(road.stream)) {}
 };
 
 // Warms the road up, then runs `runFrame` on every frame of each pass.
@@ -470,9 +478,9 @@ void BM_FramePathFromTheEvents(benchmark::State& state) {
         for (evdev::EvdevEvent event : reader.packets[std::size_t(&frame - first)]) {
             event.time += shift;
             if (!reader.assembler.feed(event, reader.frame)) continue;
-            reader.framework.deliver(reader.frame, t);
+            road.framework.deliver(reader.frame, t);
         }
-        MainThreadInbox::shared().drain();
+        road.inbox.drain();
         QCoreApplication::sendPostedEvents();
     };
     warmUp(road, tally, run);

@@ -107,9 +107,8 @@ void liveRoadOneFrame(benchmark::State& state, Raised raised, Wait wait) {
     linux_platform::EvdevMultitouchFramework framework(hub);
     replay::SimEngine engine(nullptr, 1.0);
     sim::SimDisplayBrightness displays;
-    MultitouchBridge bridge(framework, displays, engine.clock);
-    MultitouchBridge::setShared(&bridge);
-    TrackpadController::setShared(&engine.controller);
+    MultitouchBridge bridge(framework, displays, engine.clock, hub.inbox());
+    engine.controller.attachBridge(bridge);
     engine.controller.toggleEnabled();
     if (node.isEmpty() || !engine.controller.isListening()) {
         state.SkipWithError("the mocked touchpad could not be opened");
@@ -171,8 +170,6 @@ void liveRoadOneFrame(benchmark::State& state, Raised raised, Wait wait) {
     }
 
     engine.controller.toggleEnabled();
-    TrackpadController::setShared(nullptr);
-    MultitouchBridge::setShared(nullptr);
     const sched_param normal{};
     sched_setscheduler(0, SCHED_OTHER, &normal);
     setpriority(PRIO_PROCESS, 0, 0);

@@ -175,9 +175,8 @@ void shortcutAfterTap(benchmark::State& state, bool throughService) {
     rule.action = GestureAction::newTab;
     sim.settings.setRules({rule});
     sim::SimDisplayBrightness displays;
-    MultitouchBridge bridge(framework, displays, sim.clock);
-    MultitouchBridge::setShared(&bridge);
-    TrackpadController::setShared(&controller);
+    MultitouchBridge bridge(framework, displays, sim.clock, hub.inbox());
+    controller.attachBridge(bridge);
     controller.toggleEnabled();
     if (node.isEmpty() || !controller.isListening()) {
         state.SkipWithError("the mocked touchpad could not be opened");
@@ -219,8 +218,6 @@ void shortcutAfterTap(benchmark::State& state, bool throughService) {
         state.counters["latency_max_us"] = *std::max_element(latencies.begin(), latencies.end());
     }
     controller.toggleEnabled();
-    TrackpadController::setShared(nullptr);
-    MultitouchBridge::setShared(nullptr);
 }
 
 void BM_ShortcutAfterTapDirect(benchmark::State& state) { shortcutAfterTap(state, false); }

@@ -77,12 +77,7 @@ start_glidra() {
   kill -0 "$GLIDRA_PID" || { cat "$WORK/glidra-$1.log" >&2; exit 1; }
 }
 
-stop_glidra() {
-  kill "$GLIDRA_PID" 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$GLIDRA_PID" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$GLIDRA_PID" 2>/dev/null || true
-  wait "$GLIDRA_PID" 2>/dev/null || true
-}
+stop_glidra() { private_desktop_stop "$GLIDRA_PID"; }
 
 idle_per_minute() {
   local before after

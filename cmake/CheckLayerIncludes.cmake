@@ -7,18 +7,24 @@
 # program's own headers is one whose first folder is a folder of src/ (the
 # "linux/" of <linux/input.h> is not). Files outside every layer (main.cpp)
 # assemble the program and may include anything; no file may climb out of
-# its folder with "..". Keep in step with the layer table in ARCHITECTURE.md.
+# its folder with "..". A layer marked WITHOUT_QT includes no Qt header
+# either (<QString>, <QtCore/...>, <QCoro/...>): the input service is built
+# from it. Keep in step with the layer table in ARCHITECTURE.md.
 cmake_minimum_required(VERSION 3.25)
 
 set(model gestures actions notices)
 set(core settings bridge trackpad dispatch executors)
 set(ui hud app views)
 set(layers "")
+set(without_qt "")
 macro(layer)
-  cmake_parse_arguments(LAYER "" "" "FOLDERS;MAY_INCLUDE" ${ARGN})
+  cmake_parse_arguments(LAYER "WITHOUT_QT" "" "FOLDERS;MAY_INCLUDE" ${ARGN})
   foreach(folder IN LISTS LAYER_FOLDERS)
     list(APPEND layers "${folder}")
     set("allowed_${folder}" ${LAYER_MAY_INCLUDE})
+    if(LAYER_WITHOUT_QT)
+      list(APPEND without_qt "${folder}")
+    endif()
   endforeach()
 endmacro()
 
@@ -34,16 +40,17 @@ layer(FOLDERS hud views MAY_INCLUDE common ${model} ${core} hud views platform)
 layer(FOLDERS app MAY_INCLUDE common ${model} ${core} ${ui} platform)
 # The ports: one another and the common helpers, no adapter.
 layer(FOLDERS platform MAY_INCLUDE common platform)
-# The evdev rules are pure: the ports they fill, nothing above, no adapter.
-layer(FOLDERS platform/evdev MAY_INCLUDE common platform platform/evdev)
+# The evdev rules are pure: the ports they fill, nothing above, no adapter;
+# the input service is built on them, so they use no Qt.
+layer(FOLDERS platform/evdev WITHOUT_QT MAY_INCLUDE common platform platform/evdev)
 # Adapters, each on its own: the ports, the evdev rules and the common
 # helpers (and, for the Linux ones, the input service's protocol); the
 # program chooses one of them, never they one another.
 layer(FOLDERS platform/linux MAY_INCLUDE common platform platform/evdev platform/linux inputd)
 layer(FOLDERS platform/sim MAY_INCLUDE common platform platform/evdev platform/sim)
-# The input service runs without Qt: the evdev rules and the common helpers
-# only. The Linux adapters speak its protocol as its client.
-layer(FOLDERS inputd MAY_INCLUDE common platform/evdev inputd)
+# The input service runs without Qt: the evdev rules only, not the common
+# helpers, which are Qt's. The Linux adapters speak its protocol as its client.
+layer(FOLDERS inputd WITHOUT_QT MAY_INCLUDE platform/evdev inputd)
 
 get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
 if(NOT IS_DIRECTORY "${SOURCE}")
@@ -84,6 +91,10 @@ foreach(file IN LISTS files)
       continue()
     endif()
     set(included "${CMAKE_MATCH_1}")
+    if(own IN_LIST without_qt AND line MATCHES "<" AND included MATCHES "^Q[A-Za-z0-9_]*(/|$)")
+      string(APPEND offences "\n  src/${file}: ${line} (${own}/ is built without Qt)")
+      continue()
+    endif()
     if(included MATCHES "(^|/)\\.\\.(/|$)")
       string(APPEND offences "\n  src/${file}: ${line} (an include climbs out of its folder)")
       continue()

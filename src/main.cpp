@@ -151,9 +151,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     Platform platform(connections);
     LinuxPlatform& system = platform.system;
     ControlSettings settings(system.userDefaults);
-    ControlSettings::setShared(&settings);
-    MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock);
-    MultitouchBridge::setShared(&bridge);
+    MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock, system.input.inbox());
 
     // The tray icon's place, for HUD notices shown below it; known once the
     // shell exists.
@@ -233,17 +231,17 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
                 platform.videoBridge, [&system] { return system.frontmostApplication.bundleIdentifier(); },
                 system.scheduler),
             std::make_unique<PairedTrackpadConnector>(system.bluetoothDevices),
-            [&system](TrackpadController& built) -> std::unique_ptr<ListenerRecoveryService> {
+            [&system, &bridge](TrackpadController& built) -> std::unique_ptr<ListenerRecoveryService> {
                 return TrackpadListenerRecovery::forController(
                     built, TrackpadListenerRecovery::Services{system.clock, system.scheduler, system.systemEvents,
                                                               system.mouseButtons, system.pointerPosition,
-                                                              system.multitouchDevices});
+                                                              system.multitouchDevices, bridge});
             },
             system.keyEvents,
             system.mouseButtons,
             system.inputAccess,
         });
-        TrackpadController::setShared(made.get());
+        made->attachBridge(bridge);
         executors.attachController(*made);
         return made;
     });
@@ -295,27 +293,22 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     pages[SettingsPage::practice] = [](UiContext& shared) -> QWidget* { return new PracticeView(shared); };
     pages[SettingsPage::general] = [](UiContext& shared) -> QWidget* { return new ControlSettingsView(shared); };
 
-    // The shared pointers go before what they point at.
-    const auto forgetShared = [&shell] {
-        shell = nullptr;
-        TrackpadController::setShared(nullptr);
-        MultitouchBridge::setShared(nullptr);
-        ControlSettings::setShared(nullptr);
-    };
+    // The shell's pointer goes before the shell.
+    const auto forgetShell = [&shell] { shell = nullptr; };
     // Logout during start-up: nothing is shown, and what started is undone
     // as quitting does; the loop runs only until the system has confirmed it.
     if (quitSignals.pending()) {
         ApplicationShell::windDown(
-            context, [] { glidraMTStop(); }, [] { QCoreApplication::exit(0); });
+            context, [&bridge] { bridge.stop(); }, [] { QCoreApplication::exit(0); });
         const int status = app.exec();
-        forgetShared();
+        forgetShell();
         return status;
     }
     ApplicationShell application(ApplicationShell::Environment{
         context,
         std::move(pages),
         platform.tray,
-        [] { glidraMTStop(); },
+        [&bridge] { bridge.stop(); },
         [] { QCoreApplication::quit(); },
     });
     shell = &application;
@@ -325,7 +318,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     application.start();
 
     const int status = app.exec();
-    forgetShared();
+    forgetShell();
     return status;
 }
 

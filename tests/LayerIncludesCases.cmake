@@ -17,6 +17,13 @@ set(cases
   "app/Shell.cpp|#include \"platform/linux/LinuxPlatform.h\"|app/ never includes platform/linux/"
   "inputd/Server.cpp|#include \"platform/InputGrant.h\"|inputd/ never includes platform/"
   "inputd/Server.cpp|#include \"platform/linux/UinputDevice.h\"|inputd/ never includes platform/linux/"
+  # The input service is built without Qt: neither the common helpers, which
+  # are Qt's, nor a Qt header, in its own files or the evdev rules it uses.
+  "inputd/Server.cpp|#include \"common/Json.h\"|inputd/ never includes common/"
+  "inputd/Server.cpp|#include <QObject>|inputd/ is built without Qt"
+  "inputd/Server.cpp|#include <QtCore/QString>|inputd/ is built without Qt"
+  "inputd/Server.cpp|#include <QCoro/QCoroTask>|inputd/ is built without Qt"
+  "platform/evdev/Reader.cpp|#include <QString>|platform/evdev/ is built without Qt"
   "platform/linux/Adapter.cpp|#include \"trackpad/TrackpadController.h\"|platform/linux/ never includes trackpad/"
   "platform/linux/Adapter.cpp|#include \"app/StartUp.h\"|platform/linux/ never includes app/"
   "platform/linux/Adapter.cpp|#include \"platform/sim/SimClock.h\"|platform/linux/ never includes platform/sim/"
@@ -41,7 +48,9 @@ set(cases
   "platform/evdev/Reader.cpp|#include \"common/Json.h\"|"
   "gestures/Recognizer.cpp|#include \"common/TouchPoint.h\"|"
   "views/rules/Row.cpp|#include \"common/TouchPoint.h\"|"
-  "inputd/Server.cpp|#include \"common/Result.h\"|"
+  "inputd/Server.cpp|#include \"platform/evdev/DeviceDescription.h\"|"
+  "inputd/Server.cpp|#include <linux/uinput.h>|"
+  "inputd/Server.cpp|#include <queue>|"
   "main.cpp|#include \"platform/linux/LinuxPlatform.h\"|"
   "main.cpp|#include \"platform/sim/SimWorkspace.h\"|"
   "platform/linux/Adapter.cpp|#include \"platform/evdev/EvemuReader.h\"|"
@@ -74,7 +83,7 @@ foreach(case IN LISTS cases)
   foreach(folder IN LISTS folders)
     file(MAKE_DIRECTORY "${tree}/${folder}")
   endforeach()
-  file(WRITE "${tree}/${file}" "#pragma once\n\n#include <QString>\n${line}\n")
+  file(WRITE "${tree}/${file}" "#pragma once\n\n#include <string>\n${line}\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} -P ${CHECK}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(expected STREQUAL "")

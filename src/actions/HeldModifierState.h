@@ -6,9 +6,9 @@
 
 namespace glidra {
 
-// The event flags as they are now, with Shift, Control, Option and Command
-// taken from the physical keys, so only modifiers the user really holds reach
-// a synthesised shortcut. Caps Lock, Fn and the other bits stay as the
+// The event flags as they are now, with Shift, Ctrl, Alt and Super taken
+// from the keys the user holds, so only modifiers the user really holds
+// reach a synthesised shortcut. Caps Lock, Fn and the other bits stay as the
 // combined state reports them.
 std::uint64_t heldModifierState(const KeyboardState& keyboard);
 

@@ -1,32 +1,30 @@
 #include "bridge/MultitouchBridge.h"
 
+#include "platform/LogCategories.h"
+
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace glidra {
 
 namespace {
-std::atomic<MultitouchBridge*> sharedBridge{nullptr};
 constexpr int kMaximumDisplays = 16;
 }  // namespace
 
-MultitouchBridge::MultitouchBridge(MultitouchFramework& framework, DisplayBrightness& displays, const Clock& clock)
-    : framework_(framework), displays_(displays), clock_(clock) {}
-
-MultitouchBridge::~MultitouchBridge() {
-    MultitouchBridge* self = this;
-    sharedBridge.compare_exchange_strong(self, nullptr);
-    stop();
+MultitouchBridge::MultitouchBridge(MultitouchFramework& framework, DisplayBrightness& displays, const Clock& clock,
+                                   MainThreadInbox& inbox)
+    : framework_(framework), displays_(displays), clock_(clock), inbox_(inbox) {
+    if (const auto& failure = inbox_.wakeUpFailure()) {
+        qCCritical(lcInput) << "cannot make the wake-up for input from the device threads:" << failure->c_str()
+                            << "; every wake-up takes a queued call instead";
+    }
 }
 
-void MultitouchBridge::setShared(MultitouchBridge* bridge) { sharedBridge.store(bridge); }
+MultitouchBridge::~MultitouchBridge() { stop(); }
 
-MultitouchBridge* MultitouchBridge::shared() { return sharedBridge.load(); }
-
-bool MultitouchBridge::start(FrameHandler handler, std::uint64_t context) {
+bool MultitouchBridge::start(TouchFrameSink& sink) {
     stop();
     if (!frameworkLoaded_) {
         if (!framework_.load()) return false;
@@ -38,10 +36,10 @@ bool MultitouchBridge::start(FrameHandler handler, std::uint64_t context) {
         stop();
         return false;
     }
+    sink_ = &sink;
     {
         std::lock_guard lock(mutex_);
-        handler_ = handler;
-        context_ = context;
+        listening_ = true;
     }
     int started = 0;
     for (MultitouchDevice device : devices_) {
@@ -58,14 +56,18 @@ void MultitouchBridge::stop() {
         // Cleared before anything is unregistered, so a frame that arrives
         // during the stop is dropped.
         std::lock_guard lock(mutex_);
-        handler_ = nullptr;
+        listening_ = false;
         lastFrameTime_ = 0;
     }
+    sink_ = nullptr;
     if (!hasDeviceList_) return;
     for (MultitouchDevice device : devices_) {
         framework_.unregisterFrameSink(device, *this);
         framework_.stopDevice(device);
     }
+    // No device hands a frame over any more: what they queued is all there
+    // is to forget.
+    inbox_.dropFramesFor(*this);
     framework_.releaseDeviceList(devices_);
     devices_.clear();
     hasDeviceList_ = false;
@@ -84,7 +86,8 @@ std::uint64_t MultitouchBridge::frameCount() const {
 
 void MultitouchBridge::receiveFrame(const ContactFrame& frame) {
     std::lock_guard lock(mutex_);
-    if (handler_ == nullptr) return;
+    if (!listening_) return;
+    const auto device = reinterpret_cast<quintptr>(frame.device);
     if (frame.interrupted) {
         // Events were lost: first one contact without a position, which every
         // recogniser and tracker takes as a glitch that abandons the gesture
@@ -93,7 +96,7 @@ void MultitouchBridge::receiveFrame(const ContactFrame& frame) {
         const TouchPoint lost{0, nowhere, nowhere, 0};
         lastFrameTime_ = clock_.uptime();
         ++frameCount_;
-        handler_(frame.device, &lost, 1, context_, frame.time);
+        inbox_.postFrame(*this, device, std::span(&lost, 1), frame.time);
     }
     // On the stack: the driver's thread must not allocate per frame.
     std::array<TouchPoint, kMaximumContacts> points;
@@ -109,7 +112,13 @@ void MultitouchBridge::receiveFrame(const ContactFrame& frame) {
         lastFrameTime_ = clock_.uptime();
         ++frameCount_;
     }
-    handler_(frame.device, points.data(), kept, context_, frame.time);
+    inbox_.postFrame(*this, device, std::span(points.data(), std::size_t(kept)), frame.time);
+}
+
+void MultitouchBridge::receiveQueuedFrame(const MainThreadInbox::Frame& frame) {
+    if (sink_ != nullptr) {
+        sink_->receiveTouches(reinterpret_cast<MultitouchDevice>(frame.device), frame.contacts, frame.timestamp);
+    }
 }
 
 std::optional<SurfaceDimensions> MultitouchBridge::surfaceDimensions(MultitouchDevice device) {
@@ -118,62 +127,23 @@ std::optional<SurfaceDimensions> MultitouchBridge::surfaceDimensions(MultitouchD
     return framework_.surfaceDimensions(device);
 }
 
-bool MultitouchBridge::stepBuiltInBrightness(float* level, float delta) {
+std::optional<float> MultitouchBridge::stepBuiltInBrightness(float delta) {
     if (!displaysLoaded_) {
-        if (!displays_.load()) return false;
+        if (!displays_.load()) return std::nullopt;
         displaysLoaded_ = true;
     }
     const auto online = displays_.onlineDisplays(kMaximumDisplays);
-    if (!online || online->empty()) return false;
+    if (!online || online->empty()) return std::nullopt;
     for (DisplayId display : *online) {
         if (!displays_.isBuiltin(display)) continue;
         const auto current = displays_.brightness(display);
         if (!current) continue;
         float next = *current + delta;
         next = std::isnan(next) ? 0.0f : std::max(0.0f, std::min(1.0f, next));
-        *level = next;
-        return displays_.setBrightness(display, next);
+        if (!displays_.setBrightness(display, next)) return std::nullopt;
+        return next;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace glidra
-
-using glidra::MultitouchBridge;
-
-extern "C" {
-
-bool glidraMTStart(glidra::FrameHandler handler, std::uint64_t context) {
-    MultitouchBridge* bridge = MultitouchBridge::shared();
-    return bridge != nullptr && bridge->start(handler, context);
-}
-
-void glidraMTStop(void) {
-    if (MultitouchBridge* bridge = MultitouchBridge::shared()) bridge->stop();
-}
-
-double glidraMTSecondsSinceLastFrame(void) {
-    MultitouchBridge* bridge = MultitouchBridge::shared();
-    return bridge != nullptr ? bridge->secondsSinceLastFrame() : std::numeric_limits<double>::infinity();
-}
-
-std::uint64_t glidraMTFrameCount(void) {
-    MultitouchBridge* bridge = MultitouchBridge::shared();
-    return bridge != nullptr ? bridge->frameCount() : 0;
-}
-
-bool glidraStepBuiltInBrightness(float* level, float delta) {
-    MultitouchBridge* bridge = MultitouchBridge::shared();
-    return bridge != nullptr && level != nullptr && bridge->stepBuiltInBrightness(level, delta);
-}
-
-bool glidraMTSurfaceDimensions(void* device, float* width, float* height) {
-    MultitouchBridge* bridge = MultitouchBridge::shared();
-    if (bridge == nullptr || width == nullptr || height == nullptr) return false;
-    const auto dimensions = bridge->surfaceDimensions(device);
-    if (!dimensions) return false;
-    *width = dimensions->width;
-    *height = dimensions->height;
-    return true;
-}
-}

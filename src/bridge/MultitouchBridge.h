@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MainThreadInbox.h"
 #include "common/TouchPoint.h"
 #include "platform/Clock.h"
 #include "platform/DisplayBrightness.h"
@@ -12,21 +13,30 @@
 
 namespace glidra {
 
-// Called with the kept contacts of every frame (also with none, which is how
-// the program learns that all fingers lifted), on the framework's thread and
-// with the bridge's mutex held: it must only copy and hand over.
-using FrameHandler = void (*)(void* device, const TouchPoint* points, std::int32_t count, std::uint64_t context,
-                              double timestamp);
+// Where the bridge hands the fingers at work of every frame of a device,
+// on the main thread: also a frame with none, which is how the program
+// learns that all fingers lifted.
+class TouchFrameSink {
+public:
+    virtual void receiveTouches(MultitouchDevice device, const std::vector<TouchPoint>& contacts,
+                                double timestamp) = 0;
+
+protected:
+    ~TouchFrameSink() = default;
+};
 
 // Stands between the driver and the program: takes the frames of every
-// multitouch device, keeps the fingers at work of each as TouchPoint records
-// and hands them to one handler. Also keeps the last-frame clock and frame
-// counter that tell a live stream from a stalled one.
-class MultitouchBridge final : private ContactFrameSink {
+// multitouch device on the driver's thread, keeps the fingers at work of
+// each as TouchPoint records and queues them to the main thread, where they
+// reach the sink listening was started with. Also keeps the last-frame clock
+// and frame counter that tell a live stream from a stalled one.
+class MultitouchBridge final : private ContactFrameSink, private MainThreadInbox::FrameReceiver {
 public:
-    MultitouchBridge(MultitouchFramework& framework, DisplayBrightness& displays, const Clock& clock);
-    // Leaves the shared slot and stops, which waits for a frame being handed
-    // over.
+    // `inbox` is the one the driver's thread already hands its other work
+    // to, so that a pad's frames and its button presses keep their order.
+    MultitouchBridge(MultitouchFramework& framework, DisplayBrightness& displays, const Clock& clock,
+                     MainThreadInbox& inbox);
+    // Stops, which waits for a frame being handed over.
     ~MultitouchBridge();
 
     MultitouchBridge(const MultitouchBridge&) = delete;
@@ -34,8 +44,9 @@ public:
 
     // Main thread. True when at least one device started; a start always
     // stops first, so registrations never double.
-    bool start(FrameHandler handler, std::uint64_t context);
-    // Main thread. Safe when nothing runs.
+    bool start(TouchFrameSink& sink);
+    // Main thread. Safe when nothing runs. A frame queued before it never
+    // reaches the sink: it belongs to a period of listening that is over.
     void stop();
 
     // +infinity when no frame kept a contact since the last stop.
@@ -46,30 +57,29 @@ public:
     // driver knows it.
     std::optional<SurfaceDimensions> surfaceDimensions(MultitouchDevice device);
 
-    // Adds `delta` to the built-in display's brightness, clamped to 0...1.
-    bool stepBuiltInBrightness(float* level, float delta);
-
-    // The one bridge the C interface and the driver callback reach; the
-    // composition root registers it.
-    static void setShared(MultitouchBridge* bridge);
-    static MultitouchBridge* shared();
+    // The built-in display's brightness after adding `delta`, clamped to
+    // 0...1; nothing when there is no such display or it refused.
+    std::optional<float> stepBuiltInBrightness(float delta);
 
     static constexpr int kMaximumContacts = 16;
 
 private:
     // The framework's thread.
     void receiveFrame(const ContactFrame& frame) override;
+    // The main thread.
+    void receiveQueuedFrame(const MainThreadInbox::Frame& frame) override;
 
     MultitouchFramework& framework_;
     DisplayBrightness& displays_;
     const Clock& clock_;
+    MainThreadInbox& inbox_;
 
     mutable std::mutex mutex_;
-    FrameHandler handler_ = nullptr;  // guarded
-    std::uint64_t context_ = 0;       // guarded
-    double lastFrameTime_ = 0;        // guarded; 0 = none since the last stop
-    std::uint64_t frameCount_ = 0;    // guarded; never reset
+    bool listening_ = false;        // guarded
+    double lastFrameTime_ = 0;      // guarded; 0 = none since the last stop
+    std::uint64_t frameCount_ = 0;  // guarded; never reset
 
+    TouchFrameSink* sink_ = nullptr;         // main thread only
     std::vector<MultitouchDevice> devices_;  // main thread only
     bool hasDeviceList_ = false;
     bool frameworkLoaded_ = false;
@@ -77,15 +87,3 @@ private:
 };
 
 }  // namespace glidra
-
-// The bridge's C calling interface, over the shared MultitouchBridge.
-extern "C" {
-bool glidraMTStart(glidra::FrameHandler handler, std::uint64_t context);
-void glidraMTStop(void);
-double glidraMTSecondsSinceLastFrame(void);
-std::uint64_t glidraMTFrameCount(void);
-bool glidraStepBuiltInBrightness(float* level, float delta);
-// The width and height in millimetres of a device's surface; false when the
-// device is not listening or its driver does not say.
-bool glidraMTSurfaceDimensions(void* device, float* width, float* height);
-}

@@ -34,11 +34,6 @@ private:
 
 }  // namespace
 
-MainThreadInbox& MainThreadInbox::shared() {
-    static MainThreadInbox inbox;
-    return inbox;
-}
-
 MainThreadInbox::MainThreadInbox() : ring_(8) {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) {
@@ -75,20 +70,15 @@ void MainThreadInbox::wake() {
     QMetaObject::invokeMethod(this, "wokenUp", Qt::QueuedConnection);
 }
 
-void MainThreadInbox::postFrame(FrameReceiver receiver, std::uint64_t context, quintptr device,
-                                const TouchPoint* points, std::int32_t count, double timestamp) {
+void MainThreadInbox::postFrame(FrameReceiver& receiver, quintptr device, std::span<const TouchPoint> points,
+                                double timestamp) {
     bool wakeUp = false;
     {
         const std::lock_guard lock(mutex_);
         Entry& entry = appendLocked();
-        entry.receiver = receiver;
-        entry.frame.context = context;
+        entry.receiver = &receiver;
         entry.frame.device = device;
-        if (points != nullptr && count > 0) {
-            entry.frame.contacts.assign(points, points + count);
-        } else {
-            entry.frame.contacts.clear();
-        }
+        entry.frame.contacts.assign(points.begin(), points.end());
         entry.frame.timestamp = timestamp;
         wakeUp = !std::exchange(woken_, true);
     }
@@ -122,6 +112,16 @@ void MainThreadInbox::dropWorkOf(const void* owner) {
     // Destroyed outside the lock: a capture's destructor may post again.
 }
 
+void MainThreadInbox::dropFramesFor(const FrameReceiver& receiver) {
+    const std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < count_; ++i) {
+        Entry& entry = ring_[(head_ + i) % ring_.size()];
+        // Left in the queue with neither frame nor work: the drain passes
+        // over it.
+        if (entry.receiver == &receiver) entry.receiver = nullptr;
+    }
+}
+
 std::size_t MainThreadInbox::drain() {
     std::size_t round = 0;
     {
@@ -149,7 +149,7 @@ void MainThreadInbox::wokenUp() {
 std::size_t MainThreadInbox::run(std::size_t round) {
     std::size_t ran = 0;
     for (; ran < round; ++ran) {
-        FrameReceiver receiver = nullptr;
+        FrameReceiver* receiver = nullptr;
         std::function<void()> work;
         {
             const std::lock_guard lock(mutex_);
@@ -159,7 +159,6 @@ std::size_t MainThreadInbox::run(std::size_t round) {
             if (receiver != nullptr) {
                 // Copied, not swapped: a swap would pass a one-finger slot's
                 // small storage on to a slot that next holds three fingers.
-                delivering_.context = entry.frame.context;
                 delivering_.device = entry.frame.device;
                 delivering_.contacts.assign(entry.frame.contacts.begin(), entry.frame.contacts.end());
                 delivering_.timestamp = entry.frame.timestamp;
@@ -172,7 +171,7 @@ std::size_t MainThreadInbox::run(std::size_t round) {
             head_ = --count_ == 0 ? 0 : (head_ + 1) % ring_.size();
         }
         if (receiver != nullptr) {
-            receiver(delivering_);
+            receiver->receiveQueuedFrame(delivering_);
         } else if (work) {
             work();
         }

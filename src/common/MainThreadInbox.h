@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,26 +32,35 @@ class MainThreadInbox final : public QObject {
 
 public:
     struct Frame {
-        std::uint64_t context = 0;
         quintptr device = 0;
         std::vector<TouchPoint> contacts;
         double timestamp = 0;
     };
-    // Runs on the main thread with the frame, which it must not keep.
-    using FrameReceiver = void (*)(const Frame& frame);
+    // Who a posted frame is for.
+    class FrameReceiver {
+    public:
+        // Main thread, with the frame, which it must not keep.
+        virtual void receiveQueuedFrame(const Frame& frame) = 0;
 
-    // The program's inbox, made on first use: ask for it on the main thread
-    // before any other thread posts.
-    static MainThreadInbox& shared();
+    protected:
+        ~FrameReceiver() = default;
+    };
+
+    // Made on the main thread, before any other thread posts; whoever
+    // starts the posting threads owns it and hands it to them.
+    MainThreadInbox();
+    ~MainThreadInbox() override;
 
     // Any thread: copies the frame, for `receiver`.
-    void postFrame(FrameReceiver receiver, std::uint64_t context, quintptr device, const TouchPoint* points,
-                   std::int32_t count, double timestamp);
+    void postFrame(FrameReceiver& receiver, quintptr device, std::span<const TouchPoint> points, double timestamp);
     // Any thread. `owner` (may be null) names who the work is for, so that
     // it can be dropped with dropWorkOf() when the owner goes.
     void post(const void* owner, std::function<void()> work);
     // Main thread: forgets the work posted for `owner` that has not run yet.
     void dropWorkOf(const void* owner);
+    // Main thread: forgets the frames posted for `receiver` that have not
+    // been delivered yet.
+    void dropFramesFor(const FrameReceiver& receiver);
 
     // Main thread: runs what was posted so far, one entry after another, so
     // that work dropped by an earlier entry does not run; what is posted
@@ -65,11 +75,8 @@ public:
     const std::optional<std::string>& wakeUpFailure() const { return wakeUpFailure_; }
 
 private:
-    MainThreadInbox();
-    ~MainThreadInbox() override;
-
     struct Entry {
-        FrameReceiver receiver = nullptr;  // a frame when set, else work
+        FrameReceiver* receiver = nullptr;  // a frame when set, else work
         Frame frame;
         const void* owner = nullptr;
         std::function<void()> work;

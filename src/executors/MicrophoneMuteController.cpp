@@ -13,6 +13,19 @@ HUDNotice failure() {
 
 // What the program sets a control to, to silence the device.
 float silentValue(AudioControl control) { return control == AudioControl::mute ? 1.0f : 0.0f; }
+
+// A source's mute (1 or 0) or volume, as one value the hold can keep.
+std::optional<float> controlValue(AudioDevices& devices, AudioDeviceId source, AudioControl control) {
+    if (control == AudioControl::volume) return devices.volume(source, AudioDeviceKind::source);
+    const auto muted = devices.isMuted(source, AudioDeviceKind::source);
+    if (!muted) return std::nullopt;
+    return *muted ? 1.0f : 0.0f;
+}
+
+bool setControlValue(AudioDevices& devices, AudioDeviceId source, AudioControl control, float value) {
+    if (control == AudioControl::volume) return devices.setVolume(source, AudioDeviceKind::source, value);
+    return devices.setMuted(source, AudioDeviceKind::source, value != 0);
+}
 }  // namespace
 
 MicrophoneMuteController::MicrophoneMuteController(AudioDevices& devices, Scheduler& scheduler, ControlSettings* memory,
@@ -42,11 +55,10 @@ void MicrophoneMuteController::scheduleEarlierHold(double waited) {
 bool MicrophoneMuteController::giveBackEarlierHold() {
     const auto held = memory_ ? memory_->heldMicrophone() : std::nullopt;
     if (!held) return true;
-    const auto device = devices_.defaultDevice(AudioScope::input);
+    const auto device = devices_.defaultDevice(AudioDeviceKind::source);
     if (!device) return false;
-    const auto name = *device != 0 ? devices_.deviceName(*device, AudioScope::input) : std::nullopt;
-    const AudioAddress address{held->control, AudioScope::input, AudioDevices::kMainElement};
-    const auto current = name == held->device ? devices_.value(*device, address) : std::nullopt;
+    const auto name = *device != 0 ? devices_.deviceName(*device, AudioDeviceKind::source) : std::nullopt;
+    const auto current = name == held->device ? controlValue(devices_, *device, held->control) : std::nullopt;
     if (name == held->device && !current) return false;
     // Another input is the default now, or the user unmuted this one: what
     // they chose since stands.
@@ -57,7 +69,7 @@ bool MicrophoneMuteController::giveBackEarlierHold() {
         memory_->setHeldMicrophone(std::nullopt);
         return true;
     }
-    if (!devices_.setValue(*device, address, held->previous)) return false;
+    if (!setControlValue(devices_, *device, held->control, held->previous)) return false;
     qCInfo(lcActions).noquote() << "gave back the microphone" << held->device
                                 << "that an earlier run muted and did not restore";
     memory_->setHeldMicrophone(std::nullopt);
@@ -67,27 +79,25 @@ bool MicrophoneMuteController::giveBackEarlierHold() {
 std::optional<MicrophoneMuteController::InputControl> MicrophoneMuteController::silence(AudioDeviceId device,
                                                                                         AudioControl control,
                                                                                         float target) {
-    const AudioAddress address{control, AudioScope::input, AudioDevices::kMainElement};
-    if (devices_.isSettable(device, address) != true) return std::nullopt;
-    const auto previous = devices_.value(device, address);
+    const auto previous = controlValue(devices_, device, control);
     // A device that is silent already is not taken over: restoring it would
     // undo what the user set.
     if (!previous || *previous == target) return std::nullopt;
-    if (!devices_.setValue(device, address, target)) return std::nullopt;
+    if (!setControlValue(devices_, device, control, target)) return std::nullopt;
 
     AudioDevices& devices = devices_;
     InputControl silenced;
     silenced.control = control;
     silenced.previous = *previous;
-    silenced.restore = [&devices, device, address, target, previous = *previous] {
-        const auto current = devices.value(device, address);
+    silenced.restore = [&devices, device, control, target, previous = *previous] {
+        const auto current = controlValue(devices, device, control);
         if (!current) return false;
         // Somebody else changed it meanwhile: their setting stands.
         if (*current != target) return true;
-        return devices.setValue(device, address, previous);
+        return setControlValue(devices, device, control, previous);
     };
-    silenced.isApplied = [&devices, device, address, target] {
-        const auto current = devices.value(device, address);
+    silenced.isApplied = [&devices, device, control, target] {
+        const auto current = controlValue(devices, device, control);
         return current && *current == target;
     };
     return silenced;
@@ -97,15 +107,22 @@ HUDNotice MicrophoneMuteController::toggle() {
     if (isActive_) return restore();
     // What an earlier run left muted is given back before this one takes
     // the microphone: else it would count as muted by the user.
-    if (giveBackEarlierHold()) earlierHold_.cancel();
-    const auto device = devices_.defaultDevice(AudioScope::input);
+    const bool earlierSettled = giveBackEarlierHold();
+    const auto device = devices_.defaultDevice(AudioDeviceKind::source);
     if (!device || *device == 0) return failure();
     auto control = silence(*device, AudioControl::mute, silentValue(AudioControl::mute));
     if (!control) control = silence(*device, AudioControl::volume, silentValue(AudioControl::volume));
     if (!control) return failure();
 
+    // The kept hold is this run's from here: the earlier run's retry would
+    // take it for its own and give back the mute just made.
+    earlierHold_.cancel();
+    if (!earlierSettled) {
+        qCInfo(lcActions) << "the microphone an earlier run muted could not be given back before this run muted it "
+                             "again; this run's restore puts back only what this run changed";
+    }
     if (memory_) {
-        const auto name = devices_.deviceName(*device, AudioScope::input);
+        const auto name = devices_.deviceName(*device, AudioDeviceKind::source);
         memory_->setHeldMicrophone(name ? std::optional(HeldMicrophone{*name, control->control, control->previous})
                                         : std::nullopt);
     }
@@ -144,7 +161,7 @@ void MicrophoneMuteController::scheduleMonitor() {
 // live while the restore stays owed.
 void MicrophoneMuteController::checkDevice() {
     if (!control_) return;
-    const auto device = devices_.defaultDevice(AudioScope::input);
+    const auto device = devices_.defaultDevice(AudioDeviceKind::source);
     setMuted(device && *device != 0 && *device == device_ && control_->isApplied());
 }
 

@@ -16,7 +16,7 @@ constexpr float axisRatio = 1.5f;
 }  // namespace
 
 std::optional<GestureRouter::Step> GestureRouter::update(qint32 contact, bool present, float x, float y,
-                                                         float edgeWidth, float sensitivity, float activationTravel,
+                                                         float edgeWidth, float activationTravel,
                                                          const TouchSurface& surface) {
     if (!present || !isOnPad(x) || !isOnPad(y)) {
         *this = GestureRouter{};
@@ -60,17 +60,16 @@ std::optional<GestureRouter::Step> GestureRouter::update(qint32 contact, bool pr
 
     switch (*axis) {
         case Axis::horizontal:
-            return slideHorizontally(x, y, edgeWidth, sensitivity);
+            return slideHorizontally(x, y, edgeWidth);
         case Axis::vertical:
-            return slideVertically(contact, x, y, edgeWidth, sensitivity, activationTravel, surface);
+            return slideVertically(contact, x, y, edgeWidth, activationTravel, surface);
         case Axis::rejected:
             break;
     }
     return std::nullopt;
 }
 
-std::optional<GestureRouter::Step> GestureRouter::slideHorizontally(float x, float y, float edgeWidth,
-                                                                    float sensitivity) {
+std::optional<GestureRouter::Step> GestureRouter::slideHorizontally(float x, float y, float edgeWidth) {
     const float drift = std::fabs(y - startY);
     if (drift >= std::min(edgeWidth * 0.5f, 0.08f)) {
         axis = Axis::rejected;
@@ -92,12 +91,11 @@ std::optional<GestureRouter::Step> GestureRouter::slideHorizontally(float x, flo
     // bands so wide that they overlap.
     const bool upper = startY > 0.5f;
     const T trigger = upper ? (step < 0 ? T::topLeft : T::topRight) : (step < 0 ? T::bottomLeft : T::bottomRight);
-    return Step{trigger, sensitivity * std::fabs(step)};
+    return Step{trigger, std::fabs(step)};
 }
 
 std::optional<GestureRouter::Step> GestureRouter::slideVertically(qint32 contact, float x, float y, float edgeWidth,
-                                                                  float sensitivity, float activationTravel,
-                                                                  const TouchSurface& surface) {
+                                                                  float activationTravel, const TouchSurface& surface) {
     if (!vertical.identifier || *vertical.identifier != contact) {
         vertical = EdgeGesture::starting(contact, x, y, edgeWidth);
         return std::nullopt;
@@ -135,11 +133,10 @@ std::optional<GestureRouter::Step> GestureRouter::slideVertically(qint32 contact
     vertical.lastY = y;
 
     using T = GestureTrigger;
-    const float value = sensitivity * stepY;
-    const bool up = value > 0;
+    const bool up = stepY > 0;
     const T trigger = *vertical.side == EdgeGesture::Side::brightness ? (up ? T::leftUp : T::leftDown)
                                                                       : (up ? T::rightUp : T::rightDown);
-    return Step{trigger, std::fabs(value)};
+    return Step{trigger, std::fabs(stepY)};
 }
 
 }  // namespace glidra

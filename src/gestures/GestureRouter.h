@@ -18,8 +18,9 @@ namespace glidra {
 struct GestureRouter {
     enum class Axis { vertical, horizontal, rejected };
 
-    // One reported step: the trigger and its length scaled by the
-    // sensitivity, never negative.
+    // One reported step: the trigger and the finger's travel along the edge
+    // in pad fractions, never negative. How much a step changes is the
+    // caller's (the sensitivity scales levels and scrubs, not distances).
     struct Step {
         GestureTrigger trigger = GestureTrigger::leftUp;
         float magnitude = 0;
@@ -46,8 +47,8 @@ struct GestureRouter {
     // travel from the start a slide needs before its axis locks; whether a
     // slide runs along an axis is judged on `surface`. Returns the step this
     // frame completes, if any.
-    std::optional<Step> update(qint32 contact, bool present, float x, float y, float edgeWidth, float sensitivity,
-                               float activationTravel, const TouchSurface& surface = {});
+    std::optional<Step> update(qint32 contact, bool present, float x, float y, float edgeWidth, float activationTravel,
+                               const TouchSurface& surface = {});
 
     // Steps shorter than this add up until they reach it.
     static constexpr float minimumStep = 0.008f;
@@ -55,9 +56,9 @@ struct GestureRouter {
     static constexpr float jumpLimit = 0.15f;
 
 private:
-    std::optional<Step> slideHorizontally(float x, float y, float edgeWidth, float sensitivity);
-    std::optional<Step> slideVertically(qint32 contact, float x, float y, float edgeWidth, float sensitivity,
-                                        float activationTravel, const TouchSurface& surface);
+    std::optional<Step> slideHorizontally(float x, float y, float edgeWidth);
+    std::optional<Step> slideVertically(qint32 contact, float x, float y, float edgeWidth, float activationTravel,
+                                        const TouchSurface& surface);
 };
 
 }  // namespace glidra

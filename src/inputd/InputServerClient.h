@@ -4,6 +4,7 @@
 // define InputServer's members.
 
 #include "inputd/InputServer.h"
+#include "inputd/PostedEvents.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ struct InputServer::Client {
     std::unique_ptr<VirtualDevice> device;
     bool wantsDevice = false;
     bool loggedPostFailure = false;
+    PostRate postRate;
+    bool loggedRate = false;
     unsigned watching = 0;  // InputNode kinds whose summary the client asked for
     unsigned grabbing = 0;  // InputNode kinds the client holds grabbed
     // Its session is not the active one: it holds nothing and hears nothing

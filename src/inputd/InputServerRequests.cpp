@@ -90,8 +90,12 @@ bool InputServer::handleVirtualDevice(Client& client, const std::string& request
         // No answer: a shortcut waits for nothing. What fails is logged once.
         const auto events = parsePostedEvents(std::string_view(request).substr(5));
         std::string failure;
+        bool overRate = false;
         if (!events) {
-            failure = "events the device does not declare";
+            failure = "a malformed line, or events the device does not declare";
+        } else if ((overRate = !client.postRate.take(*events))) {
+            failure = "it posts faster than any gesture (" + std::to_string(PostRate::kPacketsPerSecond) +
+                      " packets a second)";
         } else if (client.suspended) {
             failure = "its session is not the active one";
         } else if (!client.wantsDevice) {
@@ -99,9 +103,12 @@ bool InputServer::handleVirtualDevice(Client& client, const std::string& request
         } else if (make(failure) && !client.device->write(*events)) {
             failure = std::string("the kernel took no events: ") + std::strerror(errno);
         }
-        if (!failure.empty() && !std::exchange(client.loggedPostFailure, true)) {
+        // Told once a run of failures, and a client over the rate once at
+        // all: its posts in between would start a run again and again.
+        if (!failure.empty() && !client.loggedRate && !std::exchange(client.loggedPostFailure, true)) {
             logLine("posted nothing for process " + std::to_string(client.peer.pid) + ": " + failure);
         }
+        if (overRate) client.loggedRate = true;
         if (failure.empty()) client.loggedPostFailure = false;
         return true;
     }

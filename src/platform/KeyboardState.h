@@ -13,8 +13,9 @@ public:
     // Shift 0x20000, Ctrl 0x40000, Alt 0x80000, Super 0x100000, Fn 0x800000.
     virtual std::uint64_t combinedFlags() const = 0;
 
-    // Whether the key with this stored key code is held down.
-    virtual bool isKeyDown(std::uint16_t keyCode) const = 0;
+    // The modifier keys the user holds down now, left or right, as the same
+    // flag bits: Shift, Ctrl, Alt and Super only.
+    virtual std::uint64_t heldModifiers() const = 0;
 };
 
 }  // namespace glidra

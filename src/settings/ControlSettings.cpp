@@ -18,8 +18,6 @@ namespace glidra {
 
 namespace {
 
-ControlSettings* sharedSettings = nullptr;
-
 // JSON has no form for NaN or infinity; a value holding one cannot be
 // encoded, and the key keeps what it held.
 bool isEncodable(const QJsonValue& value) {
@@ -44,13 +42,6 @@ bool isEncodable(const QJsonValue& value) {
 ControlSettings::ControlSettings(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
     load();
 }
-
-ControlSettings& ControlSettings::shared() {
-    Q_ASSERT_X(sharedSettings, "ControlSettings::shared", "no settings registered");
-    return *sharedSettings;
-}
-
-void ControlSettings::setShared(ControlSettings* settings) { sharedSettings = settings; }
 
 QJsonValue ControlSettings::encodeEdgeConfigurations(const EdgeConfigurationMap& configurations) {
     QJsonObject object;

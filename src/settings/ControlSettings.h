@@ -40,8 +40,9 @@ using TransferResult = Result<Done, ConfigurationTransferError>;
 // values are checked, clamped and migrated only when loaded, so setters store
 // whatever they are given, except a rule that JSON cannot hold and rules past
 // the limit. A write that fails is not lost from sight: lastWriteFailure says
-// why until a write succeeds. The program uses one shared instance; tests
-// build their own over a simulated store.
+// why until a write succeeds. The composition root makes the program's one
+// instance and hands it to whoever needs it; tests build their own over a
+// simulated store.
 class ControlSettings final : public QObject {
     Q_OBJECT
     Q_PROPERTY(glidra::GestureRecognitionLevel recognitionLevel READ recognitionLevel WRITE setRecognitionLevel NOTIFY
@@ -81,11 +82,6 @@ public:
     // an earlier version are rewritten as JSON, the store keeping a copy of
     // itself as it was first. What loading writes is written at once.
     explicit ControlSettings(UserDefaults& defaults, QObject* parent = nullptr);
-
-    // The program's one instance, registered by the composition root before
-    // anything asks for it.
-    static ControlSettings& shared();
-    static void setShared(ControlSettings* settings);
 
     UserDefaults& defaults() const { return defaults_; }
 

@@ -1,7 +1,6 @@
 #include "trackpad/TrackpadController.h"
 
 #include "common/Localized.h"
-#include "common/MainThreadInbox.h"
 #include "platform/Clock.h"
 #include "platform/LogCategories.h"
 #include "settings/ControlSettings.h"
@@ -13,10 +12,6 @@
 #include <QPointer>
 
 namespace glidra {
-
-namespace {
-TrackpadController* sharedController = nullptr;
-}
 
 TrackpadController::TrackpadController(Environment environment, QObject* parent)
     : QObject(parent),
@@ -32,11 +27,6 @@ TrackpadController::TrackpadController(Environment environment, QObject* parent)
         [settings] { return settings->showOperationHints(); },
         [settings] { return settings->operationHintPosition(); },
     });
-    // Made here, on the main thread, before the driver's thread posts frames.
-    if (const auto& failure = MainThreadInbox::shared().wakeUpFailure()) {
-        qCCritical(lcInput) << "cannot make the wake-up for input from the device threads:" << failure->c_str()
-                            << "; every wake-up takes a queued call instead";
-    }
     // What the frames derive from the settings is derived again after a
     // change, at its next use.
     connect(settings, &ControlSettings::rulesChanged, this, [this] { ruleIndex_ = GestureRuleIndex(); });
@@ -52,13 +42,7 @@ const GestureRuleIndex& TrackpadController::ruleIndex() const {
     return ruleIndex_;
 }
 
-TrackpadController::~TrackpadController() {
-    if (sharedController == this) sharedController = nullptr;
-}
-
-TrackpadController* TrackpadController::shared() { return sharedController; }
-
-void TrackpadController::setShared(TrackpadController* controller) { sharedController = controller; }
+TrackpadController::~TrackpadController() = default;
 
 // --- setters -------------------------------------------------------------------
 
@@ -166,34 +150,13 @@ void TrackpadController::resetGestureState() {
     ++actionEpoch_;  // unsigned: wraps at the 64-bit limit
     Q_EMIT actionEpochChanged();
     activity_->clear();
-    devices_.tabClaimed.clear();
-    devices_.tabTrackers.clear();
-    devices_.continuousTrackers.clear();
-    devices_.continuousClaimed.clear();
     environment_.executors.resetKeyboardBacklightStepper();
     environment_.executors.releaseMouseDrag();
     environment_.executors.resetMouseClickSequence();
     clickMonitor().reset();
     environment_.videoScrubber->reset();
-    devices_.videoTrackers.clear();
-    devices_.liveVideoRules.clear();
-    devices_.videoClaimed.clear();
-    for (auto& [device, tap] : devices_.pendingTaps) {
-        tap.cancellation.cancel();
-        tap.timer.cancel();
-    }
-    devices_.pendingTaps.clear();
-    devices_.recognizers.clear();
-    devices_.regionGestureDevices.clear();
-    devices_.contexts.clear();
-    devices_.activeDevices.clear();
-    devices_.edgeClaimed.clear();
-    devices_.multiFingerDevices.clear();
-    devices_.gestures.clear();
-    devices_.actionDistanceGates.clear();
-    devices_.discreteDevices.clear();
-    devices_.contactIDs.clear();
-    devices_.devicePressure.clear();
+    for (auto& [device, session] : sessions_) session.cancelPendingTap();
+    sessions_.clear();
     setPressureProgress(0);
     lastPressureUpdate_ = -std::numeric_limits<double>::infinity();
 }
@@ -207,11 +170,22 @@ bool TrackpadController::isControlSuspended() const {
 }
 
 void TrackpadController::cancelPendingTap(DeviceId device) {
-    const auto it = devices_.pendingTaps.find(device);
-    if (it == devices_.pendingTaps.end()) return;
-    it->second.cancellation.cancel();
-    it->second.timer.cancel();
-    devices_.pendingTaps.erase(it);
+    if (DeviceSession* session = findSession(device)) session->cancelPendingTap();
+}
+
+DeviceSession* TrackpadController::findSession(DeviceId device) {
+    const auto it = sessions_.find(device);
+    return it != sessions_.end() ? &it->second : nullptr;
+}
+
+const DeviceSession* TrackpadController::session(DeviceId device) const {
+    const auto it = sessions_.find(device);
+    return it != sessions_.end() ? &it->second : nullptr;
+}
+
+bool TrackpadController::isTouching(DeviceId device) const {
+    const DeviceSession* found = session(device);
+    return found != nullptr && found->isTouching();
 }
 
 void TrackpadController::advanceGeneration() {
@@ -236,7 +210,9 @@ TypingActivityMonitor& TrackpadController::typingMonitor() {
 
 void TrackpadController::blockTypingDevices() {
     if (practiceMode_ || isLearningGesture_) return;
-    for (DeviceId device : devices_.activeDevices) typingMonitor_->blockDevice(device);
+    for (const auto& [device, session] : sessions_) {
+        if (session.isTouching()) typingMonitor_->blockDevice(device);
+    }
     resetGestureState();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/MultitouchBridge.h"
 #include "common/TouchPoint.h"
 #include "dispatch/ActionDispatchService.h"
 #include "dispatch/AdjustmentHUD.h"
@@ -18,6 +19,7 @@
 #include "platform/Scheduler.h"
 #include "trackpad/ControllerServices.h"
 #include "trackpad/DeviceId.h"
+#include "trackpad/DeviceSession.h"
 #include "trackpad/DeviceTable.h"
 #include "trackpad/EdgePointerLock.h"
 #include "trackpad/FrameLatencyWindow.h"
@@ -59,7 +61,7 @@ class TypingActivityMonitor;
 // Its behaviour is spread over files by topic: construction, setters and the
 // gesture-state reset here; the frame path, gesture handling, edges and
 // trackers, and switching and listening in files of their own.
-class TrackpadController final : public QObject {
+class TrackpadController final : public QObject, private TouchFrameSink {
     Q_OBJECT
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
     Q_PROPERTY(bool isListening READ isListening WRITE setListening NOTIFY isListeningChanged)
@@ -130,10 +132,10 @@ public:
     explicit TrackpadController(Environment environment, QObject* parent = nullptr);
     ~TrackpadController() override;
 
-    // The one controller the bridge's frame callback reaches; registered by
-    // the composition root, tests make their own.
-    static TrackpadController* shared();
-    static void setShared(TrackpadController* controller);
+    // The frames' road from the touchpads, and the built-in display's
+    // brightness and the pads' sizes it also answers for. Until one is
+    // attached, listening cannot start. It must outlive the controller.
+    void attachBridge(MultitouchBridge& bridge) { bridge_ = &bridge; }
 
     // --- switches and outputs ----------------------------------------------
 
@@ -199,6 +201,9 @@ public:
     void resetGestureState();
     // A modal piece of interface is open: frames and gestures are ignored.
     bool isControlSuspended() const;
+    // The one gate of frames, gestures and actions: control is switched on,
+    // listening, and not suspended.
+    bool isControlActive() const { return isEnabled_ && isListening_ && !isControlSuspended(); }
 
     // --- owned helpers ------------------------------------------------------
 
@@ -222,37 +227,13 @@ public:
 
     // --- per-device gesture state --------------------------------------------
 
-    // Everything a gesture session leaves per device; emptied by every reset.
-    // Plain tables: nothing outside the engine observes them.
-    struct DeviceState {
-        DeviceTable<TabSwipeTracker> tabTrackers;
-        DeviceSet tabClaimed;
-        DeviceTable<ContinuousGestureTracker> continuousTrackers;
-        DeviceSet continuousClaimed;
-        DeviceTable<VideoScrubTracker> videoTrackers;
-        DeviceTable<GestureRule> liveVideoRules;
-        DeviceSet videoClaimed;
-        DeviceTable<MultiTouchRecognizer> recognizers;
-        DeviceSet regionGestureDevices;
-        DeviceSet multiFingerDevices;
-        DeviceSet discreteDevices;
-        DeviceTable<GestureSessionContext> contexts;
-        // A tap held back for a possible further tap; cancelling the source
-        // keeps it from firing, even at the instant its wait ends.
-        struct PendingTap {
-            std::uint64_t serial = 0;
-            CancellationSource cancellation;
-            TimerHandle timer;
-        };
-        std::map<DeviceId, PendingTap> pendingTaps;
-        DeviceSet activeDevices;
-        DeviceSet edgeClaimed;
-        DeviceTable<GestureRouter> gestures;
-        DeviceTable<ActionDistanceGate> actionDistanceGates;
-        DeviceTable<qint32> contactIDs;
-        DeviceTable<float> devicePressure;
-    };
-    const DeviceState& deviceState() const { return devices_; }
+    // The device's session, when its frames made one since the last reset.
+    // Plain values: nothing outside the engine observes them.
+    const DeviceSession* session(DeviceId device) const;
+    // Every device's session, by device; emptied by every reset.
+    const std::map<DeviceId, DeviceSession>& sessions() const { return sessions_; }
+    // Fingers are down on the device: its touch began and has not lifted.
+    bool isTouching(DeviceId device) const;
     // The size of the device's pad as its driver gave it when its latest
     // contact session opened; of unknown size before.
     const TouchSurface& surfaceOf(DeviceId device) const;
@@ -263,7 +244,7 @@ public:
     // editor, reported in practice, or turned into its rule's action.
     void handleRecognizedGesture(const GestureDescriptor& gesture, const GestureSessionContext& context);
     // The click monitor's callback: a physical click is handled like a
-    // recognised gesture while control is on and not suspended.
+    // recognised gesture while control is active (isControlActive).
     void handleClick(const GestureDescriptor& gesture, const GestureSessionContext& context);
 
     // Contact identifiers per device, kept apart from the gesture state: the
@@ -296,17 +277,6 @@ public:
 
     // --- frame path -------------------------------------------------------------
 
-    // The handler given to the bridge. Runs on the framework's thread with the
-    // bridge's mutex held, so it only copies the records and queues one
-    // delivery to the main thread; it never touches controller state.
-    static void contactFrameCallbackThunk(void* device, const TouchPoint* points, std::int32_t count,
-                                          std::uint64_t context, double timestamp);
-    static void contactFrameCallback(void* device, const TouchPoint* points, std::int32_t count, std::uint64_t context,
-                                     double timestamp);
-    // Main thread: hands the frame to the shared controller unless it belongs
-    // to an earlier period of listening (`context` is the generation then).
-    static void deliverFrame(std::uint64_t context, DeviceId device, const std::vector<TouchPoint>& contacts,
-                             double timestamp);
     // One contact frame of one device: the gates, pressure, the session
     // context, the recognizers, edge and tracker routing, and the dispatch
     // of a recognised gesture (a tap may be held back for a further tap).
@@ -396,6 +366,12 @@ private:
     void holdTapBack(DeviceId device, double wait, const GestureDescriptor& gesture,
                      const GestureSessionContext& context);
     void liftCleanUp(DeviceId device);
+    // The device's session, made when it has none; never held across a
+    // call-out, which may reset the gesture state.
+    DeviceSession& sessionOf(DeviceId device) { return sessions_[device]; }
+    DeviceSession* findSession(DeviceId device);
+    // The bridge's frames, on the main thread, while listening.
+    void receiveTouches(MultitouchDevice device, const std::vector<TouchPoint>& contacts, double timestamp) override;
     void noteFrameLatency(double timestamp);
     void publishPressure(DeviceId device, const std::vector<TouchPoint>& contacts, double timestamp);
     std::optional<float> forcePressThreshold(DeviceId device, std::size_t fingers,
@@ -452,6 +428,7 @@ private:
 
     Environment environment_;
     ControlSettings& settings_;
+    MultitouchBridge* bridge_ = nullptr;
 
     bool isEnabled_ = false;
     bool isListening_ = false;
@@ -479,7 +456,7 @@ private:
     QString status_;
     bool hasRestored_ = false;
 
-    DeviceState devices_;
+    std::map<DeviceId, DeviceSession> sessions_;
     // Not gesture state: what the devices say of themselves outlives resets.
     std::map<DeviceId, TouchSurface> surfaces_;
     std::uint64_t nextPendingTapSerial_ = 1;

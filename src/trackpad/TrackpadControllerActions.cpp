@@ -26,7 +26,7 @@ bool TrackpadController::passesActionGate(const std::optional<QString>& applicat
     const bool unlocksKeyboard =
         action == GestureAction::toggleKeyboardLock && !environment_.executors.isKeyboardCleaning();
     if (environment_.executors.isKeyboardLocked() && !unlocksKeyboard) return false;
-    if (!isEnabled_ || !isListening_ || isControlSuspended()) return false;
+    if (!isControlActive()) return false;
     if (practiceMode_ || isLearningGesture_) return false;
     TypingActivityMonitor& typing = typingMonitor();
     if (typing.isEnabled() && typing.isWithinTypingWindow()) return false;

@@ -4,6 +4,7 @@
 
 #include "trackpad/TrackpadController.h"
 
+#include "actions/KeyboardShortcut.h"
 #include "bridge/MultitouchBridge.h"
 #include "common/Localized.h"
 #include "platform/FrontmostApplication.h"
@@ -14,17 +15,14 @@ namespace glidra {
 
 namespace {
 
-constexpr std::uint16_t kLeftOptionKey = 58;
-constexpr std::uint16_t kRightOptionKey = 61;
-
 // A level as the status line gives it: truncated, so 0.995 reads 99 %.
 QString percentOf(float level) { return QString::number(int(level * 100)) + QLatin1Char('%'); }
 
 }  // namespace
 
 float TrackpadController::fineControlFactor() const {
-    const KeyboardState& keyboard = environment_.keyboard;
-    return keyboard.isKeyDown(kLeftOptionKey) || keyboard.isKeyDown(kRightOptionKey) ? kFineControlFactor : 1.0f;
+    // Either Alt key, held on the user's own keyboard.
+    return (environment_.keyboard.heldModifiers() & modifier_flag::option) != 0 ? kFineControlFactor : 1.0f;
 }
 
 void TrackpadController::engagePointerLockIfNeeded(std::optional<DeviceId> device) {
@@ -43,15 +41,17 @@ void TrackpadController::performAdjustment(const GestureBinding& binding, std::o
     switch (binding.action) {
         case A::brightnessUp:
         case A::brightnessDown: {
-            float level = 0;
-            if (!glidraStepBuiltInBrightness(&level, binding.action == A::brightnessUp ? step : -step)) {
+            const std::optional<float> brightness =
+                bridge_ != nullptr ? bridge_->stepBuiltInBrightness(binding.action == A::brightnessUp ? step : -step)
+                                   : std::nullopt;
+            if (!brightness) {
                 setStatus(localized(GLIDRA_TEXT("此屏幕不支持亮度调节")));
                 hud_->show(HUDNotice{status_, QStringLiteral("sun.max"), HUDNotice::Kind::error});
                 return;
             }
             engagePointerLockIfNeeded(device);
-            setStatus(localized(GLIDRA_TEXT("亮度 ")) + percentOf(level));
-            hud_->showAdjustment(EdgeGesture::Side::brightness, level);
+            setStatus(localized(GLIDRA_TEXT("亮度 ")) + percentOf(*brightness));
+            hud_->showAdjustment(EdgeGesture::Side::brightness, *brightness);
             return;
         }
         case A::volumeUp:
@@ -84,10 +84,10 @@ void TrackpadController::performAdjustment(const GestureBinding& binding, std::o
 
 void TrackpadController::updateContinuousTrackers(DeviceId device, const std::vector<TouchPoint>& contacts,
                                                   const GestureSessionContext& context) {
-    if (devices_.tabClaimed.contains(device)) return;
+    if (sessionOf(device).claims().tab) return;
     std::optional<ContinuousGestureTracker::Step> step;
     {
-        ContinuousGestureTracker& tracker = devices_.continuousTrackers[device];
+        ContinuousGestureTracker& tracker = sessionOf(device).continuousTracker();
         step = tracker.update(contacts, activationDistance(settings_.recognitionLevel()), surfaceOf(device));
     }
     if (!step) return;
@@ -100,7 +100,7 @@ void TrackpadController::updateContinuousTrackers(DeviceId device, const std::ve
     const GestureBinding binding = winner->binding();
     // The first step claims the touch, which then is no gesture at the lift:
     // the gesture is announced once, now.
-    if (devices_.continuousClaimed.insert(device)) Q_EMIT gestureRecognized(step->gesture);
+    if (sessionOf(device).claimForContinuous()) Q_EMIT gestureRecognized(step->gesture);
 
     if (practiceMode_) {
         setLastRecognizedGesture(step->gesture.title());

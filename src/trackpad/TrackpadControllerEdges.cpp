@@ -115,25 +115,20 @@ float TrackpadController::edgeActivationDistance() const {
 void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool present, float x, float y) {
     if (!isEnabled_ || isRecordingShortcut_) return;
 
-    const auto known = devices_.contactIDs.find(device);
-    if (!present || known == devices_.contactIDs.end() || known->second != contact) {
+    if (!present || sessionOf(device).edgeContact != contact) {
         // Another finger, or none: whatever the last one did is over.
         releasePointerLock(device);
-        devices_.actionDistanceGates.erase(device);
-        devices_.discreteDevices.erase(device);
-        if (present) {
-            devices_.contactIDs.insert_or_assign(device, contact);
-        } else {
-            devices_.contactIDs.erase(device);
-        }
+        DeviceSession& session = sessionOf(device);
+        session.actionDistanceGate.reset();
+        session.edgeActionRan = false;
+        session.edgeContact = present ? std::optional(contact) : std::nullopt;
     }
 
-    const auto sensitivity = float(settings_.sensitivity());
     std::optional<GestureRouter::Step> step;
     {
-        GestureRouter& router = devices_.gestures[device];
-        step = router.update(contact, present, x, y, float(settings_.edgeWidth()), sensitivity,
-                             edgeActivationDistance(), surfaceOf(device));
+        GestureRouter& router = sessionOf(device).edgeRouter;
+        step = router.update(contact, present, x, y, float(settings_.edgeWidth()), edgeActivationDistance(),
+                             surfaceOf(device));
     }
     if (!step) return;
 
@@ -147,19 +142,19 @@ void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool
     // the gesture state.
     const GestureBinding binding = *found;
     if (binding.action == GestureAction::none) {
-        devices_.actionDistanceGates.erase(device);
+        sessionOf(device).actionDistanceGate.reset();
         return;
     }
-    devices_.edgeClaimed.insert(device);
+    sessionOf(device).claimForEdgeSlide();
 
     const bool oneShot = !isContinuousAdjustment(binding.action);
     if (oneShot) {
         const int percent = binding.slideDistance.value_or(SlideDistance{}).percent;
-        if (!devices_.actionDistanceGates[device].passes(step->trigger, percent, step->magnitude / sensitivity)) {
-            return;
-        }
+        std::optional<ActionDistanceGate>& gate = sessionOf(device).actionDistanceGate;
+        if (!gate) gate.emplace();
+        if (!gate->passes(step->trigger, percent, step->magnitude)) return;
     } else {
-        devices_.actionDistanceGates.erase(device);
+        sessionOf(device).actionDistanceGate.reset();
     }
 
     if (practiceMode_) {
@@ -168,28 +163,30 @@ void TrackpadController::routeEdgeGestures(DeviceId device, qint32 contact, bool
         return;
     }
 
-    const auto context = devices_.contexts.find(device);
-    const std::optional<QString> application =
-        context != devices_.contexts.end() ? context->second.app : std::optional<QString>();
+    const GestureSessionContext* context = sessionOf(device).context();
+    const std::optional<QString> application = context != nullptr ? context->app : std::optional<QString>();
+    // The sensitivity turns the finger's travel into how much changes.
+    const float change = step->magnitude * float(settings_.sensitivity());
     if (binding.action == GestureAction::scrubVideo) {
-        const double distance = double(step->magnitude);
+        const double distance = double(change);
         scrubVideo(device, scrubsBackward(step->trigger) ? -distance : distance, application);
         return;
     }
     if (!oneShot) {
-        performAdjustment(binding, device, step->magnitude);
+        performAdjustment(binding, device, change);
         return;
     }
-    if (devices_.discreteDevices.contains(device)) return;
-    devices_.discreteDevices.insert(device);
+    if (sessionOf(device).edgeActionRan) return;
+    sessionOf(device).edgeActionRan = true;
     const quint64 epoch = actionEpoch_;
     runBoundAction(binding, application);
     if (actionEpoch_ != epoch) {
         // Closing the application switcher reset the gesture state under
         // this very touch; it has had its action all the same, and must not
         // earn it a second time by sliding on.
-        devices_.discreteDevices.insert(device);
-        devices_.contactIDs.insert_or_assign(device, contact);
+        DeviceSession& session = sessionOf(device);
+        session.edgeActionRan = true;
+        session.edgeContact = contact;
     }
 }
 

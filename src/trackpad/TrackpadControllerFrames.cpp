@@ -7,7 +7,6 @@
 #include "actions/HeldModifierState.h"
 #include "bridge/MultitouchBridge.h"
 #include "common/Localized.h"
-#include "common/MainThreadInbox.h"
 #include "gestures/ForcePressLevel.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/LogCategories.h"
@@ -49,29 +48,10 @@ void storeIdentifiers(DeviceTable<TrackpadController::ContactIdentifiers>& table
 
 // --- intake ------------------------------------------------------------------
 
-void TrackpadController::contactFrameCallbackThunk(void* device, const TouchPoint* points, std::int32_t count,
-                                                   std::uint64_t context, double timestamp) {
-    contactFrameCallback(device, points, count, context, timestamp);
-}
-
-void TrackpadController::contactFrameCallback(void* device, const TouchPoint* points, std::int32_t count,
-                                              std::uint64_t context, double timestamp) {
-    if (QCoreApplication::instance() == nullptr) return;
-    MainThreadInbox::shared().postFrame(
-        [](const MainThreadInbox::Frame& frame) {
-            deliverFrame(frame.context, frame.device, frame.contacts, frame.timestamp);
-        },
-        context, DeviceId(reinterpret_cast<quintptr>(device)), points, count, timestamp);
-}
-
-void TrackpadController::deliverFrame(std::uint64_t context, DeviceId device, const std::vector<TouchPoint>& contacts,
-                                      double timestamp) {
-    TrackpadController* controller = shared();
-    // A frame queued before listening stopped belongs to an earlier
-    // generation: its recognizers and sessions are gone.
-    if (controller == nullptr || context != controller->generation_) return;
-    controller->handleFrame(device, contacts, timestamp);
-    if (lcInput().isDebugEnabled() && shared() == controller) controller->noteFrameLatency(timestamp);
+void TrackpadController::receiveTouches(MultitouchDevice device, const std::vector<TouchPoint>& contacts,
+                                        double timestamp) {
+    handleFrame(DeviceId(reinterpret_cast<quintptr>(device)), contacts, timestamp);
+    if (lcInput().isDebugEnabled()) noteFrameLatency(timestamp);
 }
 
 void TrackpadController::noteFrameLatency(double timestamp) {
@@ -116,7 +96,7 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
         return;
     }
 
-    if (!isEnabled_ || !isListening_ || isControlSuspended()) {
+    if (!isControlActive()) {
         releasePointerLock(device);
         return;
     }
@@ -144,33 +124,30 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
 
     publishPressure(device, contacts, timestamp);
 
-    if (n > 0 && !devices_.activeDevices.contains(device)) {
+    if (n > 0 && !isTouching(device)) {
         cancelPendingTap(device);
         environment_.videoScrubber->reset();
         environment_.videoScrubber->setDevice(device);
-        devices_.activeDevices.insert(device);
-        devices_.contexts[device].reopen(environment_.frontmostApplication.bundleIdentifier(),
-                                         heldModifierState(environment_.keyboard), isShowingApplicationSwitcher_,
-                                         contacts, settings_.edgeWidth());
-        devices_.edgeClaimed.erase(device);
+        std::optional<QString> application = environment_.frontmostApplication.bundleIdentifier();
+        const std::uint64_t modifiers = heldModifierState(environment_.keyboard);
+        sessionOf(device).beginTouch().reopen(std::move(application), modifiers, isShowingApplicationSwitcher_,
+                                              contacts, settings_.edgeWidth());
         // Asked once a session: a device may come back with another pad
         // behind the same reference.
-        float width = 0;
-        float height = 0;
-        const auto dimensions = glidraMTSurfaceDimensions(reinterpret_cast<void*>(device), &width, &height)
-                                    ? std::optional(SurfaceDimensions{width, height})
+        const auto dimensions = bridge_ != nullptr
+                                    ? bridge_->surfaceDimensions(reinterpret_cast<MultitouchDevice>(device))
                                     : std::nullopt;
         surfaces_.insert_or_assign(device, TouchSurface::of(dimensions));
     }
     const TouchSurface surface = surfaceOf(device);
-    const auto open = devices_.contexts.find(device);
-    if (open != devices_.contexts.end() && n > 0) open->second.recordContacts(contacts);
-    if (n > 1) devices_.multiFingerDevices.insert(device);
+    GestureSessionContext* open = sessionOf(device).context();
+    if (open != nullptr && n > 0) open->recordContacts(contacts);
+    if (n > 1) sessionOf(device).noteSeveralFingers();
 
-    // A copy: a reset in any call-out below empties `contexts`. Into storage
-    // kept for it, so the copy allocates nothing.
+    // A copy: a reset in any call-out below empties the sessions. Into
+    // storage kept for it, so the copy allocates nothing.
     static const GestureSessionContext noContext;
-    frameContext_ = open != devices_.contexts.end() ? open->second : noContext;
+    frameContext_ = open != nullptr ? *open : noContext;
     const GestureSessionContext& context = frameContext_;
 
     if (reportOnly) activity_->update(device, contacts, context.startCentroid());
@@ -179,7 +156,7 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
     bool forcePressed = false;
     bool restarted = false;
     {
-        MultiTouchRecognizer& recognizer = devices_.recognizers[device];
+        MultiTouchRecognizer& recognizer = sessionOf(device).recognizer;
         recognizer.setRecognitionLevel(settings_.recognitionLevel());
         recognizer.setSurface(surface);
         result = recognizer.update(contacts, forcePressThreshold(device, n, context), timestamp);
@@ -189,8 +166,8 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
     if (restarted) {
         // The gesture begins again from the fingers now down (one joined too
         // late to be part of the last): so does where it began.
-        if (const auto it = devices_.contexts.find(device); it != devices_.contexts.end()) {
-            it->second.startPoints.assign(contacts.begin(), contacts.end());
+        if (GestureSessionContext* begun = sessionOf(device).context()) {
+            begun->startPoints.assign(contacts.begin(), contacts.end());
             frameContext_.startPoints.assign(contacts.begin(), contacts.end());
         }
     }
@@ -221,9 +198,9 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
         // The physical click owns this session: nothing else of it counts,
         // and it must not count as the first tap of a double tap either.
         releasePointerLock(device);
-        if (const auto it = devices_.recognizers.find(device); it != devices_.recognizers.end()) {
-            it->second.cancelSession();
-            it->second.forgetLastTap();
+        if (DeviceSession* session = findSession(device)) {
+            session->recognizer.cancelSession();
+            session->recognizer.forgetLastTap();
         }
         cancelPendingTap(device);
         if (n == 0) liftCleanUp(device);
@@ -233,20 +210,20 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
     // Any other gesture supersedes a waiting tap.
     if (result && result->kind != GestureDescriptor::Kind::tap) cancelPendingTap(device);
 
-    if (edgeRuleRegionHit(contacts, context, surface)) devices_.regionGestureDevices.insert(device);
+    if (edgeRuleRegionHit(contacts, context, surface)) sessionOf(device).noteRegionGesture();
 
     if (!environment_.executors.isMouseDragHeld()) {
-        if (!isLearningGesture_ && !devices_.regionGestureDevices.contains(device) &&
-            !devices_.liveVideoRules.contains(device) && (context.modifiers & ~kEdgeRoutingModifiers) == 0) {
-            if (n == 1 && !devices_.multiFingerDevices.contains(device)) {
+        if (!isLearningGesture_ && !sessionOf(device).isRegionGesture() && !sessionOf(device).liveVideoRule() &&
+            (context.modifiers & ~kEdgeRoutingModifiers) == 0) {
+            if (n == 1 && !sessionOf(device).hadSeveralFingers()) {
                 routeEdgeGestures(device, contacts[0].id, true, contacts[0].x, contacts[0].y);
             } else {
                 routeEdgeGestures(device, 0, false, 0, 0);
             }
         }
-        if (!isLearningGesture_ && !isRecordingShortcut_ && !devices_.edgeClaimed.contains(device)) {
+        if (!isLearningGesture_ && !isRecordingShortcut_ && !sessionOf(device).claims().edge) {
             updateVideoScrub(device, contacts, context);
-            if (!devices_.videoClaimed.contains(device)) {
+            if (!sessionOf(device).claims().video) {
                 updateTabSwipe(device, contacts, context, timestamp);
                 updateContinuousTrackers(device, contacts, context);
             }
@@ -254,8 +231,7 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
     }
 
     if (result) {
-        const bool claimed = devices_.edgeClaimed.contains(device) || devices_.videoClaimed.contains(device) ||
-                             devices_.continuousClaimed.contains(device);
+        const bool claimed = sessionOf(device).claims().any();
         if (claimed && !isLearningGesture_) {
             // The movement drove an edge slide or a tracker; it is not also
             // a gesture.
@@ -265,9 +241,7 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
                                     ? kLearningTapWait
                                     : ruleIndex().tapDeferralInterval(result->fingers, result->tapCount, context);
             if (wait == 0) {
-                if (const auto it = devices_.recognizers.find(device); it != devices_.recognizers.end()) {
-                    it->second.forgetLastTap();
-                }
+                if (DeviceSession* session = findSession(device)) session->recognizer.forgetLastTap();
                 handleRecognizedGesture(*result, context);
             } else {
                 holdTapBack(device, wait, *result, context);
@@ -283,9 +257,9 @@ void TrackpadController::handleFrame(DeviceId device, const std::vector<TouchPoi
 void TrackpadController::publishPressure(DeviceId device, const std::vector<TouchPoint>& contacts, double timestamp) {
     float framePeak = 0;
     for (const TouchPoint& contact : contacts) framePeak = std::max(framePeak, contact.pressure);
-    devices_.devicePressure.insert_or_assign(device, framePeak);
+    sessionOf(device).pressure = framePeak;
     float overall = 0;
-    for (const auto& [id, pressure] : devices_.devicePressure) overall = std::max(overall, pressure);
+    for (const auto& [id, session] : sessions_) overall = std::max(overall, session.pressure);
     if (overall > 0 && !hasPressureSignal_) {
         hasPressureSignal_ = true;
         Q_EMIT hasPressureSignalChanged();
@@ -305,8 +279,7 @@ void TrackpadController::publishPressure(DeviceId device, const std::vector<Touc
 
 std::optional<float> TrackpadController::forcePressThreshold(DeviceId device, std::size_t fingers,
                                                              const GestureSessionContext& context) const {
-    if (devices_.edgeClaimed.contains(device) || devices_.videoClaimed.contains(device) ||
-        devices_.continuousClaimed.contains(device)) {
+    if (const DeviceSession* claimed = session(device); claimed != nullptr && claimed->claims().any()) {
         return std::nullopt;
     }
     bool wanted = isLearningGesture_ || practiceMode_;
@@ -326,25 +299,14 @@ std::optional<float> TrackpadController::forcePressThreshold(DeviceId device, st
 void TrackpadController::liftCleanUp(DeviceId device) {
     VideoScrubberService& scrubber = *environment_.videoScrubber;
     if (scrubber.device() == device) scrubber.markFinished();
-    devices_.videoTrackers.erase(device);
-    devices_.liveVideoRules.erase(device);
-    devices_.videoClaimed.erase(device);
-    devices_.tabClaimed.erase(device);
-    devices_.tabTrackers.erase(device);
-    devices_.continuousTrackers.erase(device);
-    devices_.continuousClaimed.erase(device);
-    devices_.multiFingerDevices.erase(device);
-    devices_.activeDevices.erase(device);
-    devices_.regionGestureDevices.erase(device);
-    devices_.contexts.erase(device);
-    devices_.edgeClaimed.erase(device);
+    if (DeviceSession* session = findSession(device)) session->endTouch();
 }
 
 // --- pending taps --------------------------------------------------------------
 
 void TrackpadController::holdTapBack(DeviceId device, double wait, const GestureDescriptor& gesture,
                                      const GestureSessionContext& context) {
-    DeviceState::PendingTap tap;
+    DeviceSession::PendingTap tap;
     tap.serial = nextPendingTapSerial_++;
     const CancellationToken token = tap.cancellation.token();
     QPointer<TrackpadController> self(this);
@@ -353,21 +315,16 @@ void TrackpadController::holdTapBack(DeviceId device, double wait, const Gesture
         // instant (a newer touch, a reset) must not fire.
         if (self && !token.isCancelled()) self->firePendingTap(device, serial, gesture, context);
     });
-    devices_.pendingTaps.insert_or_assign(device, std::move(tap));
+    sessionOf(device).holdTap(std::move(tap));
 }
 
 void TrackpadController::firePendingTap(DeviceId device, std::uint64_t serial, const GestureDescriptor& gesture,
                                         const GestureSessionContext& context) {
-    if (const auto it = devices_.recognizers.find(device); it != devices_.recognizers.end()) {
-        it->second.forgetLastTap();
-    }
+    if (DeviceSession* session = findSession(device)) session->recognizer.forgetLastTap();
     handleRecognizedGesture(gesture, context);
-    // Only this tap's own entry: the handler may have reset the state, and a
+    // Only this tap's own wait: the handler may have reset the state, and a
     // later tap of the device must keep waiting.
-    if (const auto it = devices_.pendingTaps.find(device);
-        it != devices_.pendingTaps.end() && it->second.serial == serial) {
-        devices_.pendingTaps.erase(it);
-    }
+    if (DeviceSession* session = findSession(device)) session->firedPendingTap(serial);
 }
 
 // --- notices -------------------------------------------------------------------

@@ -25,13 +25,13 @@ constexpr float kContinuousStep = 0.06f;
 }  // namespace
 
 void TrackpadController::handleClick(const GestureDescriptor& gesture, const GestureSessionContext& context) {
-    if (isEnabled_ && !isControlSuspended()) handleRecognizedGesture(gesture, context);
+    if (isControlActive()) handleRecognizedGesture(gesture, context);
 }
 
 void TrackpadController::handleRecognizedGesture(const GestureDescriptor& gesture,
                                                  const GestureSessionContext& context) {
     Q_EMIT gestureRecognized(gesture);
-    if (!isEnabled_ || !isListening_ || isControlSuspended()) return;
+    if (!isControlActive()) return;
     const bool reportOnly = practiceMode_ || isLearningGesture_;
 
     // Typing noise: dropped, unless the gesture is only reported.

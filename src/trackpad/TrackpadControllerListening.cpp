@@ -54,10 +54,10 @@ void TrackpadController::restoreIfNeeded() {
 void TrackpadController::startListening() {
     if (!isEnabled_) return;
     setConnectionState(TrackpadConnectionState::reconnecting);
-    // Always a clean restart: the generation advances, so frames of the last
-    // period are dropped.
+    // Always a clean restart: the generation advances, and the bridge drops
+    // the frames of the last period.
     stopListening();
-    setListening(glidraMTStart(&TrackpadController::contactFrameCallbackThunk, generation_));
+    setListening(bridge_ != nullptr && bridge_->start(*this));
     setCurrentApplicationID(environment_.frontmostApplication.bundleIdentifier());
     if (isListening_) clickMonitor().start();
     // Input access granted since the last start takes effect here.
@@ -77,7 +77,7 @@ void TrackpadController::stopListening() {
     // The last typing time stays: a restart right after typing is still
     // protected.
     typingMonitor().clearBlockedDevices();
-    glidraMTStop();
+    if (bridge_ != nullptr) bridge_->stop();
     setListening(false);
     environment_.executors.endApplicationSwitcher(true);
     resetGestureState();

@@ -13,23 +13,23 @@ namespace glidra {
 
 void TrackpadController::updateVideoScrub(DeviceId device, const std::vector<TouchPoint>& contacts,
                                           const GestureSessionContext& context) {
-    if (devices_.tabClaimed.contains(device)) return;
+    if (sessionOf(device).claims().tab) return;
     std::optional<VideoScrubTracker::Step> step;
     {
-        VideoScrubTracker& tracker = devices_.videoTrackers[device];
+        VideoScrubTracker& tracker = sessionOf(device).videoTracker();
         tracker.activationDistance = activationDistance(settings_.recognitionLevel());
         step = tracker.update(contacts, surfaceOf(device));
     }
     if (!step) return;
 
-    if (!devices_.liveVideoRules.contains(device)) {
+    if (!sessionOf(device).liveVideoRule()) {
         // Chosen once, by the slide's direction when it was recognised; it
         // then scrubs both ways until the fingers lift.
         const GestureRule* winner = ruleIndex().bestMatch(step->gesture, context);
         if (winner == nullptr || winner->action != GestureAction::scrubVideo) return;
-        devices_.liveVideoRules.insert_or_assign(device, *winner);
+        sessionOf(device).chooseVideoRule(*winner);
     }
-    devices_.videoClaimed.insert(device);
+    sessionOf(device).claimForVideo();
 
     if (practiceMode_) {
         setStatus(localized(GLIDRA_TEXT("滑动视频进度")));
@@ -69,10 +69,10 @@ void TrackpadController::handleVideoUpdate(const VideoScrubberService::Update& u
 
 void TrackpadController::updateTabSwipe(DeviceId device, const std::vector<TouchPoint>& contacts,
                                         const GestureSessionContext& context, double timestamp) {
-    if (devices_.continuousClaimed.contains(device)) return;
+    if (sessionOf(device).claims().continuous) return;
     std::optional<GestureDescriptor> swipe;
     {
-        TabSwipeTracker& tracker = devices_.tabTrackers[device];
+        TabSwipeTracker& tracker = sessionOf(device).tabTracker();
         swipe = tracker.update(contacts, settings_.recognitionLevel(), timestamp, surfaceOf(device));
     }
     if (!swipe) return;
@@ -95,8 +95,7 @@ void TrackpadController::updateTabSwipe(DeviceId device, const std::vector<Touch
         runBoundAction(rule.binding(), context.app);
     }
     // The tracker reports a swipe once: the action runs once per touch.
-    devices_.tabClaimed.insert(device);
-    devices_.continuousClaimed.insert(device);
+    sessionOf(device).claimForTabSwipe();
 }
 
 }  // namespace glidra

@@ -218,7 +218,7 @@ void TrackpadListenerRecovery::heartbeat() {
         report(TrackpadConnectionState::disconnected);
     } else if (listening_) {
         // Not a number counts as old.
-        report(glidraMTSecondsSinceLastFrame() < kActiveFrameAge ? TrackpadConnectionState::active
+        report(services_.frames.secondsSinceLastFrame() < kActiveFrameAge ? TrackpadConnectionState::active
                                                                  : TrackpadConnectionState::idle);
     } else {
         report(TrackpadConnectionState::reconnecting);
@@ -239,7 +239,7 @@ void TrackpadListenerRecovery::heartbeat() {
 
 bool TrackpadListenerRecovery::stallSuspected(double now) const {
     return callbacks_.canReconnect() && std::isfinite(now) && policy_.allowsAttempt(now) &&
-           glidraMTSecondsSinceLastFrame() >= kStallFrameAge;
+           services_.frames.secondsSinceLastFrame() >= kStallFrameAge;
 }
 
 void TrackpadListenerRecovery::handleEvent(const InputEvent& event) {
@@ -262,7 +262,7 @@ void TrackpadListenerRecovery::samplePointer() {
     }
     const std::optional<QPoint> position = services_.pointer.position();
     // Read after the pointer, so a frame that moved the one reaches the other.
-    const std::uint64_t frameCount = glidraMTFrameCount();
+    const std::uint64_t frameCount = services_.frames.frameCount();
     const bool stalled = position && lastPointer_ && *position != *lastPointer_ && frameCount == lastFrameCount_;
     lastPointer_ = position;
     lastFrameCount_ = frameCount;
@@ -271,14 +271,14 @@ void TrackpadListenerRecovery::samplePointer() {
 
 void TrackpadListenerRecovery::checkForStall() {
     if (!stallSuspected(services_.clock.uptime())) return;
-    const std::uint64_t count = glidraMTFrameCount();
+    const std::uint64_t count = services_.frames.frameCount();
     policy_.lastAttempt = services_.clock.uptime();
     reconnectScheduler().schedule(kStallConfirmDelay, [this, count] { return confirmStall(count); });
 }
 
 bool TrackpadListenerRecovery::confirmStall(std::uint64_t frameCount) {
     // Frames came meanwhile: the stream is alive.
-    if (glidraMTFrameCount() != frameCount) return false;
+    if (services_.frames.frameCount() != frameCount) return false;
     log(ConnectionLogEvent::streamStall);
     report(TrackpadConnectionState::reconnecting);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/MultitouchBridge.h"
 #include "platform/InputEvent.h"
 #include "platform/MouseButtonMonitor.h"
 #include "trackpad/ConnectionEventLog.h"
@@ -46,6 +47,9 @@ public:
         // bridge's frame count: it moving while the count stays is a stall.
         const PointerPosition& pointer;
         MultitouchDeviceRegistry& devices;
+        // The frame road's clock and counter, which tell a live stream from
+        // a stalled one.
+        const MultitouchBridge& frames;
     };
     struct Callbacks {
         // May listening be restarted now.

@@ -112,26 +112,25 @@ TEST(ShortcutKeyOptionTest, MediaOptionsHaveKeyCodeZeroAndTheirOwnIds) {
     EXPECT_EQ(optionTitled(QStringLiteral("Insert")).id(), QStringLiteral("key:114"));
 }
 
-TEST(ShortcutKeyOptionTest, HeldModifiersComeFromThePhysicalKeys) {
+TEST(ShortcutKeyOptionTest, HeldModifiersComeFromTheKeysTheUserHolds) {
     struct Case {
         const char* name;
         std::uint64_t combined;
-        std::vector<std::uint16_t> held;
+        std::uint64_t held;
         std::uint64_t expected;
     };
     const Case cases[] = {
-        {"left shift", 0, {56}, shift},
-        {"right keys", 0, {54, 60, 62, 61}, command | shift | control | option},
-        {"left keys", 0, {55, 59, 58}, command | control | option},
-        {"stale combined bits", shift | command | control | option, {}, 0},
-        {"caps lock only", capsLock, {}, capsLock},
-        {"fn kept beside held command", function | capsLock, {55}, function | capsLock | command},
-        {"other keys ignored", 0, {0, 53, 63}, 0},
+        {"shift", 0, shift, shift},
+        {"all four", 0, command | shift | control | option, command | shift | control | option},
+        {"stale combined bits", shift | command | control | option, 0, 0},
+        {"caps lock only", capsLock, 0, capsLock},
+        {"fn kept beside held super", function | capsLock, command, function | capsLock | command},
+        {"held bits that are no modifier key", 0, capsLock | function, 0},
     };
     for (const auto& c : cases) {
         sim::SimKeyboardState keyboard;
         keyboard.setCombinedFlags(c.combined);
-        for (auto key : c.held) keyboard.press(key);
+        keyboard.hold(c.held);
         EXPECT_EQ(heldModifierState(keyboard), c.expected) << c.name;
     }
 }

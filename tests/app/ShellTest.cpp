@@ -65,7 +65,7 @@ protected:
     std::unique_ptr<sim::SimSystemTray> tray;
     std::unique_ptr<ApplicationShell> shell;
 
-    ShellTest() { ui.rig.audio.setDefaultDevice(AudioScope::input, kMicrophone); }
+    ShellTest() { ui.rig.audio.setDefaultDevice(AudioDeviceKind::source, kMicrophone); }
 
     ApplicationShell& makeShell(bool hasTray, PageFactories pages = {}) {
         tray = std::make_unique<sim::SimSystemTray>(hasTray);
@@ -75,7 +75,7 @@ protected:
             *tray,
             [this] {
                 log.add(QStringLiteral("stopBridge"));
-                glidraMTStop();
+                ui.bridge.stop();
             },
             [this] { log.add(QStringLiteral("terminate")); },
         });
@@ -88,7 +88,7 @@ protected:
     QStringList items() { return shell->menu().visibleItems(); }
     void choose(const QString& item) { shell->menu().item(item)->trigger(); }
     void muteMicrophone() {
-        ui.rig.audio.addMainDevice(kMicrophone, AudioScope::input, 0.75f, false);
+        ui.rig.audio.addDevice(kMicrophone, AudioDeviceKind::source, 0.75f, false);
         ASSERT_EQ(ui.context.microphone.toggle().kind, HUDNotice::Kind::success);
     }
 };
@@ -107,7 +107,7 @@ void ShellTest::quitWhileTheImportPanelIsOpen(const std::function<void(Applicati
         present,
         [this] {
             log.add(QStringLiteral("stopBridge"));
-            glidraMTStop();
+            ui.bridge.stop();
         },
         [this, &loop] {
             log.add(QStringLiteral("terminate"));
@@ -225,7 +225,7 @@ TEST_F(ShellTest, TheMicrophoneItemFollowsTheOwedRestoreAndTheDotFollowsTheSilen
     muteMicrophone();
     // The device stops being the default input: no longer silent, but a
     // restore is still owed.
-    ui.rig.audio.setDefaultDevice(AudioScope::input, 9);
+    ui.rig.audio.setDefaultDevice(AudioDeviceKind::source, 9);
     ui.advanceBy(1);
     EXPECT_TRUE(ui.context.microphone.isActive());
     EXPECT_FALSE(ui.context.microphone.isMuted());
@@ -365,8 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   if (!hold) ui.rig.audio.settling.release();
                               },
                               [](test::UiHarness& ui) {
-                                  return ui.rig.audio.value(kMicrophone, {AudioControl::mute, AudioScope::input, 0}) ==
-                                             0.0f &&
+                                  return ui.rig.audio.isMuted(kMicrophone, AudioDeviceKind::source) == false &&
                                          ui.rig.audio.settleCalls() == 1;
                               }},
                       Undoing{"keepAwake", "keep-awake",

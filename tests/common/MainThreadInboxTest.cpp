@@ -14,19 +14,21 @@
 namespace glidra {
 namespace {
 
-// What reached the main thread, in order: frames as "f<context>:<ids>",
+// What reached the main thread, in order: frames as "f<timestamp>:<ids>",
 // work as "w<n>".
 std::vector<std::string> arrivals;
 bool allOnMainThread = true;
 
 void noteThread() { allOnMainThread = allOnMainThread && QThread::currentThread() == qApp->thread(); }
 
-void record(const MainThreadInbox::Frame& frame) {
-    noteThread();
-    std::string line = "f" + std::to_string(frame.context) + ":";
-    for (const TouchPoint& p : frame.contacts) line += std::to_string(p.id);
-    arrivals.push_back(line);
-}
+struct Recorder final : MainThreadInbox::FrameReceiver {
+    void receiveQueuedFrame(const MainThreadInbox::Frame& frame) override {
+        noteThread();
+        std::string line = (frame.device == 7 ? "f" : "dropped") + std::to_string(int(frame.timestamp)) + ":";
+        for (const TouchPoint& p : frame.contacts) line += std::to_string(p.id);
+        arrivals.push_back(line);
+    }
+};
 
 class MainThreadInboxTest : public ::testing::Test {
 protected:
@@ -34,22 +36,25 @@ protected:
         arrivals.clear();
         allOnMainThread = true;
     }
-    MainThreadInbox& inbox = MainThreadInbox::shared();
+    MainThreadInbox inbox;
+    Recorder record;
 };
 
 // Frames and work from a device's thread run on the main thread in the order
 // they were posted, also when more wait than the queue first holds; a
-// frame's contacts are copied as it is posted; work dropped for its owner
-// before it ran never runs.
+// frame's contacts are copied as it is posted; work dropped for its owner,
+// and frames dropped for their receiver, before they ran never run.
 TEST_F(MainThreadInboxTest, FramesAndWorkFromAnotherThreadRunOnTheMainThreadInTheOrderPosted) {
     const int owner = 0;
     const int gone = 0;
+    Recorder goneReceiver;
     std::thread reader([&] {
         std::vector<TouchPoint> contacts;
         for (std::uint64_t i = 0; i < 20; ++i) {
             contacts.assign({{int(i % 3), 0.5f, 0.5f, 1}, {9, 0.6f, 0.5f, 1}});
             if (i == 19) contacts.clear();
-            inbox.postFrame(&record, i, 7, contacts.data(), std::int32_t(contacts.size()), 1.0);
+            inbox.postFrame(record, 7, contacts, double(i));
+            inbox.postFrame(goneReceiver, 8, contacts, double(i));
             // The reader's own buffer is reused at once.
             contacts.assign(4, TouchPoint{5, 0, 0, 0});
             if (i % 5 == 0) {
@@ -64,6 +69,7 @@ TEST_F(MainThreadInboxTest, FramesAndWorkFromAnotherThreadRunOnTheMainThreadInTh
     reader.join();
     EXPECT_TRUE(arrivals.empty()) << "ran before the main thread took it";
     inbox.dropWorkOf(&gone);
+    inbox.dropFramesFor(goneReceiver);
     QCoreApplication::processEvents();
 
     std::vector<std::string> expected;
@@ -95,13 +101,13 @@ TEST_F(MainThreadInboxTest, WorkPostedWhileDrainingRunsAfterTheNextWakeUp) {
 // fills the slots behind the head, wraps around to the front, and makes the
 // queue grow. Every entry still runs once, in the order posted.
 TEST_F(MainThreadInboxTest, AQueueThatGrowsAfterWrappingAroundKeepsEveryEntryOnceInOrder) {
-    // More than any earlier test left room for, so the queue must grow.
+    // More than the queue first holds, so it must grow.
     constexpr std::uint64_t kPosted = 1000;
     inbox.post(nullptr, [this] {
         arrivals.push_back("w0");
         for (std::uint64_t i = 0; i < kPosted; ++i) {
             const TouchPoint point{int(i % 5), 0.5f, 0.5f, 1};
-            inbox.postFrame(&record, i, 7, &point, 1, 1.0);
+            inbox.postFrame(record, 7, std::span(&point, 1), double(i));
         }
     });
     for (int i = 1; i <= 4; ++i) inbox.post(nullptr, [i] { arrivals.push_back("w" + std::to_string(i)); });

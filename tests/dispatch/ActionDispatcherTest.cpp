@@ -120,7 +120,7 @@ TEST_F(ActionDispatcherTest, TheTableUsesTheKeysOfTheLinuxDesktopAndItsApplicati
 }
 
 TEST_F(ActionDispatcherTest, TheKeyUpCarriesTheModifiersTheUserHoldsNow) {
-    h.keyboard.press(56);  // left Shift
+    h.keyboard.hold(shift);
     h.keyboard.setCombinedFlags(shift);
     run(A::copy);
     EXPECT_EQ(keysOf(poster.posted()), stroke(8, control, shift));

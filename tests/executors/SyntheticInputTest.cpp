@@ -93,7 +93,7 @@ TEST_F(SyntheticInputTest, EachMouseActionPostsItsEventsAtThePointerWithTheHeldM
         ExecutorRig rig;
         rig.poster.setPointerLocation(kPointer);
         rig.h.keyboard.setCombinedFlags(capsLock | control);
-        rig.h.keyboard.press(60);  // right Shift
+        rig.h.keyboard.hold(shift);
 
         EXPECT_EQ(rig.input().performMouseAction(tc.action),
                   (HUDNotice{QString::fromUtf8(tc.title), QString::fromUtf8(tc.symbol), HUDNotice::Kind::success}))
@@ -141,7 +141,7 @@ TEST_F(SyntheticInputTest, RepeatedClicksCountUpUntilSomethingElseComesBetween) 
     EXPECT_EQ(click(GestureAction::mouseRightClick, 2.5), (std::vector<std::int64_t>{2, 2}));
 
     // A held Shift is another kind of click.
-    h.keyboard.press(56);
+    h.keyboard.hold(shift);
     EXPECT_EQ(click(GestureAction::mouseRightClick, 2.6), (std::vector<std::int64_t>{1, 1}));
     h.keyboard.releaseAll();
 
@@ -219,7 +219,7 @@ TEST(MouseClickSequenceTest, AClickContinuesOnlyWithinTheIntervalAndDistanceOfIt
 }
 
 TEST_F(SyntheticInputTest, AClickNeverCarriesTheSwitchersCommand) {
-    h.keyboard.press(55);
+    h.keyboard.hold(command);
     input().performMouseAction(GestureAction::mouseLeftClick);
     EXPECT_EQ(poster.posted()[0].flags, command);
 

@@ -29,7 +29,6 @@ constexpr Touch noContact{0, 0, 1, false};
 
 struct Pad {
     float edgeWidth = 0.1f;
-    float sensitivity = 1;
     float activation = 0.025f;
 };
 
@@ -42,8 +41,7 @@ std::string describe(const std::optional<GestureRouter::Step>& step) {
 std::string run(GestureRouter& router, const std::vector<Touch>& touches, Pad setup = {}) {
     std::string seen;
     for (const Touch& t : touches) {
-        const auto step =
-            router.update(t.id, t.present, t.x, t.y, setup.edgeWidth, setup.sensitivity, setup.activation);
+        const auto step = router.update(t.id, t.present, t.x, t.y, setup.edgeWidth, setup.activation);
         seen += (seen.empty() ? "" : " | ") + describe(step);
     }
     return seen;
@@ -70,16 +68,16 @@ TEST(GestureRouterTest, SlidesAlongTheEdgesReportTheirSteps) {
          {},
          {{0.05f, 0.30f}, {0.05f, 0.34f}, {0.05f, 0.345f}, {0.05f, 0.35f}, {0.05f, 0.355f}, {0.05f, 0.34f}},
          "- | leftUp 0.04 | - | leftUp 0.01 | - | leftDown 0.01"},
-        {"right band down, scaled by the sensitivity",
-         {.sensitivity = 2},
+        {"right band down, then up",
+         {},
          {{0.95f, 0.60f}, {0.95f, 0.55f}, {0.95f, 0.58f}},
-         "- | rightDown 0.1 | rightUp 0.06"},
+         "- | rightDown 0.05 | rightUp 0.03"},
         {"x = 1 and y = 0 are on the pad", {}, {{1, 0}, {1, 0.04f}}, "- | rightUp 0.04"},
         {"top band, both ways",
          {},
          {{0.30f, 0.95f}, {0.34f, 0.95f}, {0.30f, 0.95f}},
          "- | topRight 0.04 | topLeft 0.04"},
-        {"bottom band", {.sensitivity = 1.5f}, {{0.50f, 0.05f}, {0.45f, 0.05f}}, "- | bottomLeft 0.075"},
+        {"bottom band", {}, {{0.50f, 0.05f}, {0.45f, 0.05f}}, "- | bottomLeft 0.05"},
         {"slow horizontal movement adds up to 0.008",
          {},
          {{0.30f, 0.95f}, {0.34f, 0.95f}, {0.345f, 0.95f}, {0.35f, 0.95f}},
@@ -233,7 +231,7 @@ TEST(GestureRouterTest, OnAPadOfKnownSizeASlidesStraightnessIsJudgedInMillimetre
                 const float u = float(i) / 5;
                 const float x = c.from.x + (c.to.x - c.from.x) * u;
                 const float y = c.from.y + (c.to.y - c.from.y) * u;
-                if (router.update(1, true, x, y, 0.1f, 1, 0.025f, known ? pad : TouchSurface{})) ++steps;
+                if (router.update(1, true, x, y, 0.1f, 0.025f, known ? pad : TouchSurface{})) ++steps;
             }
             EXPECT_EQ(steps > 0, known ? c.stepsOnTheMillimetres : c.stepsOnTheFractions)
                 << (known ? "known" : "unknown");

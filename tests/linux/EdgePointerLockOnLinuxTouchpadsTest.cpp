@@ -46,12 +46,12 @@ TEST(EdgePointerLockOnLinuxTouchpadsTest, TheFirstFrameHalfASecondAfterTheLastSt
     if (!UmockdevInput::available()) GTEST_SKIP() << "umockdev's preload library is not loaded";
     UmockdevInput devices;
     // The kernel says a finger is on the pad, all the time.
-    const QByteArray pad = devices.addDevice(UmockdevInput::touchpad("Mock Touchpad", 2), kTouchpad,
-                                             {BTN_TOUCH, BTN_TOOL_FINGER});
+    const QByteArray pad =
+        devices.addDevice(UmockdevInput::touchpad("Mock Touchpad", 2), kTouchpad, {BTN_TOUCH, BTN_TOOL_FINGER});
     LiveEngine engine(LiveEngine::Pointer::touchpads);
     // The right edge's volume, on a sound card that has it.
-    engine.system.audio.addMainDevice(1, AudioScope::output, 0.5f, false);
-    engine.system.audio.setDefaultDevice(AudioScope::output, 1);
+    engine.system.audio.addDevice(1, AudioDeviceKind::sink, 0.5f, false);
+    engine.system.audio.setDefaultDevice(AudioDeviceKind::sink, 1);
     engine.settings.setLocksPointerDuringEdgeAdjustments(true);
     engine.controller.toggleEnabled();
     ASSERT_TRUE(engine.controller.isListening());
@@ -65,8 +65,7 @@ TEST(EdgePointerLockOnLinuxTouchpadsTest, TheFirstFrameHalfASecondAfterTheLastSt
     EXPECT_TRUE(node->grabbed);
     // No frame comes while the finger is still: the time alone ends nothing.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return engine.clock.uptime() - lock.lastContactTime() >= EdgePointerLock::kHoldWindow + 0.1; },
-        5'000));
+        [&] { return engine.clock.uptime() - lock.lastContactTime() >= EdgePointerLock::kHoldWindow + 0.1; }, 5'000));
     ASSERT_TRUE(lock.isOn());
     EXPECT_TRUE(node->grabbed);
 

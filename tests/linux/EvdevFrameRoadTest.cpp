@@ -1,5 +1,6 @@
 #include "platform/evdev/EvemuReader.h"
 #include "replay/Replay.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingBuilder.h"
 #include "support/UmockdevInput.h"
@@ -82,6 +83,58 @@ INSTANTIATE_TEST_SUITE_P(Recordings, EvdevFrameRoadTest,
                          ::testing::Values("CyPS2_Cypress_Trackpad.two_finger_tap",
                                            "CyPS2_Cypress_Trackpad.three_finger_tap",
                                            "CyPS2_Cypress_Trackpad.two_finger_press"));
+
+// A mock whose buffer was full took only part of a packet (80 of its 144
+// bytes, the fourth event cut short), so the read of it fails, as it did in
+// a long run on a mocked touchpad. The node is opened again, and the next
+// gesture acts.
+TEST(EvdevReadErrorTest, AfterAShortWriteOnTheNodeTheNextGestureActs) {
+    if (!UmockdevInput::available()) GTEST_SKIP() << "umockdev's preload library is not loaded";
+    const evdev::Recording session = recording("CyPS2_Cypress_Trackpad.three_finger_tap");
+    UmockdevInput devices;
+    const QByteArray pad = devices.addDevice(session.device, kTouchpad);
+    ASSERT_FALSE(pad.isEmpty());
+    LiveEngine engine;
+    GestureRule rule;
+    rule.gesture = GestureDescriptor{GestureDescriptor::Kind::tap, 3, GestureDescriptor::Direction::right, 1};
+    rule.action = GestureAction::newTab;
+    engine.settings.setRules({rule});
+    engine.trust.setTrusted(true);
+    engine.frontmost.setBundleIdentifier(QStringLiteral("org.example.browser"));
+    LogCapture log;
+    engine.controller.toggleEnabled();
+    ASSERT_TRUE(engine.controller.isListening());
+
+    std::vector<input_event> packet(6);
+    const std::uint16_t codes[] = {ABS_MT_SLOT, ABS_MT_TRACKING_ID, ABS_MT_POSITION_X, ABS_MT_POSITION_Y, BTN_TOUCH};
+    for (std::size_t i = 0; i < 5; ++i) {
+        packet[i].type = i == 4 ? EV_KEY : EV_ABS;
+        packet[i].code = codes[i];
+        packet[i].value = 1;
+    }
+    packet[5].type = EV_SYN;
+    packet[5].code = SYN_REPORT;
+    const QByteArray whole(reinterpret_cast<const char*>(packet.data()), qsizetype(packet.size() * sizeof(input_event)));
+    ASSERT_TRUE(devices.writeBytes(pad, whole.left(80)));
+    const auto readingAgain = [&] {
+        for (const QString& line : log.texts("glidra.input", QtInfoMsg)) {
+            if (line.startsWith(QStringLiteral("reading %1 (").arg(QString::fromLatin1(pad))) &&
+                line.endsWith(QStringLiteral(") again"))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(readingAgain, 10'000))
+        << log.texts("glidra.input", QtWarningMsg).join(u'\n').toStdString();
+
+    ASSERT_TRUE(devices.replay(pad, session.events));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.system.poster.posted().empty(); }, 10'000))
+        << engine.gestures.size() << " gestures, no action";
+    ASSERT_EQ(engine.gestures.size(), 1u);
+    EXPECT_EQ(engine.gestures[0].kind, GestureDescriptor::Kind::tap);
+    EXPECT_EQ(engine.gestures[0].fingers, 3);
+}
 
 TEST(EvdevSlotTableTest, AFingerThatLandsWhereItsSlotWasLeftIsPlacedFromWhatTheKernelHeldAtOpen) {
     if (!UmockdevInput::available()) GTEST_SKIP() << "umockdev's preload library is not loaded";

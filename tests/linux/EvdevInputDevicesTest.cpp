@@ -149,10 +149,7 @@ TEST_F(EvdevInputDevicesTest, TheKeyboardStateCountsTheUsersKeysAndNeverOurVirtu
     EvdevInputHub hub;
     EvdevKeyboardState keyboard(hub);
     EXPECT_EQ(keyboard.combinedFlags(), key_codes::kShiftFlag);
-    EXPECT_TRUE(keyboard.isKeyDown(56));
-    EXPECT_TRUE(keyboard.isKeyDown(0));
-    EXPECT_FALSE(keyboard.isKeyDown(58));
-    EXPECT_FALSE(keyboard.isKeyDown(48));
+    EXPECT_EQ(keyboard.heldModifiers(), key_codes::kShiftFlag) << "the Alt held is our own device's";
 }
 
 TEST_F(EvdevInputDevicesTest, TheWatchdogLetsEveryGrabGoWhenTheMainLoopStopsAnswering) {
@@ -206,9 +203,10 @@ TEST_F(EvdevInputDevicesTest, AGrabWaitsForHeldKeysToRiseAndItsReleaseForTheFing
 }
 
 // A device that breaks in the middle of a read (here: the node hands out
-// part of an event) is closed and no longer polled, though udev still lists
-// it; the next lease opens it again.
-TEST_F(EvdevInputDevicesTest, ADeviceFailingInTheMiddleOfAReadIsClosedUntilAskedForAgain) {
+// part of an event, as a mock's short write does) is not given up: udev
+// still lists it and its node is there, so it is opened again after a pause,
+// and says so, without a new lease.
+TEST_F(EvdevInputDevicesTest, ADeviceFailingInTheMiddleOfAReadIsOpenedAgainAfterAPause) {
     const QByteArray pad = devices->addDevice(touchpad(), kTouchpad);
     EvdevInputHub hub;
     std::atomic<int> sunk = 0;
@@ -216,6 +214,8 @@ TEST_F(EvdevInputDevicesTest, ADeviceFailingInTheMiddleOfAReadIsClosedUntilAsked
     LogCapture log;
     auto lease = hub.acquire(unsigned(InputDeviceClass::touchpad));
     ASSERT_EQ(hub.openNodes(InputDeviceClass::touchpad).size(), 1u);
+    const auto node = hub.openNodes(InputDeviceClass::touchpad).front();
+    const std::uint64_t opened = node->openCount;
 
     // A whole event of a packet, then five bytes of the next.
     input_event half{};
@@ -225,16 +225,17 @@ TEST_F(EvdevInputDevicesTest, ADeviceFailingInTheMiddleOfAReadIsClosedUntilAsked
     QByteArray broken(reinterpret_cast<const char*>(&half), sizeof(half));
     broken.append("\x03\x00\x35\x00\x00", 5);
     ASSERT_TRUE(devices->writeBytes(pad, broken));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hub.openNodes(InputDeviceClass::touchpad).empty(); }, 5'000));
-    EXPECT_EQ(hub.presentNodes(InputDeviceClass::touchpad).size(), 1u);
-    EXPECT_TRUE(log.texts("glidra.input", QtInfoMsg)
-                    .contains(QStringLiteral("stopped reading %1 (Mock Touchpad): the device is gone or cannot be read")
-                                  .arg(QString::fromLatin1(pad))))
-        << log.texts("glidra.input", QtInfoMsg).join(u'\n').toStdString();
+    const QString failed = QStringLiteral("reading %1 (Mock Touchpad) failed: Invalid argument; opening it again in 100 ms")
+                               .arg(QString::fromLatin1(pad));
+    const QString again = QStringLiteral("reading %1 (Mock Touchpad) again").arg(QString::fromLatin1(pad));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.texts("glidra.input", QtWarningMsg).contains(failed); }, 5'000))
+        << log.texts("glidra.input", QtDebugMsg).join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.texts("glidra.input", QtInfoMsg).contains(again); }, 5'000))
+        << log.texts("glidra.input", QtDebugMsg).join(u'\n').toStdString();
+    EXPECT_EQ(hub.openNodes(InputDeviceClass::touchpad).size(), 1u);
+    EXPECT_EQ(node->openCount, opened + 1) << "the same node, opened once more";
 
-    // Asked for again: open, and its frames come.
-    const auto again = hub.acquire(unsigned(InputDeviceClass::touchpad));
-    ASSERT_EQ(hub.openNodes(InputDeviceClass::touchpad).size(), 1u);
+    // Its frames come again.
     ASSERT_TRUE(devices->write(pad, touch()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return sunk == 2; }, 5'000)) << sunk;
 }

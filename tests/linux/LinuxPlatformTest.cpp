@@ -42,8 +42,12 @@ TEST(LinuxPlatformTest, WithoutDevicesOrServicesEveryAdapterReportsItsOwnFailure
                                     : QDBusConnection(QString());
     {
         LinuxPlatform platform(isolated(bus));
-        MultitouchBridge bridge(platform.multitouchFramework, platform.displayBrightness, platform.clock);
-        EXPECT_FALSE(bridge.start([](void*, const TouchPoint*, std::int32_t, std::uint64_t, double) {}, 1));
+        MultitouchBridge bridge(platform.multitouchFramework, platform.displayBrightness, platform.clock,
+                                platform.input.inbox());
+        struct : TouchFrameSink {
+            void receiveTouches(MultitouchDevice, const std::vector<TouchPoint>&, double) override {}
+        } nowhere;
+        EXPECT_FALSE(bridge.start(nowhere));
         EXPECT_EQ(platform.multitouchDevices.anyDevicePresent(), false);
         EXPECT_FALSE(platform.inputAccess.isProcessTrusted());
         EXPECT_FALSE(platform.eventPoster.privateEventSource());
@@ -54,8 +58,7 @@ TEST(LinuxPlatformTest, WithoutDevicesOrServicesEveryAdapterReportsItsOwnFailure
         EXPECT_EQ(platform.keyboardState.combinedFlags(), 0u);
         EXPECT_EQ(platform.pointerPosition.position(), std::nullopt);
         EXPECT_FALSE(platform.pointerControl.holdMotion(nullptr));
-        float level = 0;
-        EXPECT_FALSE(bridge.stepBuiltInBrightness(&level, 0.1f));
+        EXPECT_EQ(bridge.stepBuiltInBrightness(0.1f), std::nullopt);
         EXPECT_FALSE(platform.systemEvents.holdsInhibitor());
         EXPECT_EQ(platform.frontmostApplication.bundleIdentifier(), std::nullopt);
         EXPECT_EQ(platform.frontmostApplication.processIdentifier(), std::nullopt);
@@ -64,7 +67,7 @@ TEST(LinuxPlatformTest, WithoutDevicesOrServicesEveryAdapterReportsItsOwnFailure
         const auto keyboards = waitForResult(platform.keyboardBacklight.keyboards());
         ASSERT_TRUE(keyboards) << "no answer in time";
         EXPECT_EQ(*keyboards, std::nullopt);
-        EXPECT_EQ(platform.audioDevices.defaultDevice(AudioScope::output), std::nullopt);
+        EXPECT_EQ(platform.audioDevices.defaultDevice(AudioDeviceKind::sink), std::nullopt);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("platform-test"));
 }

@@ -47,10 +47,7 @@ struct LiveEngine {
                   ActionDispatcher::Executors{executors, executors, executors, executors}),
           controller(environment(held, recovery)) {
         executors.attachController(controller);
-        previousBridge = MultitouchBridge::shared();
-        MultitouchBridge::setShared(&bridge);
-        previousController = TrackpadController::shared();
-        TrackpadController::setShared(&controller);
+        controller.attachBridge(bridge);
         QObject::connect(&controller, &TrackpadController::gestureRecognized, &controller,
                          [this](const GestureDescriptor& gesture) { gestures.push_back(gesture); });
     }
@@ -65,7 +62,7 @@ struct LiveEngine {
         if (recovery == Recovery::devices) {
             made.makeListenerRecovery = [this](TrackpadController& built) -> std::unique_ptr<ListenerRecoveryService> {
                 return TrackpadListenerRecovery::forController(
-                    built, {clock, scheduler, systemEvents, mouseButtons, pointerPosition, touchpads});
+                    built, {clock, scheduler, systemEvents, mouseButtons, pointerPosition, touchpads, bridge});
             };
         }
         return made;
@@ -73,8 +70,6 @@ struct LiveEngine {
 
     ~LiveEngine() {
         if (controller.isEnabled()) controller.toggleEnabled();
-        TrackpadController::setShared(previousController);
-        MultitouchBridge::setShared(previousBridge);
     }
 
     linux_platform::SystemClock clock;
@@ -86,7 +81,7 @@ struct LiveEngine {
     linux_platform::EvdevMouseButtonMonitor mouseButtons{hub};
     linux_platform::EvdevPointerControl touchpadPointer{hub};
     sim::SimDisplayBrightness displays;
-    MultitouchBridge bridge{framework, displays, clock};
+    MultitouchBridge bridge{framework, displays, clock, hub.inbox()};
     sim::SimUserDefaults defaults;
     ControlSettings settings{defaults};
     sim::SimFrontmostApplication frontmost;
@@ -101,8 +96,6 @@ struct LiveEngine {
     TrackpadController controller;
 
     std::vector<GestureDescriptor> gestures;
-    MultitouchBridge* previousBridge = nullptr;
-    TrackpadController* previousController = nullptr;
 };
 
 }  // namespace glidra::test

@@ -25,7 +25,8 @@ using test::PrivatePulseAudio;
 using test::SoundServer;
 using test::SoundWriteShim;
 
-const AudioAddress kSourceMute{AudioControl::mute, AudioScope::input, 0};
+constexpr auto kSink = AudioDeviceKind::sink;
+constexpr auto kSource = AudioDeviceKind::source;
 
 constexpr int kWaitMs = 10000;
 
@@ -60,18 +61,26 @@ protected:
     // it did not come to that.
     AudioDeviceId unmutedSource() {
         if (!pulse->pactl({QStringLiteral("set-source-mute"), QStringLiteral("glidra_in"), QStringLiteral("0")}) ||
-            !waitForValue(AudioScope::input, AudioControl::mute, 0.0f)) {
+            !waitForMute(kSource, false)) {
             return 0;
         }
-        return devices->defaultDevice(AudioScope::input).value_or(0);
+        return devices->defaultDevice(kSource).value_or(0);
     }
 
     // Waits for the adapter's copy to catch up with a change made outside.
-    bool waitForValue(AudioScope scope, AudioControl control, float expected) {
+    bool waitForMute(AudioDeviceKind kind, bool expected) {
         return QTest::qWaitFor(
             [&] {
-                const auto device = devices->defaultDevice(scope);
-                return device && devices->value(*device, {control, scope, 0}) == expected;
+                const auto device = devices->defaultDevice(kind);
+                return device && devices->isMuted(*device, kind) == expected;
+            },
+            kWaitMs);
+    }
+    bool waitForVolume(AudioDeviceKind kind, float expected) {
+        return QTest::qWaitFor(
+            [&] {
+                const auto device = devices->defaultDevice(kind);
+                return device && devices->volume(*device, kind) == expected;
             },
             kWaitMs);
     }
@@ -80,23 +89,22 @@ protected:
     std::unique_ptr<PulseAudioDevices> devices;
 };
 
+// The sink's volume is its loudest channel's, and a step keeps the balance.
 TEST_P(PulseAudioDevicesTest, VolumeStepsAndMuteReachTheDefaultSink) {
-    ASSERT_TRUE(
-        pulse->pactl({QStringLiteral("set-sink-volume"), QStringLiteral("glidra_out"), QStringLiteral("32768")}));
+    ASSERT_TRUE(pulse->pactl({QStringLiteral("set-sink-volume"), QStringLiteral("glidra_out"), QStringLiteral("16384"),
+                              QStringLiteral("32768")}));
     ASSERT_TRUE(pulse->pactl({QStringLiteral("set-sink-mute"), QStringLiteral("glidra_out"), QStringLiteral("0")}));
-    ASSERT_TRUE(waitForValue(AudioScope::output, AudioControl::volume, 0.5f));
-    const AudioDeviceId sink = *devices->defaultDevice(AudioScope::output);
+    ASSERT_TRUE(waitForVolume(kSink, 0.5f));
+    const AudioDeviceId sink = *devices->defaultDevice(kSink);
     EXPECT_NE(sink, 0u);
-    EXPECT_EQ(devices->isSettable(sink, {AudioControl::volume, AudioScope::output, 2}), true);
-    EXPECT_EQ(devices->isSettable(sink, {AudioControl::mute, AudioScope::output, 1}), false);
-    EXPECT_EQ(devices->value(sink, {AudioControl::volume, AudioScope::output, 1}), 0.5f);
+    EXPECT_EQ(devices->isMuted(sink, kSink), false);
 
     SystemVolume volume(*devices);
     EXPECT_EQ(volume.adjustOutput(0.125f), 0.625f);
     EXPECT_EQ(volume.adjustOutput(0.125f), 0.75f) << "a quick second step builds on the first";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return pulse->volumes("sink", "glidra_out") == std::vector<int>{49152, 49152};
+            return pulse->volumes("sink", "glidra_out") == std::vector<int>{24576, 49152};
         },
         kWaitMs));
 
@@ -107,9 +115,33 @@ TEST_P(PulseAudioDevicesTest, VolumeStepsAndMuteReachTheDefaultSink) {
         << "a level above zero unmutes";
 }
 
+// A slide sends a step per frame; each step, once the one before is
+// answered, is one write of the sink's volume and none of its mute.
+TEST_P(PulseAudioDevicesTest, EachVolumeStepOnAPlayingSinkIsOneWrite) {
+    ASSERT_TRUE(
+        pulse->pactl({QStringLiteral("set-sink-volume"), QStringLiteral("glidra_out"), QStringLiteral("16384")}));
+    ASSERT_TRUE(pulse->pactl({QStringLiteral("set-sink-mute"), QStringLiteral("glidra_out"), QStringLiteral("0")}));
+    ASSERT_TRUE(waitForVolume(kSink, 0.25f));
+    ASSERT_TRUE(waitForMute(kSink, false));
+
+    SystemVolume volume(*devices);
+    const SoundWriteShim writes;
+    for (int step = 1; step <= 10; ++step) {
+        EXPECT_EQ(volume.adjustOutput(0.0625f), 0.25f + 0.0625f * float(step));
+        ASSERT_EQ(test::waitForResult(devices->writesSettled(), kWaitMs), true);
+    }
+    EXPECT_EQ(writes.sentVolumes(), 10);
+    EXPECT_EQ(writes.sentMutes(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return pulse->volumes("sink", "glidra_out") == std::vector<int>{57344, 57344};
+        },
+        kWaitMs));
+}
+
 TEST_P(PulseAudioDevicesTest, TheMicrophoneIsMutedWatchedAndRestored) {
     ASSERT_TRUE(pulse->pactl({QStringLiteral("set-source-mute"), QStringLiteral("glidra_in"), QStringLiteral("0")}));
-    ASSERT_TRUE(waitForValue(AudioScope::input, AudioControl::mute, 0.0f));
+    ASSERT_TRUE(waitForMute(kSource, false));
 
     test::SimTime time;
     MicrophoneMuteController microphone(*devices, time.scheduler);
@@ -119,13 +151,13 @@ TEST_P(PulseAudioDevicesTest, TheMicrophoneIsMutedWatchedAndRestored) {
 
     // The user unmutes it with another program.
     ASSERT_TRUE(pulse->pactl({QStringLiteral("set-source-mute"), QStringLiteral("glidra_in"), QStringLiteral("0")}));
-    ASSERT_TRUE(waitForValue(AudioScope::input, AudioControl::mute, 0.0f));
+    ASSERT_TRUE(waitForMute(kSource, false));
     time.advanceBy(MicrophoneMuteController::kMonitorInterval);
     EXPECT_FALSE(microphone.isMuted());
     EXPECT_TRUE(microphone.isActive());
 
     ASSERT_TRUE(pulse->pactl({QStringLiteral("set-source-mute"), QStringLiteral("glidra_in"), QStringLiteral("1")}));
-    ASSERT_TRUE(waitForValue(AudioScope::input, AudioControl::mute, 1.0f));
+    ASSERT_TRUE(waitForMute(kSource, true));
     EXPECT_EQ(microphone.restore().kind, HUDNotice::Kind::success);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->muted("source", "glidra_in") == false; }, kWaitMs));
 }
@@ -134,12 +166,12 @@ TEST_P(PulseAudioDevicesTest, TheMicrophoneIsMutedWatchedAndRestored) {
 // it: the settled answer comes once the server does, and not before.
 TEST_P(PulseAudioDevicesTest, AWriteIsSettledOnlyOnceTheServerHasIt) {
     ASSERT_TRUE(pulse->pactl({QStringLiteral("set-source-mute"), QStringLiteral("glidra_in"), QStringLiteral("0")}));
-    ASSERT_TRUE(waitForValue(AudioScope::input, AudioControl::mute, 0.0f));
-    const AudioDeviceId source = *devices->defaultDevice(AudioScope::input);
+    ASSERT_TRUE(waitForMute(kSource, false));
+    const AudioDeviceId source = *devices->defaultDevice(kSource);
 
     EXPECT_EQ(test::waitForResult(devices->writesSettled(), kWaitMs), true) << "nothing outstanding";
-    for (const float muted : {1.0f, 0.0f, 1.0f}) {
-        ASSERT_TRUE(devices->setValue(source, {AudioControl::mute, AudioScope::input, 0}, muted));
+    for (const bool muted : {true, false, true}) {
+        ASSERT_TRUE(devices->setMuted(source, kSource, muted));
     }
     auto settled = test::resultOf(devices->writesSettled());
     EXPECT_FALSE(settled->has_value()) << "the server has not answered yet";
@@ -157,8 +189,8 @@ TEST_P(PulseAudioDevicesTest, StepsWhileAWriteIsOnItsWayReachTheServerAsOneMoreW
     ASSERT_NE(source, 0u);
     const SoundWriteShim writes;
     // No answer can come between them: the event loop does not run.
-    for (const float muted : {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}) {
-        ASSERT_TRUE(devices->setValue(source, kSourceMute, muted));
+    for (const bool muted : {true, false, true, false, true, false}) {
+        ASSERT_TRUE(devices->setMuted(source, kSource, muted));
     }
     EXPECT_EQ(test::waitForResult(devices->writesSettled(), kWaitMs), true);
     EXPECT_EQ(writes.sent(), 2);
@@ -174,8 +206,8 @@ TEST_P(PulseAudioDevicesTest, OneWriteOfAControlIsOnItsWayAtATimeAndTheWaitCover
     const AudioDeviceId source = unmutedSource();
     ASSERT_NE(source, 0u);
     SoundWriteShim writes(SoundWriteShim::Mode::hold);
-    ASSERT_TRUE(devices->setValue(source, kSourceMute, 1.0f));
-    ASSERT_TRUE(devices->setValue(source, kSourceMute, 0.0f));
+    ASSERT_TRUE(devices->setMuted(source, kSource, true));
+    ASSERT_TRUE(devices->setMuted(source, kSource, false));
     EXPECT_EQ(writes.held(), 1u) << "the second waits for the first's answer";
     auto settled = test::resultOf(devices->writesSettled());
     writes.sendNewestFirst();
@@ -190,7 +222,7 @@ TEST_P(PulseAudioDevicesTest, OneWriteOfAControlIsOnItsWayAtATimeAndTheWaitCover
     EXPECT_EQ(writes.sent(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->muted("source", "glidra_in") == false; }, kWaitMs));
     // The server's own report, once every write is answered, is the copy.
-    EXPECT_TRUE(waitForValue(AudioScope::input, AudioControl::mute, 0.0f));
+    EXPECT_TRUE(waitForMute(kSource, false));
 }
 
 // A write the server refuses (its device went the moment before) settles as
@@ -213,8 +245,7 @@ TEST_P(PulseAudioDevicesTest, AWriteTheServerRefusesSettlesAsRefused) {
     ASSERT_TRUE(index);
     // The adapter's ids are the server's indexes plus one.
     const AudioDeviceId gone = *index + 1;
-    const AudioAddress mute{AudioControl::mute, AudioScope::output, 0};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return devices->isSettable(gone, mute) == true; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices->isMuted(gone, kSink).has_value(); }, kWaitMs));
 
     // Gone before the adapter's event loop runs again: it still has the sink.
     ASSERT_TRUE(pulse->pactl({QStringLiteral("unload-module"), module->trimmed()}));
@@ -223,7 +254,7 @@ TEST_P(PulseAudioDevicesTest, AWriteTheServerRefusesSettlesAsRefused) {
     while (indexOf() && waited.elapsed() < kWaitMs) {
     }
     ASSERT_FALSE(indexOf()) << "the sink stayed";
-    ASSERT_TRUE(devices->setValue(gone, mute, 1.0f));
+    ASSERT_TRUE(devices->setMuted(gone, kSink, true));
     EXPECT_EQ(test::waitForResult(devices->writesSettled(), kWaitMs), false);
 }
 
@@ -234,11 +265,11 @@ TEST_P(PulseAudioDevicesTest, AWriteThatCannotBeSentLeavesTheValueAsItWas) {
     ASSERT_NE(source, 0u);
     SoundWriteShim writes;
     writes.failNextCall();
-    EXPECT_FALSE(devices->setValue(source, kSourceMute, 1.0f));
-    EXPECT_EQ(devices->value(source, kSourceMute), 0.0f);
+    EXPECT_FALSE(devices->setMuted(source, kSource, true));
+    EXPECT_EQ(devices->isMuted(source, kSource), false);
     EXPECT_EQ(test::waitForResult(devices->writesSettled(), kWaitMs), true) << "nothing is on its way";
     // The next one goes.
-    ASSERT_TRUE(devices->setValue(source, kSourceMute, 1.0f));
+    ASSERT_TRUE(devices->setMuted(source, kSource, true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->muted("source", "glidra_in") == true; }, kWaitMs));
     EXPECT_EQ(writes.sent(), 1);
 }
@@ -248,8 +279,8 @@ TEST_P(PulseAudioDevicesTest, AServerThatGoesAwayLeavesTheWaitUnsettled) {
     ASSERT_TRUE(own->isRunning()) << own->error().toStdString();
     PulseAudioDevices adapter(own->server(), nullptr, 60000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return adapter.isReady(); }, kWaitMs));
-    const AudioDeviceId sink = *adapter.defaultDevice(AudioScope::output);
-    ASSERT_TRUE(adapter.setValue(sink, {AudioControl::mute, AudioScope::output, 0}, 1.0f));
+    const AudioDeviceId sink = *adapter.defaultDevice(kSink);
+    ASSERT_TRUE(adapter.setMuted(sink, kSink, true));
     auto settled = test::resultOf(adapter.writesSettled());
     // Stopped before the adapter's event loop has sent the write.
     own.reset();
@@ -295,7 +326,7 @@ TEST(PulseAudioDevicesAbsentTest, NoServerMeansEveryControlFails) {
     PulseAudioDevices devices(QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("no-such-socket")));
     QCoreApplication::processEvents();
     EXPECT_FALSE(devices.isReady());
-    EXPECT_EQ(devices.defaultDevice(AudioScope::output), std::nullopt);
+    EXPECT_EQ(devices.defaultDevice(kSink), std::nullopt);
     EXPECT_EQ(SystemVolume(devices).adjustOutput(0.1f), std::nullopt);
     EXPECT_EQ(SystemVolume(devices).toggleOutputMute(), SystemVolume::MuteToggle::failed);
     test::SimTime time;

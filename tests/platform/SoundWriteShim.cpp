@@ -37,6 +37,7 @@ struct Write {
 struct Shim {
     SoundWriteShim::Mode mode = SoundWriteShim::Mode::count;
     int sent = 0;
+    int sentVolumes = 0;
     bool failNext = false;
     std::vector<Write> held;
 };
@@ -62,6 +63,15 @@ pa_operation* send(const Write& write) {
     return nullptr;
 }
 
+bool isVolume(const Write& write) {
+    return write.call == Write::Call::sinkVolume || write.call == Write::Call::sourceVolume;
+}
+
+void count(const Write& write) {
+    ++active->sent;
+    if (isVolume(write)) ++active->sentVolumes;
+}
+
 void sendHeld(bool newestFirst) {
     if (!active) return;
     std::vector<Write> held = std::exchange(active->held, {});
@@ -69,7 +79,7 @@ void sendHeld(bool newestFirst) {
     for (const Write& write : held) {
         if (pa_operation* operation = send(write)) {
             pa_operation_unref(operation);
-            ++active->sent;
+            count(write);
         }
     }
 }
@@ -81,7 +91,7 @@ pa_operation* intercept(const Write& write) {
     if (std::exchange(active->failNext, false)) return nullptr;
     if (active->mode == SoundWriteShim::Mode::count) {
         pa_operation* operation = send(write);
-        if (operation) ++active->sent;
+        if (operation) count(write);
         return operation;
     }
     active->held.push_back(write);
@@ -92,7 +102,7 @@ pa_operation* intercept(const Write& write) {
 
 }  // namespace
 
-SoundWriteShim::SoundWriteShim(Mode mode) { active = new Shim{mode, 0, false, {}}; }
+SoundWriteShim::SoundWriteShim(Mode mode) { active = new Shim{mode, 0, 0, false, {}}; }
 
 SoundWriteShim::~SoundWriteShim() {
     sendHeld(false);
@@ -101,6 +111,10 @@ SoundWriteShim::~SoundWriteShim() {
 }
 
 int SoundWriteShim::sent() const { return active->sent; }
+
+int SoundWriteShim::sentVolumes() const { return active->sentVolumes; }
+
+int SoundWriteShim::sentMutes() const { return active->sent - active->sentVolumes; }
 
 std::size_t SoundWriteShim::held() const { return active->held.size(); }
 

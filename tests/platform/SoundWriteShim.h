@@ -23,8 +23,11 @@ public:
     SoundWriteShim(const SoundWriteShim&) = delete;
     SoundWriteShim& operator=(const SoundWriteShim&) = delete;
 
-    // Writes that reached the server.
+    // Writes that reached the server: all of them, and those of volumes and
+    // of mutes.
     int sent() const;
+    int sentVolumes() const;
+    int sentMutes() const;
     // Writes held back now.
     std::size_t held() const;
     // Sends the writes held now, the newest or the oldest first.

@@ -257,15 +257,6 @@ TEST(ControlSettings, TheBackupFlagNotifiesOnChangeAndIsNeverWritten) {
     EXPECT_TRUE(defaults.writtenKeys().isEmpty());
 }
 
-TEST(ControlSettings, TheSharedInstanceIsTheRegisteredOne) {
-    sim::SimUserDefaults defaults;
-    ControlSettings settings(defaults);
-    ControlSettings::setShared(&settings);
-    EXPECT_EQ(&ControlSettings::shared(), &settings);
-    EXPECT_EQ(&ControlSettings::shared().defaults(), &defaults);
-    ControlSettings::setShared(nullptr);
-}
-
 TEST(ControlSettings, EverySettingSurvivesARestartThroughTheSettingsFile) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

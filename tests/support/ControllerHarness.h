@@ -3,6 +3,7 @@
 // A trackpad controller on the sim platform with recording fakes for the
 // pieces it drives but does not implement.
 
+#include "common/MainThreadInbox.h"
 #include "platform/sim/SimFrontmostApplication.h"
 #include "platform/sim/SimInputAccess.h"
 #include "platform/sim/SimKeyEventMonitor.h"
@@ -184,6 +185,8 @@ private:
 struct ControllerHarness {
     CallLog log;
     SimTime time;
+    // What a bridge a test builds queues its frames in.
+    MainThreadInbox inbox;
     sim::SimUserDefaults defaults;
     ControlSettings settings{defaults};
     sim::SimKeyboardState keyboard;

@@ -56,7 +56,7 @@ struct UiHarness {
     TrackpadController& controller = *rig.h.controller;
     sim::SimMultitouchFramework framework;
     sim::SimDisplayBrightness displays;
-    MultitouchBridge bridge{framework, displays, rig.h.time.clock};
+    MultitouchBridge bridge{framework, displays, rig.h.time.clock, rig.h.inbox};
     sim::SimWorkspace workspace;
     sim::SimLoginItems loginItems;
     sim::SimUpdaters updaters;
@@ -131,12 +131,9 @@ struct UiHarness {
         controller.setEnabled(false);
         controller.setListening(false);
         rig.h.inputAccess.setTrusted(false);
-        MultitouchBridge::setShared(&bridge);
-        TrackpadController::setShared(&controller);
+        controller.attachBridge(bridge);
     }
     ~UiHarness() {
-        MultitouchBridge::setShared(nullptr);
-        TrackpadController::setShared(nullptr);
         flushDeletes();
     }
 

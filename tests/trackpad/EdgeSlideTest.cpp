@@ -59,7 +59,7 @@ protected:
 
 // --- levels --------------------------------------------------------------------------
 
-TEST_F(EdgeSlideTest, TheRightEdgeMovesTheVolumeWithTheLevelOnTheHUDAndFinerWithOption) {
+TEST_F(EdgeSlideTest, TheRightEdgeMovesTheVolumeWithTheLevelOnTheHUDAndFinerWithAlt) {
     play(rightEdgeSlide(1.0, 0.2f));
     const float plain = volume() - 0.5f;
     const QStringList hud = take(QStringLiteral("hud."));
@@ -69,7 +69,7 @@ TEST_F(EdgeSlideTest, TheRightEdgeMovesTheVolumeWithTheLevelOnTheHUDAndFinerWith
     EXPECT_EQ(c.status(), QStringLiteral("音量 %1%").arg(int(volume() * 100)));
 
     h.executors.outputVolume = 0.5f;
-    h.keyboard.press(61);  // the right Alt key
+    h.keyboard.hold(modifier_flag::option);
     play(rightEdgeSlide(2.0, 0.2f));
     EXPECT_NEAR(volume() - 0.5f, 0.3f * plain, 1e-4);
 
@@ -98,8 +98,8 @@ TEST_F(EdgeSlideTest, TheLeftEdgeMovesTheBuiltInDisplaysBrightness) {
     sim::SimMultitouchFramework framework;
     sim::SimDisplayBrightness displays;
     displays.addDisplay(1, sim::SimDisplayBrightness::Display{});
-    MultitouchBridge bridge{framework, displays, h.time.clock};
-    MultitouchBridge::setShared(&bridge);
+    MultitouchBridge bridge{framework, displays, h.time.clock, h.inbox};
+    c.attachBridge(bridge);
     h.settings.setLocksPointerDuringEdgeAdjustments(true);
     play(frames().touch(1, 0.02f, 0.5f).at(1.0).moveTo(1, 0.02f, 0.3f).over(1.2, 20));
     const float level = *displays.display(1).level;
@@ -108,7 +108,6 @@ TEST_F(EdgeSlideTest, TheLeftEdgeMovesTheBuiltInDisplaysBrightness) {
     EXPECT_EQ(h.log.calls.back(), QStringLiteral("hud.showAdjustment(0,%1)").arg(double(level)));
     EXPECT_TRUE(held());
     play(frames().up(1.3));
-    MultitouchBridge::setShared(nullptr);
 }
 
 TEST_F(EdgeSlideTest, PracticeShowsTheSlideAndAdjustsNothing) {
@@ -128,7 +127,7 @@ TEST_F(EdgeSlideTest, AContinuousRuleAdjustsWhileItsFingersMoveAndIsNotAlsoAGest
     const QStringList steps = take(QStringLiteral("adjustOutputVolume"));
     EXPECT_GT(steps.size(), 3) << "step by step while moving";
     EXPECT_FALSE(steps.contains(QStringLiteral("adjustOutputVolume(0.06)"))) << "the recognised swipe is dropped";
-    EXPECT_TRUE(c.deviceState().continuousClaimed.empty()) << "cleared at the lift";
+    EXPECT_FALSE(c.session(kPad)->claims().continuous) << "cleared at the lift";
 
     play(swipeAt(2.0, 3, 0, -0.2f, 0.3f, 0.6f));
     const QStringList backlight = take(QStringLiteral("adjustKeyboardBacklight"));
@@ -139,20 +138,28 @@ TEST_F(EdgeSlideTest, AContinuousRuleAdjustsWhileItsFingersMoveAndIsNotAlsoAGest
 
 // --- one-shot bindings and claims --------------------------------------------------------
 
+// The distance is the finger's, whatever the sensitivity.
 TEST_F(EdgeSlideTest, AOneShotBindingRunsOnceWhenTheSlideReachesItsDistance) {
     bind(GestureTrigger::rightUp, A::nextTab, 30);
-    const auto slide = rightEdgeSlide(1.0, 0.7f).build();
-    // 0.01 per frame; the first step reported carries the travel from where
-    // the finger landed.
-    const auto upTo = [&](float travel) { return slide.begin() + 1 + int(travel / 0.01f + 0.5f); };
-    play({slide.begin(), upTo(0.29f)});
-    EXPECT_TRUE(dispatched().empty());
-    play({upTo(0.29f), upTo(0.3f)});
-    EXPECT_EQ(ranActions(), std::vector{A::nextTab});
-    play({upTo(0.3f), slide.end()});
-    EXPECT_EQ(ranActions(), std::vector{A::nextTab}) << "once per touch";
+    double t = 1.0;
+    for (const double sensitivity : {1.5, 0.5, 3.0}) {
+        SCOPED_TRACE(sensitivity);
+        h.settings.setSensitivity(sensitivity);
+        clearDispatched();
+        const auto slide = rightEdgeSlide(t, 0.7f).build();
+        t += 2;
+        // 0.01 per frame; the first step reported carries the travel from
+        // where the finger landed.
+        const auto upTo = [&](float travel) { return slide.begin() + 1 + int(travel / 0.01f + 0.5f); };
+        play({slide.begin(), upTo(0.29f)});
+        EXPECT_TRUE(dispatched().empty());
+        play({upTo(0.29f), upTo(0.3f)});
+        EXPECT_EQ(ranActions(), std::vector{A::nextTab});
+        play({upTo(0.3f), slide.end()});
+        EXPECT_EQ(ranActions(), std::vector{A::nextTab}) << "once per touch";
+    }
 
-    play(rightEdgeSlide(3.0, 0.5f));
+    play(rightEdgeSlide(t, 0.5f));
     EXPECT_EQ(ranActions(), (std::vector{A::nextTab, A::nextTab})) << "a new touch re-arms it";
 }
 
@@ -178,7 +185,7 @@ TEST_F(EdgeSlideTest, ASlideOnABoundEdgeIsNotAlsoAGesture) {
     bind(GestureTrigger::rightUp, A::none);
     play(rightEdgeSlide(2.0, 0.3f));
     EXPECT_EQ(ranActions(), std::vector{A::copy});
-    EXPECT_TRUE(c.deviceState().actionDistanceGates.empty());
+    EXPECT_FALSE(c.session(kPad)->actionDistanceGate);
 }
 
 TEST_F(EdgeSlideTest, ActivationDistanceFollowsTheLevelAndTheShortestOneShotBinding) {

@@ -2,6 +2,9 @@
 // handler's gates and bookkeeping in their order, pressure, force presses,
 // physical clicks and the tap that waits for a further tap.
 
+#include "bridge/MultitouchBridge.h"
+#include "platform/sim/SimDisplayBrightness.h"
+#include "platform/sim/SimMultitouchFramework.h"
 #include "trackpad/FramePathFixture.h"
 #include "trackpad/GestureActivityPresenter.h"
 #include "trackpad/TrackpadClickMonitor.h"
@@ -9,6 +12,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <thread>
 
@@ -25,8 +29,6 @@ using test::tapRule;
 using Kind = GestureDescriptor::Kind;
 using Direction = GestureDescriptor::Direction;
 
-void* deviceHandle(DeviceId device) { return reinterpret_cast<void*>(device); }
-
 InputEvent trackpadButton(InputEvent::Type type) {
     InputEvent event;
     event.type = type;
@@ -39,64 +41,93 @@ InputEvent trackpadButton(InputEvent::Type type) {
 
 class FrameRoadTest : public FramePathTest {
 protected:
-    void SetUp() override {
-        FramePathTest::SetUp();
-        TrackpadController::setShared(&c);
-    }
-    void TearDown() override { TrackpadController::setShared(nullptr); }
-
     int logged(const QString& call) const { return h.log.count(call); }
-    const DeviceTable<VideoScrubTracker>& videoTrackers() const { return c.deviceState().videoTrackers; }
+    // The pad's video tracker as it stands; nothing while no frame of the
+    // pad got as far as its session.
+    std::optional<VideoScrubTracker> videoTracker() const {
+        const DeviceSession* session = c.session(kPad);
+        return session != nullptr ? std::optional(session->videoTracker()) : std::nullopt;
+    }
+    std::size_t pendingTaps() const {
+        return std::size_t(std::count_if(c.sessions().begin(), c.sessions().end(),
+                                         [](const auto& entry) { return entry.second.hasPendingTap(); }));
+    }
+};
+
+// The whole road from a driver's thread: the framework, the bridge, the
+// inbox and the controller listening on them.
+class FrameIntakeTest : public FramePathTest {
+protected:
+    FrameIntakeTest() {
+        c.attachBridge(bridge);
+        c.startListening();
+    }
+    ~FrameIntakeTest() override { c.stopListening(); }
+
+    DeviceId pad() const { return DeviceId(reinterpret_cast<quintptr>(device)); }
+    // On a thread of its own, as the driver does.
+    void deliverFromTheDriver(std::span<TouchContact> contacts, double time) {
+        std::thread driver([&] {
+            framework.deliver(device, contacts, time);
+            // The driver reuses its buffer at once.
+            std::fill(contacts.begin(), contacts.end(), TouchContact::finger(99, 0.9f, 0.9f, 0));
+        });
+        driver.join();
+    }
+
+    sim::SimMultitouchFramework framework;
+    MultitouchDevice device = framework.addDevice();
+    sim::SimDisplayBrightness displays;
+    MultitouchBridge bridge{framework, displays, h.time.clock, h.inbox};
 };
 
 // --- intake ----------------------------------------------------------------------
 
-TEST_F(FrameRoadTest, TheIntakeCopiesTheFrameAndHandsItToTheMainThread) {
+TEST_F(FrameIntakeTest, TheIntakeCopiesTheFrameAndHandsItToTheMainThread) {
+    ASSERT_TRUE(c.isListening());
     QThread* handledOn = nullptr;
     QObject::connect(&c, &TrackpadController::connectionStateChanged, &c,
                      [&handledOn] { handledOn = QThread::currentThread(); });
 
-    std::thread driver([this] {
-        std::array<TouchPoint, 2> records{TouchPoint{7, 0.2f, 0.3f, 40}, TouchPoint{8, 0.4f, 0.3f, 60}};
-        TrackpadController::contactFrameCallbackThunk(deviceHandle(kPad), records.data(), 2, c.generation(), 1.0);
-        records.fill(TouchPoint{99, 0.9f, 0.9f, 0});  // the driver reuses its buffer at once
-    });
-    driver.join();
-    EXPECT_TRUE(c.deviceState().activeDevices.empty()) << "nothing runs on the driver's thread";
+    std::array<TouchContact, 2> contacts{TouchContact::finger(7, 0.2f, 0.3f, 40),
+                                         TouchContact::finger(8, 0.4f, 0.3f, 60)};
+    deliverFromTheDriver(contacts, 1.0);
+    EXPECT_FALSE(c.isTouching(pad())) << "nothing runs on the driver's thread";
 
     test::SimTime::drain();
     EXPECT_EQ(handledOn, QThread::currentThread());
     EXPECT_EQ(c.connectionState(), TrackpadConnectionState::active);
-    ASSERT_TRUE(c.deviceState().contexts.contains(kPad));
-    EXPECT_EQ(c.deviceState().contexts.at(kPad).startPoints,
+    ASSERT_TRUE(c.isTouching(pad()));
+    EXPECT_EQ(c.session(pad())->context()->startPoints,
               (std::vector{TouchPoint{7, 0.2f, 0.3f, 40}, TouchPoint{8, 0.4f, 0.3f, 60}}));
 
-    // No records (or none to read) is a lift.
-    TrackpadController::contactFrameCallbackThunk(deviceHandle(kPad), nullptr, 3, c.generation(), 1.1);
+    // No contacts is a lift.
+    deliverFromTheDriver({}, 1.1);
     test::SimTime::drain();
-    EXPECT_TRUE(c.deviceState().activeDevices.empty());
+    EXPECT_FALSE(c.isTouching(pad()));
 }
 
-TEST_F(FrameRoadTest, FramesOfAnEarlierListeningGenerationAreDropped) {
-    const TouchPoint finger{1, 0.5f, 0.5f, 0};
-    const quint64 before = c.generation();
-    TrackpadController::contactFrameCallbackThunk(deviceHandle(kPad), &finger, 1, before, 1.0);
-    c.stopListening();  // the queued frame is now of an earlier generation
-    c.setListening(true);
+TEST_F(FrameIntakeTest, FramesOfAnEarlierPeriodOfListeningAreDropped) {
+    std::array<TouchContact, 1> finger{TouchContact::finger(1, 0.5f, 0.5f, 0)};
+    deliverFromTheDriver(finger, 1.0);
+    c.startListening();  // a clean restart: the queued frame is of the last period
+    ASSERT_TRUE(c.isListening());
     test::SimTime::drain();
-    EXPECT_NE(c.generation(), before);
-    EXPECT_TRUE(c.deviceState().activeDevices.empty());
+    EXPECT_FALSE(c.isTouching(pad()));
     EXPECT_NE(c.connectionState(), TrackpadConnectionState::active);
 
-    TrackpadController::contactFrameCallbackThunk(deviceHandle(kPad), &finger, 1, c.generation(), 1.1);
+    finger[0] = TouchContact::finger(1, 0.5f, 0.5f, 0);
+    deliverFromTheDriver(finger, 1.1);
     test::SimTime::drain();
-    EXPECT_TRUE(c.deviceState().activeDevices.contains(kPad));
+    EXPECT_TRUE(c.isTouching(pad()));
 
-    // Without a shared controller a frame goes nowhere.
-    TrackpadController::setShared(nullptr);
-    TrackpadController::contactFrameCallbackThunk(deviceHandle(kOtherPad), &finger, 1, c.generation(), 1.2);
+    // Nor does a frame queued before listening stopped arrive afterwards.
+    finger[0] = TouchContact::finger(2, 0.5f, 0.5f, 0);
+    deliverFromTheDriver(finger, 1.2);
+    c.stopListening();
+    c.setListening(true);
     test::SimTime::drain();
-    EXPECT_FALSE(c.deviceState().activeDevices.contains(kOtherPad));
+    EXPECT_FALSE(c.isTouching(pad()));
 }
 
 // --- the tap that waits --------------------------------------------------------------
@@ -106,7 +137,7 @@ TEST_F(FrameRoadTest, APendingTapCancelledAtTheInstantItsWaitEndsNeverFires) {
 
     // A new touch at the very instant the wait ends, before the timer ran.
     play(tapAt(1.0));
-    ASSERT_EQ(c.deviceState().pendingTaps.size(), 1u);
+    ASSERT_EQ(pendingTaps(), 1u);
     const double deadline = *h.time.scheduler.nextDeadline();
     h.time.clock.set(deadline);
     c.handleFrame(kPad, {TouchPoint{1, 0.2f, 0.2f, 0}}, deadline);
@@ -121,14 +152,14 @@ TEST_F(FrameRoadTest, APendingTapCancelledAtTheInstantItsWaitEndsNeverFires) {
     c.setRecordingShortcut(false);
     h.time.advanceTo(second + 1.0);
     EXPECT_TRUE(dispatched().empty());
-    EXPECT_TRUE(c.deviceState().pendingTaps.empty());
+    EXPECT_EQ(pendingTaps(), 0u);
 }
 
 TEST_F(FrameRoadTest, TapsOfDifferentDevicesWaitIndependently) {
     setRules({tapRule(1, 1, GestureAction::copy), tapRule(1, 2, GestureAction::paste)});
     play(tapAt(1.0), kPad);
     play(tapAt(1.2), kOtherPad);
-    EXPECT_EQ(c.deviceState().pendingTaps.size(), 2u);
+    EXPECT_EQ(pendingTaps(), 2u);
     h.time.advanceTo(2.0);
     EXPECT_EQ(ranActions(), (std::vector{GestureAction::copy, GestureAction::copy}));
 }
@@ -176,7 +207,7 @@ TEST_F(FrameRoadTest, FingersRestingWhenAScreenshotSelectionStartsStayIgnoredUnt
              .over(1.3, 10));
     play(frames().up(1.32));
     EXPECT_FALSE(c.screenshotSuppressedContacts().contains(kPad));
-    EXPECT_TRUE(videoTrackers().empty()) << "ignored frames reach nothing";
+    EXPECT_EQ(c.session(kPad), nullptr) << "ignored frames reach nothing";
     EXPECT_TRUE(dispatched().empty());
     EXPECT_FALSE(c.screenshotLiveContacts().contains(kPad));
 
@@ -194,9 +225,9 @@ TEST_F(FrameRoadTest, SwitchingControlOffMidGestureDropsTheRestOfIt) {
         const auto& all = script.build();
         play({all.begin(), all.begin() + 5});
         viaListening ? c.setListening(false) : c.setEnabled(false);
-        const auto trackers = videoTrackers();
+        const auto trackers = videoTracker();
         play({all.begin() + 5, all.end()});
-        EXPECT_EQ(videoTrackers(), trackers) << "no tracker saw the rest";
+        EXPECT_EQ(videoTracker(), trackers) << "no tracker saw the rest";
         EXPECT_TRUE(dispatched().empty());
         EXPECT_EQ(announced.count(), 0);
         viaListening ? c.setListening(true) : c.setEnabled(true);
@@ -211,7 +242,8 @@ TEST_F(FrameRoadTest, AChangeOfFrontApplicationMidGestureStartsAFreshSessionTher
     play(frames().touch(1, 0.55f, 0.5f).touch(2, 0.65f, 0.5f).at(1.02));
     EXPECT_EQ(c.currentApplicationID(), QStringLiteral("com.example.browser"));
     EXPECT_GT(c.actionEpoch(), epoch);
-    const GestureSessionContext& context = c.deviceState().contexts.at(kPad);
+    ASSERT_TRUE(c.isTouching(kPad));
+    const GestureSessionContext& context = *c.session(kPad)->context();
     EXPECT_EQ(context.app, QStringLiteral("com.example.browser"));
     EXPECT_EQ(context.startPoints.front().x, 0.55f) << "the session starts afresh from that frame";
 }
@@ -222,7 +254,7 @@ TEST_F(FrameRoadTest, ADisabledApplicationIgnoresFramesUnlessPractising) {
         {DisabledApplication{QStringLiteral("com.example.editor"), QStringLiteral("E")}});
     play(tapAt(1.0));
     EXPECT_EQ(c.status(), QStringLiteral("当前应用已停用自定义手势"));
-    EXPECT_TRUE(videoTrackers().empty());
+    EXPECT_EQ(c.session(kPad), nullptr);
     EXPECT_TRUE(dispatched().empty());
 
     c.setPracticeMode(true);
@@ -254,12 +286,12 @@ TEST_F(FrameRoadTest, EdgeRoutingNeedsNoModifierButOptionAndGetsTheSingleFinger)
         h.log.calls.clear();
         return count;
     };
-    h.keyboard.press(56);  // Shift
+    h.keyboard.hold(modifier_flag::shift);
     play(slide(1.0));
     EXPECT_EQ(steps(), 0);
 
     h.keyboard.releaseAll();
-    h.keyboard.press(58);  // Option only makes the steps finer
+    h.keyboard.hold(modifier_flag::option);  // Alt only makes the steps finer
     play(slide(2.0));
     EXPECT_GT(steps(), 0);
 
@@ -282,7 +314,7 @@ TEST_F(FrameRoadTest, EdgeRoutingNeedsNoModifierButOptionAndGetsTheSingleFinger)
     setRules({regionRule});
     play(slide(4.0));
     EXPECT_EQ(steps(), 0);
-    EXPECT_TRUE(c.deviceState().regionGestureDevices.empty()) << "cleared at the lift";
+    EXPECT_FALSE(c.session(kPad)->isRegionGesture()) << "cleared at the lift";
     EXPECT_EQ(ranActions(), std::vector{GestureAction::copy});
 }
 
@@ -292,9 +324,10 @@ TEST_F(FrameRoadTest, AHeldMouseDragStopsEdgesAndTrackersButNotGestures) {
         const auto script = swipeAt(t, 3, 0.2f, 0);
         const auto& all = script.build();
         play({all.begin(), all.end() - 1});
-        const TrackpadController::DeviceState& state = c.deviceState();
-        const bool tracked = state.videoTrackers.contains(kPad) && state.tabTrackers.contains(kPad) &&
-                             state.continuousTrackers.contains(kPad) && state.gestures.contains(kPad);
+        const DeviceSession& session = *c.session(kPad);
+        const bool tracked = session.videoTracker() != VideoScrubTracker{} &&
+                             session.tabTracker() != TabSwipeTracker{} &&
+                             session.continuousTracker() != ContinuousGestureTracker{};
         play({all.back()});
         return tracked;
     };
@@ -377,9 +410,9 @@ TEST_F(FrameRoadTest, ForcePressesAreLookedForOnlyWhenAWinningRuleHasAnAction) {
     const auto fired = std::find_if(all.begin(), all.end(), [](const test::Frame& f) { return f.time > 10.15; });
     play({all.begin(), fired});
     ASSERT_EQ(ranActions(), std::vector{GestureAction::paste}) << "while the finger is still down";
-    const auto trackers = videoTrackers();
+    const auto trackers = videoTracker();
     play({fired, all.end() - 1});
-    EXPECT_EQ(videoTrackers(), trackers) << "a fired press holds the session until the lift";
+    EXPECT_EQ(videoTracker(), trackers) << "a fired press holds the session until the lift";
     play({all.back()});
     EXPECT_EQ(ranActions(), std::vector{GestureAction::paste});
 

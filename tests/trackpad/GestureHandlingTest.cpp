@@ -66,7 +66,7 @@ TEST_F(GestureHandlingTest, ASingleTapFiresOnceItsWaitForASecondTapHasEnded) {
     EXPECT_TRUE(dispatched().empty());
     h.time.advanceTo(1.481);
     EXPECT_EQ(ranActions(), std::vector{GestureAction::copy});
-    EXPECT_TRUE(c.deviceState().pendingTaps.empty());
+    EXPECT_FALSE(c.session(kPad) != nullptr && c.session(kPad)->hasPendingTap());
 
     // The tap memory was cleared when it fired: the next tap counts from one.
     play(tapAt(1.55));
@@ -141,11 +141,12 @@ TEST_F(GestureHandlingTest, RequiredModifiersMustEqualTheHeldOnesExactly) {
     withCommand.requiredModifiers = kCommand;
     setRules({plain, withShift, withCommand});
 
-    h.keyboard.press(56);  // left Shift, held as the finger lands
+    h.keyboard.hold(modifier_flag::shift);  // held as the finger lands
     play(tapAt(1.0));
     h.keyboard.releaseAll();
-    h.keyboard.press(55);  // Command and Option: the Command rule is no subset match
-    h.keyboard.press(58);
+    // Super and Alt: the Super rule is no subset match
+    h.keyboard.hold(modifier_flag::command);
+    h.keyboard.hold(modifier_flag::option);
     play(tapAt(2.0));
     h.keyboard.releaseAll();
     play(tapAt(3.0));
@@ -158,7 +159,7 @@ TEST_F(GestureHandlingTest, ModifiersAreThoseHeldAtFirstContactNotAtRecognition)
     setRules({withShift});
     const auto script = tapAt(1.0);
     const auto& frames = script.build();
-    h.keyboard.press(60);  // right Shift
+    h.keyboard.hold(modifier_flag::shift);
     play({frames.front()});
     h.keyboard.releaseAll();
     play({frames.begin() + 1, frames.end()});
@@ -239,7 +240,7 @@ TEST_F(GestureHandlingTest, AChangedFrontApplicationCancelsAWaitingTap) {
     play(tapAt(3.0));
     h.frontmost.setBundleIdentifier(QStringLiteral("com.example.editor"));
     play(test::frames().at(3.2));
-    EXPECT_TRUE(c.deviceState().pendingTaps.empty());
+    EXPECT_FALSE(c.session(kPad) != nullptr && c.session(kPad)->hasPendingTap());
     h.time.advanceTo(5.0);
     EXPECT_TRUE(dispatched().empty());
     EXPECT_EQ(c.status(), QStringLiteral("-"));
@@ -252,7 +253,7 @@ TEST_F(GestureHandlingTest, TypingProtectionIgnoresATouchJustAfterAKeyButNotAfte
     play(tapAt(10.5));
     EXPECT_TRUE(dispatched().empty());
     EXPECT_EQ(c.status(), QStringLiteral("打字防误触：已忽略本次接触"));
-    EXPECT_TRUE(c.deviceState().recognizers.empty()) << "no recognizer saw the frames";
+    EXPECT_EQ(c.session(kPad), nullptr) << "no recognizer saw the frames";
 
     // The window has passed; the lifted device is no longer blocked.
     play(tapAt(11.2));

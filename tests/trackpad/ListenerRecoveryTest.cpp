@@ -51,18 +51,17 @@ protected:
     sim::SimPointerPosition& pointer = platform.pointer;
     test::ControllerHarness h;
     sim::SimDisplayBrightness displays;
-    MultitouchBridge bridge{framework, displays, h.time.clock};
+    MultitouchBridge bridge{framework, displays, h.time.clock, h.inbox};
     TrackpadController& c = *h.controller;
     TrackpadListenerRecovery* recovery = nullptr;
     // When each start of listening happened.
     std::vector<double> starts;
 
     ListenerRecoveryTest() {
-        MultitouchBridge::setShared(&bridge);
-        TrackpadController::setShared(&c);
+        c.attachBridge(bridge);
         h.makeRecovery = [this](TrackpadController& controller) {
             auto made = TrackpadListenerRecovery::forController(
-                controller, {h.time.clock, h.time.scheduler, events, h.mouseButtons, pointer, registry});
+                controller, {h.time.clock, h.time.scheduler, events, h.mouseButtons, pointer, registry, bridge});
             recovery = made.get();
             return made;
         };
@@ -299,7 +298,9 @@ TEST_F(ListenerRecoveryTest, SleepStopsListeningAndDropsTheOldFramesAndEveryKind
         const double t = now();
         touch(device);
         ASSERT_EQ(c.connectionState(), State::active);
-        const quint64 before = c.generation();
+        // A frame handed over just before the stop, which the main thread
+        // has not taken yet.
+        framework.deliver(device, {TouchContact::finger(1, 0.5f, 0.5f, 50)}, now());
 
         events.sleep();
         EXPECT_TRUE(recovery->isSleeping());
@@ -308,12 +309,9 @@ TEST_F(ListenerRecoveryTest, SleepStopsListeningAndDropsTheOldFramesAndEveryKind
         EXPECT_EQ(c.connectionState(), State::reconnecting);
         EXPECT_EQ(c.status(), kWaiting);
 
-        // A frame handed over just before the stop arrives afterwards.
-        const TouchPoint contact{1, 0.5f, 0.5f, 50};
-        TrackpadController::contactFrameCallbackThunk(device, &contact, 1, before, now());
         test::SimTime::drain();
         EXPECT_EQ(c.connectionState(), State::reconnecting);
-        EXPECT_TRUE(c.deviceState().activeDevices.empty());
+        EXPECT_FALSE(c.isTouching(DeviceId(reinterpret_cast<quintptr>(device))));
 
         // Asleep, the heartbeat neither reports nor restarts.
         const std::size_t startsAsleep = starts.size();

@@ -36,12 +36,11 @@ protected:
     test::ControllerHarness h;
     sim::SimMultitouchFramework framework;
     sim::SimDisplayBrightness displays;
-    MultitouchBridge bridge{framework, displays, h.time.clock};
+    MultitouchBridge bridge{framework, displays, h.time.clock, h.inbox};
     TrackpadController& c = *h.controller;
 
     SwitchingTest() {
-        MultitouchBridge::setShared(&bridge);
-        TrackpadController::setShared(h.controller.get());
+        c.attachBridge(bridge);
         h.frontmost.setBundleIdentifier(QStringLiteral("com.example.editor"));
     }
 
@@ -113,13 +112,12 @@ TEST_F(SwitchingTest, EveryStartAdvancesTheGenerationAndDropsFramesOfTheLastPeri
     const auto device = addTrackpad();
     c.toggleEnabled();
     const quint64 first = c.generation();
+    // A frame queued in the first period, which the main thread has not
+    // taken before the restart.
+    framework.deliver(device, {TouchContact::finger(1, 0.5f, 0.5f, 50)}, h.time.clock.uptime());
     c.startListening();
     EXPECT_EQ(c.generation(), first + 1);
     EXPECT_EQ(framework.registrationCount(device), 1) << "a restart never registers twice";
-
-    // A frame queued under the first generation arrives late.
-    const TouchPoint contact{1, 0.5f, 0.5f, 50};
-    TrackpadController::contactFrameCallbackThunk(device, &contact, 1, first, h.time.clock.uptime());
     test::SimTime::drain();
     EXPECT_EQ(c.connectionState(), TrackpadConnectionState::reconnecting);
 
@@ -322,10 +320,10 @@ TEST_F(SwitchingTest, KeysTypedWhileOnBlockTheTouchingTrackpad) {
     const auto device = addTrackpad();
     c.toggleEnabled();
     touch(device);
-    ASSERT_TRUE(c.deviceState().activeDevices.contains(DeviceId(reinterpret_cast<quintptr>(device))));
+    ASSERT_TRUE(c.isTouching(DeviceId(reinterpret_cast<quintptr>(device))));
     h.keyEvents.press(SimKeyEventMonitor::userKeyDown(0), SimKeyEventMonitor::Target::ownWindow);
     EXPECT_TRUE(c.typingMonitor().policy().blockedDevices.contains(DeviceId(reinterpret_cast<quintptr>(device))));
-    EXPECT_TRUE(c.deviceState().activeDevices.empty()) << "the typing callback resets gesture state";
+    EXPECT_TRUE(c.sessions().empty()) << "the typing callback resets gesture state";
 
     // Switched off, the monitor stops listening for keys and forgets.
     c.toggleEnabled();

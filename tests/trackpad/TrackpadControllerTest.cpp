@@ -13,7 +13,7 @@ namespace glidra {
 // Reaches the controller's private tables, so the reset can be checked on
 // state the frame path would have left behind.
 struct TrackpadControllerTestAccess {
-    static TrackpadController::DeviceState& devices(TrackpadController& c) { return c.devices_; }
+    static std::map<DeviceId, DeviceSession>& sessions(TrackpadController& c) { return c.sessions_; }
     static void setActionEpoch(TrackpadController& c, quint64 epoch) { c.actionEpoch_ = epoch; }
     static void setLiveContacts(TrackpadController& c, DeviceId device, TrackpadController::ContactIdentifiers ids) {
         c.screenshotLiveContacts_[device] = std::move(ids);
@@ -103,10 +103,10 @@ TEST(TrackpadControllerTest, EveryModalFlagResetsOnEveryWriteAndSuspendsAsItShou
         EXPECT_EQ(c.actionEpoch(), 1u) << flag.name;
 
         // The same value again still throws the gesture state away.
-        Access::devices(c).activeDevices.insert(7);
+        Access::sessions(c)[7].beginTouch();
         (c.*flag.set)(true);
         EXPECT_EQ(c.actionEpoch(), 2u) << flag.name;
-        EXPECT_TRUE(c.deviceState().activeDevices.empty()) << flag.name;
+        EXPECT_TRUE(c.sessions().empty()) << flag.name;
 
         (c.*flag.set)(false);
         EXPECT_FALSE(c.isControlSuspended()) << flag.name;
@@ -127,26 +127,25 @@ TEST(TrackpadControllerTest, LearningLiftsTheSuspensionOfAnOpenRuleEditor) {
 TEST(TrackpadControllerTest, ResetClearsEveryPieceOfPerDeviceStateInOrderAndWrapsTheEpoch) {
     test::ControllerHarness h;
     auto& c = *h.controller;
-    auto& d = Access::devices(c);
-    d.tabTrackers[1];
-    d.tabClaimed.insert(1);
-    d.continuousTrackers[1];
-    d.continuousClaimed.insert(1);
-    d.liveVideoRules[1];
-    d.videoClaimed.insert(1);
-    d.recognizers[1];
-    d.regionGestureDevices.insert(1);
-    d.multiFingerDevices.insert(1);
-    d.discreteDevices.insert(1);
-    d.contexts[1];
-    d.activeDevices.insert(1);
-    d.edgeClaimed.insert(1);
-    d.gestures[1];
-    d.actionDistanceGates[1];
-    d.contactIDs[1] = 3;
-    d.devicePressure[1] = 200;
+    // Every part of two devices' sessions in use.
     bool tapFired = false;
-    d.pendingTaps[1].timer = h.time.scheduler.after(0.4, nullptr, [&] { tapFired = true; });
+    for (const DeviceId device : {DeviceId(1), DeviceId(2)}) {
+        DeviceSession& session = Access::sessions(c)[device];
+        session.beginTouch();
+        session.claimForTabSwipe();
+        session.claimForVideo();
+        session.claimForEdgeSlide();
+        session.noteSeveralFingers();
+        session.noteRegionGesture();
+        session.chooseVideoRule(GestureRule{});
+        session.edgeContact = 3;
+        session.edgeActionRan = true;
+        session.actionDistanceGate.emplace();
+        session.pressure = 200;
+        DeviceSession::PendingTap tap;
+        tap.timer = h.time.scheduler.after(0.4, nullptr, [&] { tapFired = true; });
+        session.holdTap(std::move(tap));
+    }
     c.clickMonitor().recognizers[1];
     c.clickMonitor().frameTimes[1] = 1.0;
     c.activity().update(1, {{1, 0.5f, 0.5f, 0}}, std::nullopt);
@@ -157,12 +156,7 @@ TEST(TrackpadControllerTest, ResetClearsEveryPieceOfPerDeviceStateInOrderAndWrap
     c.resetGestureState();
 
     EXPECT_EQ(c.actionEpoch(), 0u);
-    EXPECT_EQ(d.tabTrackers.size() + d.tabClaimed.size() + d.continuousTrackers.size() + d.continuousClaimed.size() +
-                  d.liveVideoRules.size() + d.videoClaimed.size() + d.recognizers.size() +
-                  d.regionGestureDevices.size() + d.multiFingerDevices.size() + d.discreteDevices.size() +
-                  d.contexts.size() + d.activeDevices.size() + d.edgeClaimed.size() + d.gestures.size() +
-                  d.actionDistanceGates.size() + d.contactIDs.size() + d.devicePressure.size() + d.pendingTaps.size(),
-              0u);
+    EXPECT_TRUE(c.sessions().empty());
     EXPECT_TRUE(c.clickMonitor().recognizers.empty());
     EXPECT_TRUE(c.clickMonitor().frameTimes.empty());
     EXPECT_TRUE(c.activity().points().empty());

@@ -51,12 +51,12 @@ TEST_F(VideoScrubTest, AScrubRuleIsChosenByTheFirstDirectionAndThenScrubsBothWay
     const double forward = scrubbed();
     EXPECT_GT(forward, 0.2) << "scaled by the sensitivity";
     EXPECT_EQ(h.videoScrubber->steps.front().application, QStringLiteral("com.example.editor"));
-    EXPECT_TRUE(c.deviceState().videoClaimed.contains(kPad));
+    EXPECT_TRUE(c.session(kPad)->claims().video);
     // Back again in the same touch.
     play(frames().touch(1, 0.6f, 0.5f).touch(2, 0.65f, 0.5f).moveBy(1, -0.1f, 0).moveBy(2, -0.1f, 0).over(2.5, 10));
     EXPECT_LT(scrubbed(), forward);
     play(frames().up(2.6));
-    EXPECT_TRUE(c.deviceState().liveVideoRules.empty());
+    EXPECT_FALSE(c.session(kPad)->liveVideoRule());
     EXPECT_TRUE(dispatched().empty()) << "the slide is not also a swipe";
 }
 
@@ -69,7 +69,7 @@ TEST_F(VideoScrubTest, OptionMakesTheScrubFinerAndEdgeSlidesScrubByTheirDirectio
     // for a rule that requires it.
     const auto slide = sideways(2.0, 0.2f).build();
     play({slide.front()});
-    h.keyboard.press(58);
+    h.keyboard.hold(modifier_flag::option);
     play({slide.begin() + 1, slide.end()});
     EXPECT_NEAR(scrubbed(), 0.3 * plain, 1e-6);
     h.keyboard.releaseAll();
@@ -206,7 +206,7 @@ TEST_F(FramePathTest, ATabSwipeSwitchesTabsBeforeTheLiftOncePerTouch) {
     const auto& all = script.build();
     play({all.begin(), all.end() - 1});
     EXPECT_EQ(ranActions(), std::vector{A::nextTab}) << "while the fingers are down";
-    EXPECT_TRUE(c.deviceState().tabClaimed.contains(kPad));
+    EXPECT_TRUE(c.session(kPad)->claims().tab);
     // Turning upward in the same touch adjusts nothing.
     play(frames().touch(1, 0.5f, 0.5f).touch(2, 0.55f, 0.5f).touch(3, 0.6f, 0.5f).at(1.3));
     play({all.back()});
@@ -217,7 +217,7 @@ TEST_F(FramePathTest, ATabSwipeSwitchesTabsBeforeTheLiftOncePerTouch) {
     clearDispatched();
     h.executors.keyboardLocked = true;
     play({all.begin(), all.end() - 1});
-    EXPECT_TRUE(c.deviceState().tabClaimed.empty());
+    EXPECT_FALSE(c.session(kPad)->claims().tab);
     play({all.back()});
     EXPECT_TRUE(dispatched().empty());
 
@@ -227,7 +227,7 @@ TEST_F(FramePathTest, ATabSwipeSwitchesTabsBeforeTheLiftOncePerTouch) {
     c.setPracticeMode(true);
     play({all.begin(), all.end() - 1});
     EXPECT_EQ(c.status(), QStringLiteral("%1（仅练习）").arg(title(A::nextTab)));
-    EXPECT_TRUE(c.deviceState().tabClaimed.contains(kPad));
+    EXPECT_TRUE(c.session(kPad)->claims().tab);
     play({all.back()});
     EXPECT_TRUE(dispatched().empty());
     EXPECT_EQ(c.status(), QStringLiteral("%1（仅练习）").arg(title(A::nextTab)));

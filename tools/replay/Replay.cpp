@@ -65,10 +65,10 @@ public:
 // inbox and Qt's queue hold until a round finds both empty. The inbox's
 // wake-up is never waited for, and nothing in a replay waits on another
 // descriptor or a real timer, so there is nothing to poll.
-void drain(Deliveries& deliveries) {
+void drain(MainThreadInbox& inbox, Deliveries& deliveries) {
     for (;;) {
         deliveries.count = 0;
-        const std::size_t taken = MainThreadInbox::shared().drain();
+        const std::size_t taken = inbox.drain();
         QCoreApplication::sendPostedEvents();
         if (taken == 0 && deliveries.count == 0) return;
     }
@@ -78,14 +78,14 @@ void drain(Deliveries& deliveries) {
 // queued before the next fires, as the event loop would. `queued`: there may
 // be work queued that no drain has run yet (else a replay drains after all it
 // does, and a clock that moves without a timer due queues nothing).
-void advance(sim::SimScheduler& scheduler, Deliveries& deliveries, double t, bool& queued) {
+void advance(sim::SimScheduler& scheduler, MainThreadInbox& inbox, Deliveries& deliveries, double t, bool& queued) {
     for (auto next = scheduler.nextDeadline(); next && *next <= t; next = scheduler.nextDeadline()) {
         scheduler.advanceTo(*next);
-        drain(deliveries);
+        drain(inbox, deliveries);
         queued = false;
     }
     scheduler.advanceTo(t);
-    if (queued) drain(deliveries);
+    if (queued) drain(inbox, deliveries);
     queued = false;
 }
 
@@ -136,11 +136,9 @@ ReplayResult replayEvents(const evdev::DeviceDescription& pad, evdev::FrameAssem
     const MultitouchDevice device = framework.addDevice();
     framework.setSurfaceDimensions(device, pad.surfaceDimensions());
     sim::SimDisplayBrightness displays;
-    MultitouchBridge bridge(framework, displays, clock);
-    MultitouchBridge* previousBridge = MultitouchBridge::shared();
-    MultitouchBridge::setShared(&bridge);
-    TrackpadController* previousController = TrackpadController::shared();
-    TrackpadController::setShared(&controller);
+    MainThreadInbox inbox;
+    MultitouchBridge bridge(framework, displays, clock, inbox);
+    controller.attachBridge(bridge);
 
     std::vector<ReplayedGesture>& gestures = result.gestures;
     QObject::connect(&controller, &TrackpadController::gestureRecognized, &controller,
@@ -159,24 +157,22 @@ ReplayResult replayEvents(const evdev::DeviceDescription& pad, evdev::FrameAssem
     double lastTime = 0;
     while (const std::optional<evdev::EvdevEvent> event = next()) {
         if (!assembler.feed(*event, frame)) continue;
-        advance(scheduler, deliveries, frame.time, queued);
+        advance(scheduler, inbox, deliveries, frame.time, queued);
         framework.deliver(device, frame.contacts, frame.time, frame.interrupted);
-        drain(deliveries);
+        drain(inbox, deliveries);
         for (const auto& change : frame.buttonChanges) {
             if (const auto type = buttonEventType(change)) {
                 engine.mouseButtons.click(sim::SimMouseButtonMonitor::userButton(*type, true));
-                drain(deliveries);
+                drain(inbox, deliveries);
             }
         }
         lastTime = frame.time;
         if (progress) progress(result, milliseconds(clock.uptime()));
     }
-    advance(scheduler, deliveries, lastTime + kTrailingTime, queued);
+    advance(scheduler, inbox, deliveries, lastTime + kTrailingTime, queued);
 
     controller.toggleEnabled();
-    drain(deliveries);
-    TrackpadController::setShared(previousController);
-    MultitouchBridge::setShared(previousBridge);
+    drain(inbox, deliveries);
     return result;
 }
 

@@ -57,6 +57,15 @@ double monotonicNow() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// A node whose read failed is opened again after 100 ms, then twice as long
+// after each further failure, up to 6.4 s; a node that read well for a
+// minute starts from 100 ms again.
+constexpr int kFirstReopenMs = 100;
+constexpr int kReopenDoublings = 6;
+constexpr double kCalmReadingSeconds = 60;
+
+int reopenDelayMs(int failures) { return kFirstReopenMs << std::min(failures, kReopenDoublings); }
+
 }  // namespace
 
 EvdevInputHub::Lease::~Lease() {
@@ -86,8 +95,6 @@ EvdevInputHub::EvdevInputHub(Options options, QObject* parent)
     }
     if (options_.service) feed_ = options_.service->openFeed();
     feedAlive_ = feed_ != nullptr;
-    // The inbox exists before the reader posts to it.
-    MainThreadInbox::shared();
     reader_ = std::thread([this] {
         readerThread_.store(std::int64_t(syscall(SYS_gettid)));
         readerThread_.notify_all();
@@ -104,7 +111,7 @@ EvdevInputHub::~EvdevInputHub() {
     wake();
     if (reader_.joinable()) reader_.join();
     // What the reader posted for this hub and the main thread has not run.
-    MainThreadInbox::shared().dropWorkOf(this);
+    inbox_.dropWorkOf(this);
     {
         std::lock_guard lock(mutex_);
         for (auto& [devnode, node] : nodes_) closeLocked(*node);
@@ -390,12 +397,61 @@ void EvdevInputHub::nodeFailed(const QByteArray& devnode, std::uint64_t openCoun
         std::lock_guard lock(mutex_);
         const auto it = nodes_.find(devnode);
         if (it == nodes_.end() || it->second->openCount != openCount) return;
-        // Gone or broken: closed until it arrives again (udev says so) or
-        // a new lease asks for it.
-        qCInfo(lcInput).nospace() << "stopped reading " << devnode.constData() << " ("
-                                  << it->second->info().name.constData() << "): the device is gone or cannot be read";
-        closeLocked(*it->second);
+        EvdevNode& node = *it->second;
+        closeLocked(node);
+        // Only the device's removal ends reading: udev's word, or its node
+        // gone from /dev. Anything else (a device or driver that handed out
+        // part of an event, a passing error) is read again after a pause.
+        if (::access(devnode.constData(), F_OK) != 0) {
+            qCInfo(lcInput).nospace() << "stopped reading " << devnode.constData() << " ("
+                                      << node.info().name.constData() << "): the device is gone";
+        } else {
+            const double now = monotonicNow();
+            if (now - node.lastReadFailure > kCalmReadingSeconds) node.readFailures = 0;
+            node.lastReadFailure = now;
+            const QString failure = QStringLiteral("reading %1 (%2) failed: %3; opening it again in %4 ms")
+                                        .arg(QString::fromLocal8Bit(devnode), QString::fromUtf8(node.info().name),
+                                             QString::fromLocal8Bit(std::strerror(node.readError)))
+                                        .arg(reopenDelayMs(node.readFailures));
+            // A warning once in a while; the retries that follow it quietly.
+            if (node.readFailures == 0) {
+                qCWarning(lcInput).noquote() << failure;
+            } else {
+                qCDebug(lcInput).noquote() << failure;
+            }
+            reopenLater(node);
+        }
     }
+    wake();
+}
+
+void EvdevInputHub::reopenLater(EvdevNode& node) {
+    const int delay = reopenDelayMs(node.readFailures);
+    node.readFailures = std::min(node.readFailures + 1, kReopenDoublings);
+    QTimer::singleShot(delay, this, [this, devnode = node.devnode()] { reopen(devnode); });
+}
+
+void EvdevInputHub::reopen(const QByteArray& devnode) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = nodes_.find(devnode);
+        // Removed meanwhile, opened again by a lease, or no longer wanted.
+        if (it == nodes_.end() || it->second->isOpen() || !wanted(*it->second)) return;
+        EvdevNode& node = *it->second;
+        // Through the input service when it reads touchpads for us: asked
+        // again, as for a first open.
+        openLocked(node);
+        if (!node.isOpen()) {
+            // Gone without udev's word yet, which will follow; else tried
+            // again, after a longer pause.
+            if (::access(devnode.constData(), F_OK) == 0) reopenLater(node);
+            return;
+        }
+        qCInfo(lcInput).nospace() << "reading " << devnode.constData() << " (" << node.info().name.constData()
+                                  << ") again";
+    }
+    // A node that was held when it failed is grabbed again.
+    grabs_.reapply(devnode);
     wake();
 }
 
@@ -523,7 +579,7 @@ void EvdevInputHub::run() {
 
         if (watching && watchdog_.expired(monotonicNow())) {
             grabs_.releaseAll();
-            MainThreadInbox::shared().post(this, [this] {
+            inbox_.post(this, [this] {
                 grabsChanged();
                 Q_EMIT grabsLost();
             });
@@ -586,12 +642,12 @@ void EvdevInputHub::readNode(const std::shared_ptr<EvdevNode>& node, std::uint64
         events.clear();
     }
     if (!observed.empty() && eventsWanted_) {
-        MainThreadInbox::shared().post(this, [this, batch = std::move(observed)] { deliver(batch); });
+        inbox_.post(this, [this, batch = std::move(observed)] { deliver(batch); });
     }
     if (status == EvdevNode::ReadStatus::failed) {
         node->readFailed = true;
         translator_.forget(node.get());
-        MainThreadInbox::shared().post(
+        inbox_.post(
             this, [this, devnode = node->devnode(), openCount] { nodeFailed(devnode, openCount); });
     }
 }
@@ -660,13 +716,13 @@ void EvdevInputHub::readFeed() {
         } else if (line == "resumed") {
             // Ours again: what is leased and held is asked for anew, also
             // where logind told the program before the service knew.
-            MainThreadInbox::shared().post(this, [this] { resumeServed(); });
+            inbox_.post(this, [this] { resumeServed(); });
         } else if (line.starts_with("error")) {
             qCWarning(lcInput).nospace() << "the input service: " << text.c_str();
         }
     }
     if (!observed.empty() && eventsWanted_) {
-        MainThreadInbox::shared().post(this, [this, batch = std::move(observed)] { deliver(batch); });
+        inbox_.post(this, [this, batch = std::move(observed)] { deliver(batch); });
     }
     if (open) return;
     feedAlive_ = false;
@@ -678,7 +734,7 @@ void EvdevInputHub::readFeed() {
         servedCapsLock_ = false;
         servedGrabbed_ = 0;
     }
-    MainThreadInbox::shared().post(this, [this] {
+    inbox_.post(this, [this] {
         qCWarning(lcInput) << "lost the input service's keyboards and pointers: they are opened directly";
         if (options_.service) options_.service->feedLost();
         reconcile();

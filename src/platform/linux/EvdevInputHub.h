@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MainThreadInbox.h"
 #include "platform/evdev/Frame.h"
 #include "platform/linux/EvdevInputTranslator.h"
 #include "platform/linux/EvdevNode.h"
@@ -87,6 +88,9 @@ public:
     ~EvdevInputHub() override;
 
     UdevInputDevices& udev() { return udev_; }
+    // Where the reader thread hands everything to the main thread, in the
+    // order it read it; the frame road posts the touchpads' frames here too.
+    MainThreadInbox& inbox() { return inbox_; }
     // The reader thread's kernel id, to raise its priority by.
     std::int64_t readerThread() const { return readerThread_.load(); }
 
@@ -178,8 +182,14 @@ private:
     // Main thread.
     void deliver(const std::vector<ObservedInput>& batch);
     void nodeFailed(const QByteArray& devnode, std::uint64_t openCount);
+    // Opens again a node whose read failed, unless it went meanwhile; under
+    // mutex_ for the scheduling.
+    void reopenLater(EvdevNode& node);
+    void reopen(const QByteArray& devnode);
 
     Options options_;
+    // Made before the reader starts, gone after it stopped.
+    MainThreadInbox inbox_;
     UdevInputDevices udev_;
     GrabWatchdog watchdog_;
     GrabOwner grabs_;

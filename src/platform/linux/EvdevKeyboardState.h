@@ -17,7 +17,7 @@ public:
     explicit EvdevKeyboardState(EvdevInputHub& hub);
 
     std::uint64_t combinedFlags() const override;
-    bool isKeyDown(std::uint16_t keyCode) const override;
+    std::uint64_t heldModifiers() const override;
 
 private:
     EvdevInputHub& hub_;

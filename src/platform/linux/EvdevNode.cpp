@@ -135,7 +135,10 @@ std::chrono::steady_clock::time_point EvdevNode::lastReportReadAt() {
 }
 
 EvdevNode::ReadStatus EvdevNode::read(std::vector<evdev::EvdevEvent>& out) {
-    if (!evdev_) return ReadStatus::failed;
+    if (!evdev_) {
+        readError = EBADF;
+        return ReadStatus::failed;
+    }
     // Stamped as the read returns, when it returned the end of a packet.
     bool reportRead = false;
     const auto stamp = [&reportRead] {
@@ -159,6 +162,7 @@ EvdevNode::ReadStatus EvdevNode::read(std::vector<evdev::EvdevEvent>& out) {
         if (rc == LIBEVDEV_READ_STATUS_SYNC) {
             syncing_ = true;
         } else if (rc != LIBEVDEV_READ_STATUS_SUCCESS) {
+            readError = -rc;
             return ReadStatus::failed;
         }
         const double time = double(event.input_event_sec) + double(event.input_event_usec) * 1e-6 + clockOffset_;

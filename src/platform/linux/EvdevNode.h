@@ -78,6 +78,11 @@ public:
     // The errno of the last failed open that was logged, 0 after one that
     // worked: a node that keeps failing the same way is logged once.
     int loggedOpenError = 0;
+    // Failed reads in a row (each a while after the last one, the count
+    // starts again) and when the last was, on the monotonic clock: how long
+    // the node waits before it is opened again.
+    int readFailures = 0;
+    double lastReadFailure = 0;
 
     // --- the reader thread's ---
     std::unique_ptr<evdev::FrameAssembler> assembler;
@@ -89,8 +94,9 @@ public:
     std::uint64_t readOpenCount = 0;
     std::atomic<bool> restartFrames{false};
     // Reading failed (the device is gone or broken): no more polling until
-    // the node is opened again.
+    // the node is opened again. The errno libevdev gave, for the log.
     std::atomic<bool> readFailed{false};
+    std::atomic<int> readError{0};
     // Bumped on every open, so the reader tells a reopened node from the old.
     std::atomic<std::uint64_t> openCount{0};
 

@@ -1,6 +1,8 @@
 #include "platform/linux/InputServiceAdmission.h"
 
+#include <fcntl.h>
 #include <sys/auxv.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 extern char** environ;
@@ -135,23 +138,48 @@ void InputServiceAdmission::keepSafeEnvironment() {
     }
 }
 
-int InputServiceAdmission::connectTo(const std::string& socketPath) {
+int InputServiceAdmission::connectTo(const std::string& socketPath, std::chrono::steady_clock::time_point deadline) {
     sockaddr_un address{};
     if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    using namespace std::chrono;
+    for (;;) {
+        const auto left = duration_cast<microseconds>(deadline - steady_clock::now());
+        // Blocking, so that a full backlog queues us in the kernel until an
+        // accept makes room, rather than failing with EAGAIN; the send
+        // timeout bounds that wait.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return -1;
+        const timeval bound{time_t(std::max(left.count(), 1L) / 1'000'000),
+                            suseconds_t(std::max(left.count(), 1L) % 1'000'000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const timeval none{};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            return fd;
+        }
         const int error = errno;
         ::close(fd);
-        errno = error;
-        return -1;
+        // Refused: the socket is there but nothing listens yet (a service
+        // binding it, a socket unit starting). A full backlog: the bound ran
+        // out, or a signal came.
+        const bool worthWaiting = error == ECONNREFUSED || error == EAGAIN || error == EINTR;
+        if (!worthWaiting || steady_clock::now() >= deadline) {
+            errno = error;
+            return -1;
+        }
+        if (error == ECONNREFUSED) {
+            const auto pause = std::min(duration_cast<nanoseconds>(deadline - steady_clock::now()),
+                                        duration_cast<nanoseconds>(milliseconds(20)));
+            const timespec rest{0, long(std::max(pause.count(), 0L))};
+            ::nanosleep(&rest, nullptr);
+        }
     }
-    return fd;
 }
 
 InputServiceAdmission::Connections InputServiceAdmission::begin(const std::string& socketPath) {
@@ -164,11 +192,12 @@ InputServiceAdmission::Connections InputServiceAdmission::begin(const std::strin
 
     // The kernel records the group at connect(): the service need not have
     // answered, nor even run yet (systemd starts it on this connection).
-    connections.requests = connectTo(connections.socketPath);
+    const auto deadline = std::chrono::steady_clock::now() + kConnectPatience;
+    connections.requests = connectTo(connections.socketPath, deadline);
     if (connections.requests < 0) {
         connections.connectError = errno;
     } else {
-        connections.feed = connectTo(connections.socketPath);
+        connections.feed = connectTo(connections.socketPath, deadline);
         if (connections.feed < 0) connections.connectError = errno;
     }
 

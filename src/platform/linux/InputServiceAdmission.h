@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,18 @@ public:
     // The variables keepSafeEnvironment() keeps, out of `environment`
     // (NAME=VALUE each), with the theme pinned.
     static std::vector<std::string> safeEnvironment(const std::vector<std::string>& environment);
-    // A connected socket (close-on-exec), or -1 with errno set.
-    static int connectTo(const std::string& socketPath);
+    // How long a connection may wait for the service: its socket may be
+    // there before it listens, or its backlog full (another user can fill
+    // it). The connections of a set-group-ID start can never be made again
+    // after the group is dropped, so they wait rather than fail at once.
+    static constexpr std::chrono::seconds kConnectPatience{5};
+    // A connected socket (close-on-exec, non-blocking once connected), or -1
+    // with errno set; waits until `deadline` while the service is not
+    // listening yet or its backlog is full. No socket file: fails at once.
+    static int connectTo(const std::string& socketPath, std::chrono::steady_clock::time_point deadline);
+    static int connectTo(const std::string& socketPath) {
+        return connectTo(socketPath, std::chrono::steady_clock::now() + kConnectPatience);
+    }
 };
 
 }  // namespace glidra::linux_platform

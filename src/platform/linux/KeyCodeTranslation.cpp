@@ -107,6 +107,9 @@ constexpr std::array kKeys{
     KeyPair{KEY_F10, 109},
     KeyPair{KEY_F11, 103},
     KeyPair{KEY_F12, 111},
+    // Print posts as KEY_PRINT, which the desktop reads as Print too:
+    // KEY_SYSRQ with Alt would reach the kernel's own SysRq commands.
+    KeyPair{KEY_PRINT, 105},
     KeyPair{KEY_SYSRQ, 105},
     KeyPair{KEY_F13, 105},
     KeyPair{KEY_SCROLLLOCK, 107},

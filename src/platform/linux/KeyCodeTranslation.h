@@ -12,7 +12,7 @@ namespace glidra::linux_platform {
 // PC keys with no code of their own stand for the key in their place on the
 // other keyboard: Print is F13 (105), Scroll Lock F14 (107), Pause F15 (113)
 // and Insert Help (114). Backwards those codes give the PC key, the one a
-// Linux keyboard has.
+// Linux keyboard has (Print as KEY_PRINT, never as KEY_SYSRQ).
 namespace key_codes {
 
 // The program's modifier flag bits.

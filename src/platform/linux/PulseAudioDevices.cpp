@@ -34,7 +34,7 @@ struct Device {
     int pendingWrites = 0;
 };
 
-struct Scope {
+struct DeviceList {
     std::map<std::uint32_t, Device> devices;  // by server index
     QByteArray defaultName;
 };
@@ -52,7 +52,7 @@ struct PulseAudioDevices::State {
     // the server has answered.
     struct Write {
         PulseAudioDevices* owner = nullptr;
-        AudioScope scope = AudioScope::output;
+        AudioDeviceKind kind = AudioDeviceKind::sink;
         std::uint32_t index = 0;
         AudioControl control = AudioControl::volume;
         // Counts the writes asked for, in order.
@@ -72,7 +72,7 @@ struct PulseAudioDevices::State {
     bool contextReady = false;
     bool defaultsKnown = false;
     int listsPending = 0;
-    std::map<AudioScope, Scope> scopes;
+    std::map<AudioDeviceKind, DeviceList> lists;
     std::list<Write> writes;
     std::uint64_t sent = 0;
     std::list<Settling> settling;
@@ -99,9 +99,9 @@ struct PulseAudioDevices::State {
         loggedError.reset();
     }
 
-    Device* find(AudioDeviceId id, AudioScope scope) {
+    Device* find(AudioDeviceId id, AudioDeviceKind kind) {
         if (id == 0) return nullptr;
-        auto& devices = scopes[scope].devices;
+        auto& devices = lists[kind].devices;
         const auto it = devices.find(id - 1);
         return it == devices.end() ? nullptr : &it->second;
     }
@@ -142,7 +142,7 @@ struct PulseAudioDevices::State {
         contextReady = false;
         defaultsKnown = false;
         listsPending = 0;
-        scopes.clear();
+        lists.clear();
         // A disconnected context calls none of its pending callbacks.
         dropWrites();
     }
@@ -151,9 +151,9 @@ struct PulseAudioDevices::State {
 // The library's callbacks, with their exact signatures, reaching the
 // adapter's state.
 struct PulseCallbacks {
-    static void updateDevice(PulseAudioDevices* self, AudioScope scope, std::uint32_t index, const char* name,
+    static void updateDevice(PulseAudioDevices* self, AudioDeviceKind kind, std::uint32_t index, const char* name,
                              const pa_cvolume& volume, int muted) {
-        Device& device = self->state_->scopes[scope].devices[index];
+        Device& device = self->state_->lists[kind].devices[index];
         device.name = QByteArray(name);
         if (device.pendingWrites > 0) return;
         device.volume = volume;
@@ -167,44 +167,44 @@ struct PulseCallbacks {
     }
 
     // One device of a sink or source query.
-    template <AudioScope scope, typename Info>
+    template <AudioDeviceKind kind, typename Info>
     static void deviceInfo(pa_context*, const Info* info, int eol, void* userdata) {
         if (eol == 0 && info) {
-            updateDevice(static_cast<PulseAudioDevices*>(userdata), scope, info->index, info->name, info->volume,
+            updateDevice(static_cast<PulseAudioDevices*>(userdata), kind, info->index, info->name, info->volume,
                          info->mute);
         }
     }
     // One device of the first listing, or its end.
-    template <AudioScope scope, typename Info>
+    template <AudioDeviceKind kind, typename Info>
     static void deviceList(pa_context* context, const Info* info, int eol, void* userdata) {
         if (eol != 0) return listFinished(static_cast<PulseAudioDevices*>(userdata));
-        deviceInfo<scope>(context, info, eol, userdata);
+        deviceInfo<kind>(context, info, eol, userdata);
     }
 
     static void serverInfo(pa_context*, const pa_server_info* info, void* userdata) {
         auto* self = static_cast<PulseAudioDevices*>(userdata);
         if (!info) return;
         auto& state = *self->state_;
-        state.scopes[AudioScope::output].defaultName = QByteArray(info->default_sink_name);
-        state.scopes[AudioScope::input].defaultName = QByteArray(info->default_source_name);
+        state.lists[AudioDeviceKind::sink].defaultName = QByteArray(info->default_sink_name);
+        state.lists[AudioDeviceKind::source].defaultName = QByteArray(info->default_source_name);
         state.defaultsKnown = true;
         Q_EMIT self->changed();
     }
 
-    static void fetch(PulseAudioDevices* self, AudioScope scope, std::uint32_t index) {
+    static void fetch(PulseAudioDevices* self, AudioDeviceKind kind, std::uint32_t index) {
         pa_context* context = self->state_->context;
-        pa_operation* operation =
-            scope == AudioScope::output
-                ? pa_context_get_sink_info_by_index(context, index, &deviceInfo<AudioScope::output, pa_sink_info>, self)
-                : pa_context_get_source_info_by_index(context, index, &deviceInfo<AudioScope::input, pa_source_info>,
-                                                      self);
+        pa_operation* operation = kind == AudioDeviceKind::sink
+                                      ? pa_context_get_sink_info_by_index(
+                                            context, index, &deviceInfo<AudioDeviceKind::sink, pa_sink_info>, self)
+                                      : pa_context_get_source_info_by_index(
+                                            context, index, &deviceInfo<AudioDeviceKind::source, pa_source_info>, self);
         if (operation) pa_operation_unref(operation);
     }
 
     static void event(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index, void* userdata) {
         auto* self = static_cast<PulseAudioDevices*>(userdata);
         const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
-        const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        const auto change = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
         if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
             if (pa_operation* operation = pa_context_get_server_info(context, &serverInfo, self)) {
                 pa_operation_unref(operation);
@@ -212,15 +212,16 @@ struct PulseCallbacks {
             return;
         }
         if (facility != PA_SUBSCRIPTION_EVENT_SINK && facility != PA_SUBSCRIPTION_EVENT_SOURCE) return;
-        const AudioScope scope = facility == PA_SUBSCRIPTION_EVENT_SINK ? AudioScope::output : AudioScope::input;
-        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
-            self->state_->scopes[scope].devices.erase(index);
+        const AudioDeviceKind kind =
+            facility == PA_SUBSCRIPTION_EVENT_SINK ? AudioDeviceKind::sink : AudioDeviceKind::source;
+        if (change == PA_SUBSCRIPTION_EVENT_REMOVE) {
+            self->state_->lists[kind].devices.erase(index);
             Q_EMIT self->changed();
             return;
         }
-        Device* device = self->state_->find(idOf(index), scope);
+        Device* device = self->state_->find(idOf(index), kind);
         if (device && device->pendingWrites > 0) return;  // fetched once the writes are confirmed
-        fetch(self, scope, index);
+        fetch(self, kind, index);
     }
 
     static void written(pa_context*, int success, void* userdata) {
@@ -228,15 +229,15 @@ struct PulseCallbacks {
         auto* write = static_cast<Write*>(userdata);
         PulseAudioDevices* self = write->owner;
         auto& state = *self->state_;
-        const AudioScope scope = write->scope;
+        const AudioDeviceKind kind = write->kind;
         const std::uint32_t index = write->index;
         const AudioControl control = write->control;
         if (!success) state.refuse(write->serial);
         state.writes.remove_if([write](const Write& entry) { return &entry == write; });
-        Device* device = state.find(idOf(index), scope);
+        Device* device = state.find(idOf(index), kind);
         if (device) --device->pendingWrites;
         const auto waiting = std::find_if(state.writes.begin(), state.writes.end(), [&](const Write& entry) {
-            return !entry.onItsWay && entry.scope == scope && entry.index == index && entry.control == control;
+            return !entry.onItsWay && entry.kind == kind && entry.index == index && entry.control == control;
         });
         if (waiting != state.writes.end() && !state.send(*waiting)) {
             state.refuse(waiting->serial);
@@ -245,7 +246,7 @@ struct PulseCallbacks {
         }
         state.settle();
         // Whether it took or not, the server's own state settles the copy.
-        if (device && device->pendingWrites == 0) fetch(self, scope, index);
+        if (device && device->pendingWrites == 0) fetch(self, kind, index);
     }
 
     static void stateChanged(pa_context* context, void* userdata) {
@@ -263,8 +264,9 @@ struct PulseCallbacks {
                 for (pa_operation* operation :
                      {pa_context_subscribe(context, mask, nullptr, nullptr),
                       pa_context_get_server_info(context, &serverInfo, self),
-                      pa_context_get_sink_info_list(context, &deviceList<AudioScope::output, pa_sink_info>, self),
-                      pa_context_get_source_info_list(context, &deviceList<AudioScope::input, pa_source_info>, self)}) {
+                      pa_context_get_sink_info_list(context, &deviceList<AudioDeviceKind::sink, pa_sink_info>, self),
+                      pa_context_get_source_info_list(context, &deviceList<AudioDeviceKind::source, pa_source_info>,
+                                                      self)}) {
                     if (operation) pa_operation_unref(operation);
                 }
                 break;
@@ -275,7 +277,7 @@ struct PulseCallbacks {
                 state.dropWrites();
                 state.contextReady = false;
                 state.defaultsKnown = false;
-                state.scopes.clear();
+                state.lists.clear();
                 Q_EMIT self->changed();
                 self->scheduleReconnect();
                 break;
@@ -286,9 +288,9 @@ struct PulseCallbacks {
 };
 
 bool PulseAudioDevices::State::send(Write& write) {
-    Device* device = find(idOf(write.index), write.scope);
+    Device* device = find(idOf(write.index), write.kind);
     if (!device) return false;
-    const bool output = write.scope == AudioScope::output;
+    const bool output = write.kind == AudioDeviceKind::sink;
     pa_operation* operation = nullptr;
     if (write.control == AudioControl::mute) {
         operation = output ? pa_context_set_sink_mute_by_index(context, write.index, device->muted,
@@ -394,70 +396,59 @@ bool PulseAudioDevices::isReady() const {
     return state_->contextReady && state_->defaultsKnown && state_->listsPending == 0;
 }
 
-std::optional<AudioDeviceId> PulseAudioDevices::defaultDevice(AudioScope scope) {
+std::optional<AudioDeviceId> PulseAudioDevices::defaultDevice(AudioDeviceKind kind) {
     if (!isReady()) return std::nullopt;
-    const Scope& devices = state_->scopes[scope];
+    const DeviceList& devices = state_->lists[kind];
     for (const auto& [index, device] : devices.devices) {
         if (device.name == devices.defaultName) return idOf(index);
     }
     return AudioDeviceId(0);
 }
 
-std::optional<QString> PulseAudioDevices::deviceName(AudioDeviceId id, AudioScope scope) {
+std::optional<QString> PulseAudioDevices::deviceName(AudioDeviceId id, AudioDeviceKind kind) {
     if (!isReady()) return std::nullopt;
-    const Device* device = state_->find(id, scope);
+    const Device* device = state_->find(id, kind);
     if (!device || device->name.isEmpty()) return std::nullopt;
     return QString::fromUtf8(device->name);
 }
 
-std::optional<bool> PulseAudioDevices::isSettable(AudioDeviceId id, const AudioAddress& address) {
+std::optional<float> PulseAudioDevices::volume(AudioDeviceId id, AudioDeviceKind kind) {
     if (!isReady()) return std::nullopt;
-    const Device* device = state_->find(id, address.scope);
+    const Device* device = state_->find(id, kind);
     if (!device) return std::nullopt;
-    if (address.element == kMainElement) return true;
-    // PulseAudio mutes a device as a whole; channels have volumes only.
-    return address.control == AudioControl::volume && address.element > 0 &&
-           address.element <= int(device->volume.channels);
-}
-
-std::optional<float> PulseAudioDevices::value(AudioDeviceId id, const AudioAddress& address) {
-    if (!isReady()) return std::nullopt;
-    const Device* device = state_->find(id, address.scope);
-    if (!device) return std::nullopt;
-    if (address.control == AudioControl::mute) {
-        if (address.element != kMainElement) return std::nullopt;
-        return device->muted ? 1.0f : 0.0f;
-    }
-    pa_volume_t volume = 0;
-    if (address.element == kMainElement) {
-        volume = pa_cvolume_max(&device->volume);
-    } else if (address.element > 0 && address.element <= int(device->volume.channels)) {
-        volume = device->volume.values[address.element - 1];
-    } else {
-        return std::nullopt;
-    }
     // Amplified beyond 100 % counts as full.
-    return std::min(1.0f, float(volume) / float(PA_VOLUME_NORM));
+    return std::min(1.0f, float(pa_cvolume_max(&device->volume)) / float(PA_VOLUME_NORM));
 }
 
-bool PulseAudioDevices::setValue(AudioDeviceId id, const AudioAddress& address, float value) {
-    if (isSettable(id, address) != true || !std::isfinite(value)) return false;
-    Device* device = state_->find(id, address.scope);
+std::optional<bool> PulseAudioDevices::isMuted(AudioDeviceId id, AudioDeviceKind kind) {
+    if (!isReady()) return std::nullopt;
+    const Device* device = state_->find(id, kind);
+    if (!device) return std::nullopt;
+    return device->muted;
+}
+
+bool PulseAudioDevices::setVolume(AudioDeviceId id, AudioDeviceKind kind, float volume) {
+    if (!std::isfinite(volume)) return false;
+    const auto target = pa_volume_t(std::lround(double(std::clamp(volume, 0.0f, 1.0f)) * PA_VOLUME_NORM));
+    // Keeps the balance between the channels.
+    return write(id, kind, AudioControl::volume,
+                 [target](Device& device) { pa_cvolume_scale(&device.volume, target); });
+}
+
+bool PulseAudioDevices::setMuted(AudioDeviceId id, AudioDeviceKind kind, bool muted) {
+    return write(id, kind, AudioControl::mute, [muted](Device& device) { device.muted = muted; });
+}
+
+template <typename Change>
+bool PulseAudioDevices::write(AudioDeviceId id, AudioDeviceKind kind, AudioControl control, Change change) {
+    if (!isReady()) return false;
+    Device* device = state_->find(id, kind);
+    if (!device) return false;
     const std::uint32_t index = id - 1;
     const Device before = *device;
-    if (address.control == AudioControl::mute) {
-        device->muted = value != 0;
-    } else {
-        const auto target = pa_volume_t(std::lround(double(std::clamp(value, 0.0f, 1.0f)) * PA_VOLUME_NORM));
-        if (address.element == kMainElement) {
-            // Keeps the balance between the channels.
-            pa_cvolume_scale(&device->volume, target);
-        } else {
-            device->volume.values[address.element - 1] = target;
-        }
-    }
+    change(*device);
     const auto same = [&](const State::Write& entry) {
-        return entry.scope == address.scope && entry.index == index && entry.control == address.control;
+        return entry.kind == kind && entry.index == index && entry.control == control;
     };
     auto& writes = state_->writes;
     // A value still waiting goes with this one.
@@ -465,12 +456,12 @@ bool PulseAudioDevices::setValue(AudioDeviceId id, const AudioAddress& address, 
                     [&](const State::Write& entry) { return same(entry) && !entry.onItsWay; })) {
         return true;
     }
-    auto& write = writes.emplace_back(State::Write{this, address.scope, index, address.control, state_->sent + 1});
+    auto& write = writes.emplace_back(State::Write{this, kind, index, control, state_->sent + 1});
     const bool onItsWay = std::any_of(writes.begin(), std::prev(writes.end()), same);
     if (!onItsWay && !state_->send(write)) {
         writes.pop_back();
         *device = before;
-        PulseCallbacks::fetch(this, address.scope, index);
+        PulseCallbacks::fetch(this, kind, index);
         return false;
     }
     ++state_->sent;

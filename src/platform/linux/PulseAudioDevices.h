@@ -10,9 +10,7 @@
 namespace glidra::linux_platform {
 
 // Audio devices through PulseAudio's client library, which also serves
-// PipeWire desktops through their Pulse server. Sinks are the outputs and
-// sources the inputs; element 0 is a device's overall volume and mute,
-// elements 1 and 2 its first two channels' volumes.
+// PipeWire desktops through their Pulse server.
 //
 // Nothing here waits for the server: the adapter keeps a copy of the devices
 // that the server's change events keep current, answers from it, and sends
@@ -41,11 +39,12 @@ public:
     // The server's devices and defaults are known.
     bool isReady() const;
 
-    std::optional<AudioDeviceId> defaultDevice(AudioScope scope) override;
-    std::optional<QString> deviceName(AudioDeviceId device, AudioScope scope) override;
-    std::optional<bool> isSettable(AudioDeviceId device, const AudioAddress& address) override;
-    std::optional<float> value(AudioDeviceId device, const AudioAddress& address) override;
-    bool setValue(AudioDeviceId device, const AudioAddress& address, float value) override;
+    std::optional<AudioDeviceId> defaultDevice(AudioDeviceKind kind) override;
+    std::optional<QString> deviceName(AudioDeviceId device, AudioDeviceKind kind) override;
+    std::optional<float> volume(AudioDeviceId device, AudioDeviceKind kind) override;
+    std::optional<bool> isMuted(AudioDeviceId device, AudioDeviceKind kind) override;
+    bool setVolume(AudioDeviceId device, AudioDeviceKind kind, float volume) override;
+    bool setMuted(AudioDeviceId device, AudioDeviceKind kind, bool muted) override;
     QCoro::Task<bool> writesSettled() override;
 
 Q_SIGNALS:
@@ -56,6 +55,9 @@ private:
     struct State;
     friend struct PulseCallbacks;
 
+    // Changes the copy of a device and sends the control's new value.
+    template <typename Change>
+    bool write(AudioDeviceId id, AudioDeviceKind kind, AudioControl control, Change change);
     void connectToServer();
     void scheduleReconnect();
     void watchSocket();

@@ -11,49 +11,48 @@
 
 namespace glidra::sim {
 
-// Audio devices in memory. Each control of each device can refuse the
-// settable query, the read or the write, as real drivers do; tests change
-// values and default devices behind the program's back as the user would.
-// Writes take at once; the answer that they did can be held, as a busy
-// sound server keeps it, or be a refusal.
+// Sinks and sources in memory. Each control of each device can refuse the
+// read or the write, as a server does for a device that is going or one it
+// will not change; tests change values and default devices behind the
+// program's back as the user would. Writes take at once; the answer that
+// they did can be held, as a busy sound server keeps it, or be a refusal.
 class SimAudioDevices final : public AudioDevices {
 public:
     struct Control {
-        std::optional<bool> settable = true;  // nothing: the query fails
-        std::optional<float> value = 0.0f;    // nothing: the read fails
+        std::optional<float> value = 0.0f;  // nothing: the read fails; a mute is 1 or 0
         bool writeFails = false;
     };
 
     struct Write {
         AudioDeviceId device = 0;
-        AudioAddress address;
-        float value = 0;
+        AudioDeviceKind kind = AudioDeviceKind::sink;
+        AudioControl control = AudioControl::volume;
+        float value = 0;  // a mute written as 1 or 0
         friend bool operator==(const Write&, const Write&) = default;
     };
 
     // Adds or replaces one control of a device.
-    void setControl(AudioDeviceId device, const AudioAddress& address, Control control);
+    void setControl(AudioDeviceId device, AudioDeviceKind kind, AudioControl control, Control value);
     // A device's control as it stands; it must exist.
-    Control& control(AudioDeviceId device, const AudioAddress& address);
+    Control& control(AudioDeviceId device, AudioDeviceKind kind, AudioControl control);
     // Nothing makes the default-device read fail.
-    void setDefaultDevice(AudioScope scope, std::optional<AudioDeviceId> device);
-    // A device with controls is named "sim-input-3" (its scope and id)
+    void setDefaultDevice(AudioDeviceKind kind, std::optional<AudioDeviceId> device);
+    // A device with controls is named "sim-source-3" (its kind and id)
     // unless given a name here; nothing: it has none.
-    void setName(AudioDeviceId device, AudioScope scope, std::optional<QString> name);
+    void setName(AudioDeviceId device, AudioDeviceKind kind, std::optional<QString> name);
 
-    // A device with a settable main volume and mute, as most outputs have.
-    void addMainDevice(AudioDeviceId device, AudioScope scope, float volume, bool muted);
-    // A device with settable volume and mute on its two channels only.
-    void addStereoDevice(AudioDeviceId device, AudioScope scope, float left, float right);
+    // A device with a volume and a mute, as every sink and source has.
+    void addDevice(AudioDeviceId device, AudioDeviceKind kind, float volume, bool muted);
 
     const std::vector<Write>& writes() const { return writes_; }
     void clearWrites() { writes_.clear(); }
 
-    std::optional<AudioDeviceId> defaultDevice(AudioScope scope) override;
-    std::optional<QString> deviceName(AudioDeviceId device, AudioScope scope) override;
-    std::optional<bool> isSettable(AudioDeviceId device, const AudioAddress& address) override;
-    std::optional<float> value(AudioDeviceId device, const AudioAddress& address) override;
-    bool setValue(AudioDeviceId device, const AudioAddress& address, float value) override;
+    std::optional<AudioDeviceId> defaultDevice(AudioDeviceKind kind) override;
+    std::optional<QString> deviceName(AudioDeviceId device, AudioDeviceKind kind) override;
+    std::optional<float> volume(AudioDeviceId device, AudioDeviceKind kind) override;
+    std::optional<bool> isMuted(AudioDeviceId device, AudioDeviceKind kind) override;
+    bool setVolume(AudioDeviceId device, AudioDeviceKind kind, float volume) override;
+    bool setMuted(AudioDeviceId device, AudioDeviceKind kind, bool muted) override;
     QCoro::Task<bool> writesSettled() override;
 
     // The server says a write did not take.
@@ -62,15 +61,13 @@ public:
     SimAnswers settling;
 
 private:
-    using Key = std::tuple<AudioDeviceId, AudioControl, AudioScope, int>;
-    static Key key(AudioDeviceId device, const AudioAddress& address) {
-        return {device, address.control, address.scope, address.element};
-    }
-    const Control* find(AudioDeviceId device, const AudioAddress& address) const;
+    using Key = std::tuple<AudioDeviceId, AudioDeviceKind, AudioControl>;
+    std::optional<float> read(AudioDeviceId device, AudioDeviceKind kind, AudioControl control) const;
+    bool write(AudioDeviceId device, AudioDeviceKind kind, AudioControl control, float value);
 
     std::map<Key, Control> controls_;
-    std::map<AudioScope, std::optional<AudioDeviceId>> defaults_;
-    std::map<std::pair<AudioDeviceId, AudioScope>, std::optional<QString>> names_;
+    std::map<AudioDeviceKind, std::optional<AudioDeviceId>> defaults_;
+    std::map<std::pair<AudioDeviceId, AudioDeviceKind>, std::optional<QString>> names_;
     std::vector<Write> writes_;
     bool settleFails_ = false;
     int settleCalls_ = 0;

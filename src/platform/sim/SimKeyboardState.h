@@ -2,24 +2,25 @@
 
 #include "platform/KeyboardState.h"
 
-#include <set>
+#include <cstdint>
 
 namespace glidra::sim {
 
-// A keyboard whose combined flags and held keys the test sets.
+// A keyboard whose combined flags and held modifier keys the test sets.
 class SimKeyboardState final : public KeyboardState {
 public:
     std::uint64_t combinedFlags() const override { return flags_; }
-    bool isKeyDown(std::uint16_t keyCode) const override { return held_.contains(keyCode); }
+    std::uint64_t heldModifiers() const override { return held_; }
 
     void setCombinedFlags(std::uint64_t flags) { flags_ = flags; }
-    void press(std::uint16_t keyCode) { held_.insert(keyCode); }
-    void release(std::uint16_t keyCode) { held_.erase(keyCode); }
-    void releaseAll() { held_.clear(); }
+    // The modifier keys of these flag bits go down or up.
+    void hold(std::uint64_t modifiers) { held_ |= modifiers; }
+    void release(std::uint64_t modifiers) { held_ &= ~modifiers; }
+    void releaseAll() { held_ = 0; }
 
 private:
     std::uint64_t flags_ = 0;
-    std::set<std::uint16_t> held_;
+    std::uint64_t held_ = 0;
 };
 
 }  // namespace glidra::sim

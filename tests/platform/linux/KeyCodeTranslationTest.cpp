@@ -70,7 +70,7 @@ TEST(KeyCodeTranslationTest, KeysTranslateBothWaysWithTheirCodesOnTheOtherKeyboa
         {KEY_CAPSLOCK, 57},
         // PC keys stand for the keys in their place: Print F13, Scroll Lock
         // F14, Pause F15, Insert Help.
-        {KEY_SYSRQ, 105},
+        {KEY_PRINT, 105},
         {KEY_SCROLLLOCK, 107},
         {KEY_PAUSE, 113},
         {KEY_INSERT, 114},
@@ -87,7 +87,10 @@ TEST(KeyCodeTranslationTest, FunctionKeysBeyondTwelveReadAsTheSameCodesAndPostAs
     EXPECT_EQ(virtualKeyCode(KEY_F15), 113);
     EXPECT_EQ(virtualKeyCode(KEY_HELP), 114);
     // A Linux keyboard has the PC key in that place: posting gives it.
-    EXPECT_EQ(evdevKeyCode(105), KEY_SYSRQ);
+    // Print reads from either of its kernel codes and posts as the one that
+    // Alt cannot turn into the kernel's SysRq.
+    EXPECT_EQ(virtualKeyCode(KEY_SYSRQ), 105);
+    EXPECT_EQ(evdevKeyCode(105), KEY_PRINT);
     EXPECT_EQ(evdevKeyCode(114), KEY_INSERT);
 }
 

@@ -1,0 +1,27 @@
+# Fails when the binary -DBINARY=<path> needs a Qt or QCoro library (its
+# NEEDED entries, as readelf lists them). Run by ctest.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT EXISTS "${BINARY}")
+  message(FATAL_ERROR "no binary at '${BINARY}'")
+endif()
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} --dynamic "${BINARY}" RESULT_VARIABLE result OUTPUT_VARIABLE dynamic
+                ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "readelf could not read '${BINARY}': ${error}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
+if(NOT needed)
+  message(FATAL_ERROR "'${BINARY}' lists no needed library: is it linked dynamically?")
+endif()
+set(offences "")
+foreach(entry IN LISTS needed)
+  if(entry MATCHES "\\[(lib(Qt|QCoro)[^]]*)\\]")
+    string(APPEND offences "\n  ${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(offences)
+  message(FATAL_ERROR "'${BINARY}' needs Qt:${offences}")
+endif()
+message(STATUS "'${BINARY}' needs no Qt")

@@ -9,7 +9,10 @@
 # assemble the program and may include anything; no file may climb out of
 # its folder with "..". A layer marked WITHOUT_QT includes no Qt header
 # either (<QString>, <QtCore/...>, <QCoro/...>): the input service is built
-# from it. Keep in step with the layer table in ARCHITECTURE.md.
+# from it. Only the windows' layers include a GUI toolkit: Qt's GUI modules
+# (by module path, or a bare Qt header found in the folders of
+# GUI_HEADER_DIRS when ctest gives them), GTK or GDK. Keep in step with the
+# layer table in ARCHITECTURE.md.
 cmake_minimum_required(VERSION 3.25)
 
 set(model gestures actions notices)
@@ -36,8 +39,11 @@ layer(FOLDERS settings bridge dispatch executors MAY_INCLUDE common ${model} ${c
 # The controller drives the executors through its own interfaces.
 layer(FOLDERS trackpad MAY_INCLUDE common ${model} settings bridge trackpad dispatch platform)
 # Views and the HUD build and test without the shell.
-layer(FOLDERS hud views MAY_INCLUDE common ${model} ${core} hud views platform)
-layer(FOLDERS app MAY_INCLUDE common ${model} ${core} ${ui} platform)
+layer(FOLDERS hud views MAY_INCLUDE common ${model} ${core} channel hud views platform)
+layer(FOLDERS app MAY_INCLUDE common ${model} ${core} channel ${ui} platform)
+# The channel between the engine and its windows carries the model's values
+# and stands in for the dispatcher's HUD.
+layer(FOLDERS channel MAY_INCLUDE common ${model} dispatch platform channel)
 # The ports: one another and the common helpers, no adapter.
 layer(FOLDERS platform MAY_INCLUDE common platform)
 # The evdev rules are pure: the ports they fill, nothing above, no adapter;
@@ -47,10 +53,33 @@ layer(FOLDERS platform/evdev WITHOUT_QT MAY_INCLUDE common platform platform/evd
 # helpers (and, for the Linux ones, the input service's protocol); the
 # program chooses one of them, never they one another.
 layer(FOLDERS platform/linux MAY_INCLUDE common platform platform/evdev platform/linux inputd)
+# The windows' own adapters, on the input side's ones; never the reverse.
+layer(FOLDERS platform/linux/gui MAY_INCLUDE common platform platform/evdev platform/linux platform/linux/gui inputd)
 layer(FOLDERS platform/sim MAY_INCLUDE common platform platform/evdev platform/sim)
 # The input service runs without Qt: the evdev rules only, not the common
 # helpers, which are Qt's. The Linux adapters speak its protocol as its client.
 layer(FOLDERS inputd WITHOUT_QT MAY_INCLUDE platform/evdev inputd)
+
+# Given as one argument, folders apart by "|".
+string(REPLACE "|" ";" GUI_HEADER_DIRS "${GUI_HEADER_DIRS}")
+# The layers of the windows' process, the only ones that may load a toolkit.
+set(gui_layers hud views app platform/linux/gui)
+set(gui_paths "^(QtGui|QtWidgets|QtSvg|QtSvgWidgets|QtOpenGL|QtOpenGLWidgets|QtQuick|QtQml|QtPrintSupport|gtk|gdk|gtk-[0-9.]+|gdk-pixbuf-[0-9.]+)/")
+
+# Whether a system include names a GUI toolkit's header.
+function(is_gui_header included out)
+  set(gui FALSE)
+  if(included MATCHES "${gui_paths}")
+    set(gui TRUE)
+  elseif(included MATCHES "^Q[A-Za-z0-9]+$")
+    foreach(dir IN LISTS GUI_HEADER_DIRS)
+      if(EXISTS "${dir}/${included}")
+        set(gui TRUE)
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${gui} PARENT_SCOPE)
+endfunction()
 
 get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
 if(NOT IS_DIRECTORY "${SOURCE}")
@@ -94,6 +123,13 @@ foreach(file IN LISTS files)
     if(own IN_LIST without_qt AND line MATCHES "<" AND included MATCHES "^Q[A-Za-z0-9_]*(/|$)")
       string(APPEND offences "\n  src/${file}: ${line} (${own}/ is built without Qt)")
       continue()
+    endif()
+    if(NOT own STREQUAL "" AND NOT own IN_LIST gui_layers AND line MATCHES "<")
+      is_gui_header("${included}" gui)
+      if(gui)
+        string(APPEND offences "\n  src/${file}: ${line} (${own}/ runs where no GUI toolkit is loaded)")
+        continue()
+      endif()
     endif()
     if(included MATCHES "(^|/)\\.\\.(/|$)")
       string(APPEND offences "\n  src/${file}: ${line} (an include climbs out of its folder)")

@@ -17,7 +17,9 @@ BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev
   qcoro-qt6-dev
   libglib2.0-dev libpulse-dev
-  libevdev-dev libudev-dev libxcb1-dev
+  libevdev-dev libudev-dev libsystemd-dev libxcb1-dev
+  # the displays as the X server tells them (RandR), for the input side
+  libxcb-randr0-dev
   # the package: Debian's build flags, and what cpack runs (dpkg-shlibdeps, file)
   dpkg-dev file
   # the user's keyboard layout, for the titles of recorded keys
@@ -44,6 +46,14 @@ TEST_PACKAGES=(
   locales
   # the package's checks (scripts/package)
   lintian appstream desktop-file-utils man-db
+)
+
+# Of those, what the live tests of the desktops' add-ons alone need
+# (scripts/test-live-add-ons): a private bus, the mocked touchpad, GoogleTest,
+# and PipeWire for the tray menu's microphone entry.
+LIVE_ADD_ON_TEST_PACKAGES=(
+  dbus-daemon umockdev libumockdev-dev libgtest-dev libgmock-dev
+  pipewire pipewire-pulse wireplumber pulseaudio-utils
 )
 
 # Another apt (unattended upgrades, a software centre) may hold the lock for
@@ -284,6 +294,49 @@ offer_input_access_rules() {
     echo "To take a rule back: delete it from $INPUT_RULES_TARGET as root, then run as root"
     echo "  udevadm control --reload && udevadm trigger --subsystem-match=input --subsystem-match=misc"
   fi
+}
+
+# --- Roots of other Debian releases (scripts/test-in-root, scripts/booted-root)
+
+# Where the pristine base roots and the packages apt downloads for them are
+# cached, outside the clone.
+ROOT_CACHE="${GLIDRA_ROOT_CACHE:-/var/cache/glidra-test-roots}"
+
+# The archive this machine's apt reads Debian from, and its security archive:
+# the URIs of the entries for the host's own release (deb822 sources first,
+# then the one-line format).
+archive_of() {
+  local suite_pattern=$1 uri
+  uri=$(awk -v pattern="$suite_pattern" '
+    /^[ \t]*$/ { if (uris != "" && hit) { print uris; exit } uris = ""; hit = 0; next }
+    /^URIs:/ { uris = $2 }
+    /^Suites:/ { for (i = 2; i <= NF; i++) if ($i ~ pattern) hit = 1 }
+    END { if (uris != "" && hit) print uris }' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
+  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+    uri=$(awk -v pattern="$suite_pattern" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($(i + 1) ~ pattern) { print $i; exit } } }' /etc/apt/sources.list)
+  fi
+  echo "$uri"
+}
+
+# RELEASE_SOURCES: the apt source lines of a release (its main, updates and
+# security suites) from the archives this machine uses.
+RELEASE_SOURCES=()
+release_sources() {
+  local release=$1 host_codename archive security
+  host_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  archive=$(archive_of "^${host_codename}(-updates)?\$")
+  security=$(archive_of "^${host_codename}-security\$")
+  if [ -z "$archive" ]; then
+    echo "No Debian archive found in this machine's apt sources to make a $release root from." >&2
+    exit 1
+  fi
+  RELEASE_SOURCES=("deb $archive $release main")
+  # Unstable has neither updates nor security suites: it is updated in place.
+  if [ "$release" != sid ] && [ "$release" != unstable ]; then
+    RELEASE_SOURCES+=("deb $archive $release-updates main")
+    [ -n "$security" ] && RELEASE_SOURCES+=("deb $security $release-security main")
+  fi
+  return 0
 }
 
 # --- Starting Glidra in the desktop user's session ---------------------------

@@ -11,12 +11,21 @@
 #include "app/UpdateController.h"
 #include "app/UpdateSettingsView.h"
 #include "bridge/MultitouchBridge.h"
+#include "channel/ChannelSocket.h"
+#include "channel/EngineChannel.h"
+#include "channel/RemoteAdjustmentHUD.h"
+#include "channel/RemoteScreenCovers.h"
+#include "channel/ReportedScreens.h"
+#include "channel/Tries.h"
+#include "channel/TryPresses.h"
+#include "channel/WindowsChannel.h"
 #include "dispatch/ActionDispatcher.h"
 #include "executors/ActionExecutors.h"
 #include "executors/BrowserVideoBridge.h"
 #include "executors/BrowserVideoScrubber.h"
 #include "hud/DesktopHUDScreens.h"
 #include "hud/FloatingAdjustmentHUD.h"
+#include "hud/RemoteHUDPresenter.h"
 #include "platform/ApplicationId.h"
 #include "platform/BundleInfo.h"
 #include "platform/Cancellation.h"
@@ -29,21 +38,22 @@
 #include "platform/linux/InputServiceAdmission.h"
 #include "platform/linux/InputServiceRestart.h"
 #include "platform/linux/LinuxFileBookmarks.h"
+#include "platform/linux/LinuxDesktopTouchpad.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/MprisBrowserVideoChannel.h"
-#include "platform/linux/PortalInteractiveScreenshot.h"
 #include "platform/linux/QProcessRunner.h"
-#include "platform/linux/QtClipboardPasteboard.h"
-#include "platform/linux/QtFileDialogs.h"
-#include "platform/linux/QtScenePhase.h"
-#include "platform/linux/QtScreenCovers.h"
-#include "platform/linux/QtScreens.h"
-#include "platform/linux/QtSystemTray.h"
 #include "platform/linux/UnavailableTranslationPresenter.h"
 #include "platform/linux/UnavailableUpdater.h"
 #include "platform/linux/UnreadTextSelection.h"
 #include "platform/linux/XkbKeyboardLayout.h"
+#include "platform/linux/gui/PortalInteractiveScreenshot.h"
+#include "platform/linux/gui/QtClipboardPasteboard.h"
+#include "platform/linux/gui/QtFileDialogs.h"
+#include "platform/linux/gui/QtScenePhase.h"
+#include "platform/linux/gui/QtScreenCovers.h"
+#include "platform/linux/gui/QtScreens.h"
+#include "platform/linux/gui/QtSystemTray.h"
 #include "settings/ControlSettings.h"
 #include "settings/LoginItemController.h"
 #include "trackpad/PairedTrackpadConnector.h"
@@ -56,10 +66,14 @@
 #include "views/rules/FreeformRulesView.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyleHints>
+#include <QWindow>
 
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -115,8 +129,8 @@ struct Platform {
     QtSystemTray tray{QDBusConnection::sessionBus()};
     DesktopHUDScreens screens;
     DesktopWindowControl windows{system.windowBridge.get(), std::make_unique<EwmhWindowControl>()};
-    QtScreens windowScreens;
     GnomeScreenKeyboardSetting screenKeyboard;
+    LinuxDesktopTouchpad touchpad{system.desktopIntegration.gestureDesktop(), QDBusConnection::sessionBus()};
     LogindSystemPower systemPower;
     LinuxFileBookmarks bookmarks;
     QProcessRunner processes;
@@ -128,7 +142,8 @@ struct Platform {
     UnreadTextSelection textSelection;
     UnavailableTranslationPresenter translation;
     // Qt's platform is known only once the GUI application exists.
-    XkbKeyboardLayout keyboardLayout;
+    XkbKeyboardLayout keyboardLayout{{},
+                                     XkbKeyboardLayout::platformReportsXkbKeyCodes(QGuiApplication::platformName())};
 };
 
 // `restart` is set when the program is to start itself again once it has
@@ -150,12 +165,117 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     const BundleInfo bundle = bundleInfo();
     Platform platform(connections);
     LinuxPlatform& system = platform.system;
-    ControlSettings settings(system.userDefaults);
-    MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock, system.input.inbox());
+
+    // The engine's half (input, gestures, actions) and the windows' half
+    // (HUD, covers, what only windows know) speak over the channel, as they
+    // will from two processes. The engine's half outlives every HUD and
+    // cover of its users.
+    const auto [engineEnd, windowsEnd] = channel::ChannelSocket::pair();
+    if (engineEnd < 0) {
+        std::fputs("Glidra cannot make the socket between its parts.\n", stderr);
+        return 1;
+    }
+    TrackpadController* running = nullptr;
+    channel::RemoteScreenCovers* engineCovers = nullptr;
+    channel::EngineChannel::Handlers requests;
+    requests.pause = [&running] {
+        if (running) running->setEnabled(false);
+    };
+    requests.resume = [&running] {
+        if (running) running->setEnabled(true);
+    };
+    // A try is asked from a focused window: the presses it may ride on are
+    // watched only then.
+    std::unique_ptr<channel::TryPresses> tryPresses;
+    channel::EngineTries* tries = nullptr;
+    requests.windowFocus = [&system, &tryPresses](bool focused) {
+        system.windowFocus.setFocused(focused);
+        if (tryPresses) tryPresses->setWatching(focused);
+    };
+    requests.tryAction = [&tries](const channel::asked::TryAction& tried) {
+        if (tries) tries->request(tried);
+    };
+    requests.doubleClickInterval = [&system](double seconds) { system.eventPoster.setDoubleClickInterval(seconds); };
+    channel::ReportedScreens engineScreens(&system.screens);
+    requests.screens = [&engineScreens](const channel::asked::Screens& reported) {
+        engineScreens.apply(reported.screens);
+    };
+    requests.coverState = [&engineCovers](const channel::asked::CoverState& state) {
+        if (engineCovers) engineCovers->apply(state);
+    };
+    channel::EngineChannel engineChannel(engineEnd, std::move(requests));
+    const channel::RemoteAdjustmentHUD::Send toWindows = [&engineChannel](const channel::EngineMessage& message) {
+        return engineChannel.show(message);
+    };
+    channel::RemoteScreenCovers remoteCovers(toWindows);
+    engineCovers = &remoteCovers;
+    const AdjustmentHUDFactory makeHUD = channel::RemoteAdjustmentHUD::factory(toWindows);
 
     // The tray icon's place, for HUD notices shown below it; known once the
     // shell exists.
     ApplicationShell* shell = nullptr;
+    RemoteHUDPresenter hudPresenter(FloatingAdjustmentHUD::factory(FloatingAdjustmentHUD::Environment{
+        system.clock, system.scheduler, platform.screens,
+        [&shell]() -> std::optional<QRect> { return shell ? shell->trayIconGeometry() : std::nullopt; },
+        &system.compositing}));
+    std::unique_ptr<channel::ScreenCoversPresenter> coversPresenter;
+    std::unique_ptr<channel::RemoteTries> remoteTries;
+    channel::WindowsChannel windowsChannel(
+        windowsEnd,
+        [&](const channel::EngineMessage& message) {
+            hudPresenter.present(message);
+            if (coversPresenter) coversPresenter->present(message);
+            if (const auto* answer = std::get_if<channel::shown::TryAnswered>(&message); answer && remoteTries) {
+                remoteTries->answered(*answer);
+            }
+        },
+        [&] {
+            hudPresenter.hideAll();
+            if (remoteTries) remoteTries->engineGone();
+            if (coversPresenter) coversPresenter->closeAll();
+        });
+    const auto askEngine = [&windowsChannel](const channel::WindowsMessage& message) {
+        return windowsChannel.ask(message);
+    };
+    coversPresenter = std::make_unique<channel::ScreenCoversPresenter>(platform.screenCovers, askEngine);
+    remoteTries = std::make_unique<channel::RemoteTries>(askEngine);
+    // The displays as the toolkit knows them, told anew at every change.
+    const auto tellScreens = [askEngine] { askEngine(channel::asked::Screens{QtScreens().screens()}); };
+    const auto followScreen = [&app, tellScreens](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &app, tellScreens);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, &app, tellScreens);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
+    QObject::connect(&app, &QGuiApplication::screenAdded, &app, [followScreen, tellScreens](QScreen* screen) {
+        followScreen(screen);
+        tellScreens();
+    });
+    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, tellScreens);
+    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, tellScreens);
+    tellScreens();
+    const auto tellFocus = [askEngine](QWindow* focused) {
+        askEngine(channel::asked::WindowFocus{focused != nullptr});
+    };
+    tellFocus(QGuiApplication::focusWindow());
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, tellFocus);
+    const auto tellDoubleClick = [askEngine](int milliseconds) {
+        askEngine(channel::asked::DoubleClickInterval{milliseconds / 1000.0});
+    };
+    tellDoubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::mouseDoubleClickIntervalChanged, &app,
+                     tellDoubleClick);
+
+    ControlSettings settings(system.userDefaults);
+    MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock, system.input.inbox());
+    // A finger on the pad is the user's hand too: a tap the desktop makes a
+    // click reaches no button of ours.
+    channel::TryGate tryGate(system.clock, [&bridge, &system]() -> std::optional<double> {
+        const double since = bridge.secondsSinceLastFrame();
+        if (!std::isfinite(since)) return std::nullopt;
+        return system.clock.uptime() - since;
+    });
+    tryPresses = std::make_unique<channel::TryPresses>(tryGate, system.mouseButtons, system.keyEvents);
+
     if (InputServiceClient* service = system.inputService.get(); service && service->admittedAsInstalled()) {
         service->setLostHandler([service, &restart, &shell] {
             restart = InputServiceRestart::after(InputServiceRestart::previousAttempts(), service->servedFor());
@@ -172,10 +292,6 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             }
         });
     }
-    const AdjustmentHUDFactory makeHUD = FloatingAdjustmentHUD::factory(FloatingAdjustmentHUD::Environment{
-        system.clock, system.scheduler, platform.screens,
-        [&shell]() -> std::optional<QRect> { return shell ? shell->trayIconGeometry() : std::nullopt; },
-        &system.compositing});
 
     ActionExecutors executors(ActionExecutors::Ports{
         system.eventPoster,
@@ -191,7 +307,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.powerAssertions,
         system.keyboardBacklight,
         system.desktopPreferences,
-        platform.screenCovers,
+        remoteCovers,
         platform.pasteboard,
         platform.screenshots,
         platform.browserPages,
@@ -202,7 +318,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.workspace,
         platform.screenKeyboard,
         platform.windows,
-        platform.windowScreens,
+        engineScreens,
         platform.systemPower,
         platform.bookmarks,
         platform.processes,
@@ -213,6 +329,16 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         ActionDispatcher::Ports{system.eventPoster, system.keyboardState, system.frontmostApplication,
                                 system.inputAccess, system.workspace, &platform.keyboardLayout},
         ActionDispatcher::Executors{executors, executors, executors, executors});
+    // The settings window's tries of the engine's actions come over the
+    // channel and run as a gesture would, once the user's own press opens
+    // the gate.
+    channel::EngineTries engineTries(
+        tryGate,
+        [&dispatcher](GestureBinding binding) {
+            return dispatcher.performGestureAction(std::move(binding), CancellationToken());
+        },
+        toWindows);
+    tries = &engineTries;
 
     Lazy<UpdateController> updates(
         [&] { return std::make_unique<UpdateController>(bundle, UnavailableUpdater::factory()); });
@@ -242,6 +368,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             system.inputAccess,
         });
         made->attachBridge(bridge);
+        running = made.get();
         executors.attachController(*made);
         return made;
     });
@@ -277,11 +404,13 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         executors.shortcuts(),
         // A preview or test open runs as a gesture would; the view cancels
         // nothing it started.
-        [&dispatcher](GestureBinding binding) {
+        [&dispatcher, &remoteTries](GestureBinding binding) {
+            if (channel::triedInEngine(binding.action)) return remoteTries->perform(std::move(binding));
             return dispatcher.performGestureAction(std::move(binding), CancellationToken());
         },
         system.desktopIntegration,
         [&] { return new UpdateSettingsView(updates(), bundle); },
+        &platform.touchpad,
     };
     UiContext context{views, updates()};
 
@@ -293,8 +422,13 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     pages[SettingsPage::practice] = [](UiContext& shared) -> QWidget* { return new PracticeView(shared); };
     pages[SettingsPage::general] = [](UiContext& shared) -> QWidget* { return new ControlSettingsView(shared); };
 
-    // The shell's pointer goes before the shell.
-    const auto forgetShell = [&shell] { shell = nullptr; };
+    // The pointers into what goes go before it.
+    const auto forgetShell = [&shell, &running, &tries, &tryPresses] {
+        shell = nullptr;
+        running = nullptr;
+        tries = nullptr;
+        tryPresses.reset();
+    };
     // Logout during start-up: nothing is shown, and what started is undone
     // as quitting does; the loop runs only until the system has confirmed it.
     if (quitSignals.pending()) {

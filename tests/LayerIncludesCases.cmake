@@ -3,6 +3,9 @@
 # message, and every include the layers allow must pass. Run by ctest with
 # -DCHECK=<the check script> -DWORK=<a scratch folder>.
 cmake_minimum_required(VERSION 3.25)
+if(NOT GUI_HEADER_DIRS)
+  message(FATAL_ERROR "give GUI_HEADER_DIRS, the folders of Qt's GUI headers, as ctest does")
+endif()
 
 # file in the tree | the line it holds | what the check must say ("" passes)
 set(cases
@@ -42,6 +45,14 @@ set(cases
   "views/Page.cpp|#include \"rules/../../app/UiContext.h\"|climbs out of its folder"
   "main.cpp|#include \"../tools/replay/Replay.h\"|climbs out of its folder"
   "extras/Thing.cpp|#include \"common/Json.h\"|belongs to no layer"
+  "channel/Socket.cpp|#include \"trackpad/TrackpadController.h\"|channel/ never includes trackpad/"
+  "channel/Socket.cpp|#include <QWindow>|channel/ runs where no GUI toolkit is loaded"
+  "platform/linux/Adapter.cpp|#include \"platform/linux/gui/Tray.h\"|platform/linux/ never includes platform/linux/gui/"
+  # A GUI toolkit only in the windows' layers.
+  "platform/linux/Adapter.cpp|#include <QGuiApplication>|platform/linux/ runs where no GUI toolkit is loaded"
+  "trackpad/Controller.cpp|#include <QtGui/QCursor>|trackpad/ runs where no GUI toolkit is loaded"
+  "executors/Executor.cpp|#include <QWidget>|executors/ runs where no GUI toolkit is loaded"
+  "common/Helper.cpp|#include <gtk/gtk.h>|common/ runs where no GUI toolkit is loaded"
   # What the layers allow: the common helpers from every layer among them.
   "common/Helper.cpp|#include \"common/Json.h\"|"
   "platform/Port.h|#include \"common/Result.h\"|"
@@ -61,10 +72,15 @@ set(cases
   "platform/evdev/Reader.cpp|#include \"platform/MultitouchFramework.h\"|"
   "views/rules/Row.cpp|#include \"hud/HudPanel.h\"|"
   "app/Shell.cpp|#include \"views/ViewContext.h\"|"
-  "trackpad/Controller.cpp|#include \"dispatch/ActionDispatcher.h\"|")
+  "trackpad/Controller.cpp|#include \"dispatch/ActionDispatcher.h\"|"
+  "platform/linux/gui/Tray.cpp|#include \"platform/linux/DBusCall.h\"|"
+  "platform/linux/gui/Tray.cpp|#include <QWidget>|"
+  "hud/Panel.cpp|#include <QtWidgets/QWidget>|"
+  "platform/linux/Adapter.cpp|#include <QSocketNotifier>|"
+  "main.cpp|#include <QApplication>|")
 
-set(folders common gestures actions notices settings bridge trackpad dispatch executors hud app views
-  platform platform/evdev platform/linux platform/sim inputd)
+set(folders channel common gestures actions notices settings bridge trackpad dispatch executors hud app views
+  platform platform/evdev platform/linux platform/linux/gui platform/sim inputd)
 set(failures "")
 set(index 0)
 foreach(case IN LISTS cases)
@@ -84,7 +100,7 @@ foreach(case IN LISTS cases)
     file(MAKE_DIRECTORY "${tree}/${folder}")
   endforeach()
   file(WRITE "${tree}/${file}" "#pragma once\n\n#include <string>\n${line}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} -P ${CHECK}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} "-DGUI_HEADER_DIRS=${GUI_HEADER_DIRS}" -P ${CHECK}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(expected STREQUAL "")
     if(NOT result EQUAL 0)

@@ -161,6 +161,34 @@ function glidraVariants(values) {
     return packed;
 }
 
+// The window calls as the running mutter has them, told apart by what the
+// window offers rather than by the shell's version: mutter 49 and later
+// have is_maximized() and maximize() and unmaximize() without flags, and no
+// get_maximized(); earlier ones take and report the flags.
+function glidraIsMaximized(win) {
+    if (typeof win.is_maximized === 'function')
+        return win.is_maximized();
+    return win.get_maximized() !== 0;
+}
+
+function glidraFlagged(win) {
+    return typeof win.get_maximized === 'function';
+}
+
+function glidraMaximize(win) {
+    if (glidraFlagged(win))
+        win.maximize(Meta.MaximizeFlags.BOTH);
+    else
+        win.maximize();
+}
+
+function glidraUnmaximize(win) {
+    if (glidraFlagged(win))
+        win.unmaximize(Meta.MaximizeFlags.BOTH);
+    else
+        win.unmaximize();
+}
+
 function glidraAnswer(invocation, done) {
     invocation.return_value(new GLib.Variant('(b)', [done]));
 }
@@ -555,8 +583,8 @@ class GlidraShellBridge {
             const rect = win.get_frame_rect();
             return rect.x === x && rect.y === y && rect.width === width && rect.height === height;
         };
-        if (win.get_maximized())
-            win.unmaximize(Meta.MaximizeFlags.BOTH);
+        if (glidraIsMaximized(win))
+            glidraUnmaximize(win);
         win.move_resize_frame(true, x, y, width, height);
         if (reached()) {
             glidraAnswer(invocation, true);
@@ -596,7 +624,7 @@ class GlidraShellBridge {
             glidraAnswer(invocation, false);
             return;
         }
-        win.maximize(Meta.MaximizeFlags.BOTH);
+        glidraMaximize(win);
         glidraAnswer(invocation, true);
     }
 

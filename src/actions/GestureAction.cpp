@@ -239,6 +239,14 @@ bool requiresAccessibility(GestureAction action) {
         case A::openFolder:
         case A::openURL:
         case A::runShortcut:
+        // The window manager, or the desktop's add-on, carries these out.
+        case A::windowLeftHalf:
+        case A::windowRightHalf:
+        case A::centerWindow:
+        case A::maximizeWindow:
+        case A::restoreWindow:
+        case A::moveWindowToNextDisplay:
+        case A::closeWindow:
             return false;
         default:
             return true;

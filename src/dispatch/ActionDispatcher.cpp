@@ -105,6 +105,15 @@ QCoro::Task<HUDNotice> ActionDispatcher::performGestureAction(GestureBinding bin
     if (among(kFileManagerActions, action) && !isFileManager(ports_.frontmostApplication.bundleIdentifier())) {
         co_return notice(GLIDRA_TEXT("请先在文件管理器中选中文件"), "eye", HUDNotice::Kind::information);
     }
+    // The window manager, or the desktop's add-on on Wayland, lays out and
+    // closes windows: no input device takes part. Minimising falls back on
+    // the desktop's key where the window control cannot do it.
+    if (action == A::closeWindow) co_return co_await applications.closeFrontWindow();
+    if (among(kWindowLayoutActions, action)) co_return co_await applications.performWindowLayout(action);
+    if (action == A::minimizeWindow) {
+        auto minimizing = applications.minimizeFrontWindow();
+        if (const std::optional<HUDNotice> minimized = co_await minimizing) co_return *minimized;
+    }
     // Everything from here on synthesises input or reaches into other
     // applications.
     if (!ports_.inputAccess.isProcessTrusted()) co_return inputAccessRequiredNotice();
@@ -115,13 +124,7 @@ QCoro::Task<HUDNotice> ActionDispatcher::performGestureAction(GestureBinding bin
     if (action == A::forceQuitApplications) co_return co_await applications.openForceQuitWindow(token);
     if (action == A::openApplicationSwitcher) co_return input.beginApplicationSwitcher();
     if (among(kMouseActions, action)) co_return input.performMouseAction(action);
-    if (action == A::closeWindow) co_return co_await applications.closeFrontWindow();
-    if (action == A::minimizeWindow) {
-        auto minimizing = applications.minimizeFrontWindow();
-        if (const std::optional<HUDNotice> minimized = co_await minimizing) co_return *minimized;
-    }
     if (action == A::translateSelection) co_return executors_.content.translateSelection();
-    if (among(kWindowLayoutActions, action)) co_return co_await applications.performWindowLayout(action);
     if (mediaKeyOf(action)) co_return sendMediaAction(action);
     if (action == A::customShortcut) co_return co_await performCustomShortcut(binding.shortcut, token);
 

@@ -21,6 +21,9 @@ constexpr double joinWindow = 0.18;
 constexpr float maxCentroidJump = 0.2f;
 // Smallest centroid step worth a path sample.
 constexpr float pathSampleSpacing = 0.006f;
+// Of the tap's tolerance: the stillness fingers must have kept before they
+// roll off for the roll to be excused.
+constexpr float kStillBeforeRoll = 0.8f;
 
 // A centroid travel this many times the fingers' motion relative to each
 // other makes a slide rather than a pinch or a turn.
@@ -240,6 +243,17 @@ void MultiTouchRecognizer::track(std::span<const TouchPoint> sorted, double time
         return;
     }
 
+    if (count < peakCount_ && state_ == State::tracking) {
+        // Fingers the session never had came while others left: the hand
+        // changed, and the frame source renames the fingers at work when it
+        // sets a contact of their session aside as a resting thumb. The
+        // gesture begins again from them.
+        const auto among = [this](const TouchPoint& p) {
+            return std::any_of(baseline_.begin(), baseline_.end(), [&p](const TouchPoint& b) { return b.id == p.id; });
+        };
+        if (!std::all_of(sorted.begin(), sorted.end(), among)) restart(sorted, timestamp);
+        return;
+    }
     // Some fingers lifted before the others: the motion is judged at the
     // final lift against the last frame that had all of them.
     if (count < peakCount_) return;
@@ -290,8 +304,11 @@ std::optional<GestureDescriptor> MultiTouchRecognizer::lift(double timestamp) {
         return std::nullopt;
     }
 
+    // A lift-off roll is excused only from fingers that were still, a little
+    // under the tap's tolerance, when it began.
+    const float stillBefore = kStillBeforeRoll * travelThreshold(recognitionLevel_);
     std::optional<GestureDescriptor> result =
-        classify(timestamp - startTime_, release_.judgedStillness(timestamp, surface_));
+        classify(timestamp - startTime_, release_.judgedStillness(timestamp, surface_, stillBefore));
     if (!result) {
         lastTapTime_ = never;
         resetMotion();

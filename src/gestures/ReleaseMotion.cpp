@@ -18,7 +18,7 @@ void ReleaseMotion::record(double time, std::span<const TouchPoint> contacts, fl
     frame.stillness = stillness;
 }
 
-float ReleaseMotion::judgedStillness(double end, const TouchSurface& surface) const {
+float ReleaseMotion::judgedStillness(double end, const TouchSurface& surface, float stillBefore) const {
     if (count_ == 0) return 0;
     const float stillness = at(count_ - 1).stillness;
     // The last frame at least kWindow before the end; the first one kept
@@ -31,6 +31,9 @@ float ReleaseMotion::judgedStillness(double end, const TouchSurface& surface) co
         }
     }
     if (!(stillness > at(start).stillness)) return stillness;
+    // Fingers that were moving when the window began did not roll off a
+    // still touch: they flicked, and the flick's travel counts.
+    if (!(at(start).stillness < stillBefore)) return stillness;
     return leftTheSurface(start, surface) ? at(start).stillness : stillness;
 }
 

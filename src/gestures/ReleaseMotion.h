@@ -18,8 +18,10 @@ namespace glidra {
 // of the last kWindow: when the fingers rolled off in it (SurfaceRoll: every
 // finger moved less than kLargestRoll and, on pads that report pressure,
 // pressed less and less throughout, a wobble of the sensor aside), what
-// counts is the stillness as it stood kWindow before the end. Motion beyond
-// the tolerance before that still counts in full. LandingMotion judges the
+// counts is the stillness as it stood kWindow before the end, provided the
+// fingers were still then (the measure below a bound the recognizer gives): a
+// flick that has begun before the window and ends in it rolls no less, but it
+// is no tap. Motion beyond the tolerance before that still counts in full. LandingMotion judges the
 // first kWindow of a touch the same way.
 //
 // A plain value kept by a recognizer: it records the frames of the touch with
@@ -38,9 +40,10 @@ public:
     // One frame at `time`, with the stillness measure as it stands after it.
     void record(double time, std::span<const TouchPoint> contacts, float stillness);
     // The stillness measure as judged when the touch ends at `end`: the last
-    // one recorded, or the one kWindow before when what came since was a
-    // finger leaving the surface. Zero when nothing was recorded.
-    float judgedStillness(double end, const TouchSurface& surface) const;
+    // one recorded, or the one kWindow before when it stood below
+    // `stillBefore` then and what came since was a finger leaving the
+    // surface. Zero when nothing was recorded.
+    float judgedStillness(double end, const TouchSurface& surface, float stillBefore) const;
 
 private:
     struct Frame {

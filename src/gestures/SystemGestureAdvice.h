@@ -2,6 +2,7 @@
 
 #include "gestures/GestureRule.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/DesktopTouchpad.h"
 
 #include <QString>
 
@@ -22,9 +23,11 @@ struct SystemGestureAdvice {
     friend bool operator==(const SystemGestureAdvice&, const SystemGestureAdvice&) = default;
 
     // The warnings for a rule on the running desktop, judged from its
-    // gesture, action and required modifiers alone; its enabled flag,
-    // application and region play no part.
-    static std::vector<SystemGestureAdvice> advice(const GestureRule& rule, SystemGestureDesktop desktop);
+    // gesture, action and required modifiers alone, and from what the
+    // desktop's tap settings make of a tap where it said; the rule's enabled
+    // flag, application and region play no part.
+    static std::vector<SystemGestureAdvice> advice(const GestureRule& rule, SystemGestureDesktop desktop,
+                                                   const TouchpadTapSettings& taps = {});
 };
 
 }  // namespace glidra

@@ -52,8 +52,8 @@ std::optional<GestureDescriptor> TrackpadClickRecognizer::resolve(double release
     downTime.reset();
     released = false;
     // Judged at the button's release: a finger that rolls as the button
-    // comes up still clicked.
-    const bool slid = pressedMotion.judgedStillness(releaseTime, surface) >= dragDistance;
+    // comes up still clicked, unless it had slid as far before.
+    const bool slid = pressedMotion.judgedStillness(releaseTime, surface, dragDistance) >= dragDistance;
 
     if (!std::isfinite(releaseTime) || releaseTime < pressedAt || forcePressed || dragged || slid || origins.empty()) {
         return std::nullopt;

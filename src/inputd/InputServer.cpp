@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <linux/input.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -56,34 +55,25 @@ InputServer::InputServer(int listenSocket, PeerPolicy policy, NodeLister nodes)
 
 InputServer::InputServer(int listenSocket, PeerPolicy policy, Options options)
     : listen_(listenSocket), policy_(std::move(policy)), options_(std::move(options)) {
-    // logind replaces the seat file when the active session changes: waiting
-    // for that costs no wake-ups while nothing happens.
-    const std::string& seat = policy_.seatFile();
-    const auto slash = seat.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        seatWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (seatWatch_ >= 0 && ::inotify_add_watch(seatWatch_, seat.substr(0, slash).c_str(),
-                                                   IN_MOVED_TO | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE) < 0) {
-            logLine("cannot watch " + seat + " (" + std::strerror(errno) + "): looks at it twice a second");
-            ::close(seatWatch_);
-            seatWatch_ = -1;
-        }
-    }
+    // Waiting for logind to tell of a change costs no wake-ups while nothing
+    // happens.
+    std::string failure;
+    seatWatch_ = policy_.watchSeat(failure);
+    if (!seatWatch_ && !failure.empty()) logLine("cannot watch seat0 (" + failure + "): looks at it twice a second");
 }
 
 InputServer::~InputServer() {
     while (!clients_.empty()) drop(clients_.begin()->first, "the service stops");
     for (const Guest& guest : guests_) ::close(guest.socket);
     closeWatchedDevices();
-    if (seatWatch_ >= 0) ::close(seatWatch_);
 }
 
 void InputServer::run(const volatile bool& stop, int idleExitMs) {
     auto idleSince = Clock::now();
     while (!stop) {
-        // Without a watch on the seat file, the sessions are looked at this
-        // often while a client is there.
-        int timeout = seatWatch_ >= 0 ? -1 : 500;
+        // Without a watch on the seat, the sessions are looked at this often
+        // while a client is there.
+        int timeout = seatWatch_ ? -1 : 500;
         if (!clients_.empty()) {
             idleSince = Clock::now();
         } else if (idleExitMs >= 0) {
@@ -118,7 +108,7 @@ bool InputServer::runOnce(int timeoutMs) {
     const bool accepting = acceptResumes_ <= Clock::now();
     std::vector<pollfd> polled;
     polled.push_back({listen_, short(accepting ? POLLIN : 0), 0});
-    polled.push_back({seatWatch_, POLLIN, 0});
+    polled.push_back({seatWatch_ ? seatWatch_->descriptor() : -1, POLLIN, 0});
     const std::size_t clientBegin = polled.size();
     std::vector<int> clientSockets;
     for (const auto& [socket, client] : clients_) {
@@ -135,14 +125,12 @@ bool InputServer::runOnce(int timeoutMs) {
         devicePaths.push_back(path);
     }
     const int ready = ::poll(polled.data(), polled.size(), pollTimeout(timeoutMs));
-    bool seatChanged = seatWatch_ < 0;
+    bool seatChanged = !seatWatch_;
     if (ready < 0 && errno != EINTR) return false;
     if (ready > 0) {
         if (polled[0].revents & (POLLERR | POLLNVAL)) return false;
-        if (seatWatch_ >= 0 && polled[1].revents) {
-            char events[4096];
-            while (::read(seatWatch_, events, sizeof events) > 0) {
-            }
+        if (seatWatch_ && polled[1].revents) {
+            seatWatch_->flush();
             seatChanged = true;
         }
         for (std::size_t d = 0; d < devicePaths.size(); ++d) {

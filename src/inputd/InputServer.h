@@ -108,9 +108,9 @@ private:
     int listen_;
     PeerPolicy policy_;
     Options options_;
-    // Tells of a change beside the seat file; -1 when the sessions are
+    // Tells of a change of the seat's user; null when the sessions are
     // looked at every round instead.
-    int seatWatch_ = -1;
+    std::unique_ptr<SeatWatch> seatWatch_;
     std::map<int, std::unique_ptr<Client>> clients_;
     std::deque<Guest> guests_;
     std::map<std::string, Device> watched_;  // keyboards and pointers, by node

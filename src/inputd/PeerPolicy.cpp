@@ -1,12 +1,8 @@
 #include "inputd/PeerPolicy.h"
 
-#include <fcntl.h>
+#include "inputd/LogindSeat.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <sstream>
 
 namespace glidra::inputd {
 
@@ -48,7 +44,7 @@ PeerVerdict PeerPolicy::judge(const PeerCredentials& peer) const {
                            " (an older version replaced since it started, or another program)"};
     }
     const SeatState seat = facts_.seat();
-    if (!seat.failure.empty()) return {false, "logind's seat file cannot be read: " + seat.failure};
+    if (!seat.failure.empty()) return {false, "logind cannot say who has seat0: " + seat.failure};
     if (!seat.activeUser) return {false, "no session is active on seat0"};
     if (*seat.activeUser != peer.uid) {
         return {false, "user " + std::to_string(peer.uid) + " is not the user of the active session on seat0"};
@@ -62,43 +58,15 @@ bool PeerPolicy::stillActive(uid_t uid) const {
     return seat.failure.empty() && seat.activeUser && *seat.activeUser == uid;
 }
 
-std::optional<uid_t> PeerPolicy::activeUserInSeatFile(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line;
-    const std::string key = "ACTIVE_UID=";
-    while (std::getline(lines, line)) {
-        if (line.rfind(key, 0) != 0) continue;
-        const char* begin = line.data() + key.size();
-        const char* end = line.data() + line.size();
-        unsigned long value = 0;
-        const auto [rest, error] = std::from_chars(begin, end, value);
-        if (error != std::errc() || rest != end || begin == end) return std::nullopt;
-        return uid_t(value);
-    }
-    return std::nullopt;
+std::unique_ptr<SeatWatch> PeerPolicy::watchSeat(std::string& failure) const {
+    return facts_.watchSeat ? facts_.watchSeat(failure) : nullptr;
 }
 
-PeerFacts PeerPolicy::systemFacts(std::string seatFile) {
+PeerFacts PeerPolicy::systemFacts() {
     PeerFacts facts;
-    facts.seatFile = seatFile;
-    facts.seat = [seatFile]() -> SeatState {
-        const int fd = ::open(seatFile.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            // No file: logind knows no session on the seat.
-            if (errno == ENOENT) return {};
-            return {std::nullopt, seatFile + ": " + std::strerror(errno)};
-        }
-        std::string text;
-        char buffer[1024];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-            if (n > 0) text.append(buffer, std::size_t(n));
-        }
-        const int error = errno;
-        ::close(fd);
-        if (n < 0) return {std::nullopt, seatFile + ": " + std::strerror(error)};
-        return {activeUserInSeatFile(text), {}};
-    };
+    const auto seat = std::make_shared<LogindSeat>("seat0");
+    facts.seat = [seat] { return seat->state(); };
+    facts.watchSeat = [seat](std::string& failure) { return seat->watch(failure); };
     const auto ofProcess = [](pid_t pid, const char* entry) {
         return identityOf("/proc/" + std::to_string(pid) + "/" + entry);
     };

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,10 +27,20 @@ struct FileIdentity {
 };
 
 // logind's word on seat0: the user of its active session, or why it cannot
-// be read.
+// be asked.
 struct SeatState {
     std::optional<uid_t> activeUser;
-    std::string failure;  // empty when the seat file was read
+    std::string failure;  // empty when logind answered
+};
+
+// A descriptor that turns readable when the seat's active user may have
+// changed.
+class SeatWatch {
+public:
+    virtual ~SeatWatch() = default;
+    virtual int descriptor() const = 0;
+    // Takes in what made the descriptor readable, so that it waits again.
+    virtual void flush() = 0;
 };
 
 // The facts the decision needs, each from the system in the service and from
@@ -43,9 +54,10 @@ struct PeerFacts {
     // The executable a process runs, and the file at a path now.
     std::function<std::optional<FileIdentity>(pid_t)> executableOf;
     std::function<std::optional<FileIdentity>(const std::string&)> fileAt;
-    // The file whose change may change the active user (logind's seat file);
-    // empty when there is none to watch and the sessions are looked at often.
-    std::string seatFile;
+    // Watches for a change of the active user, or says in `failure` why it
+    // cannot; empty where there is nothing to watch and the sessions are
+    // looked at often.
+    std::function<std::unique_ptr<SeatWatch>(std::string& failure)> watchSeat;
 };
 
 // Who may be admitted: the installed program, started set-group-ID to its
@@ -74,12 +86,12 @@ public:
     PeerVerdict judge(const PeerCredentials& peer) const;
     // Whether a client admitted earlier may use its devices now.
     bool stillActive(uid_t uid) const;
-    const std::string& seatFile() const { return facts_.seatFile; }
+    // A watch on the seat, or null (with the reason in `failure` where
+    // there was one to make).
+    std::unique_ptr<SeatWatch> watchSeat(std::string& failure) const;
 
-    // The facts of this machine: logind's seat file, /proc.
-    static PeerFacts systemFacts(std::string seatFile = "/run/systemd/seats/seat0");
-    // The active user named in logind's seat file, read from its text.
-    static std::optional<uid_t> activeUserInSeatFile(const std::string& text);
+    // The facts of this machine: logind, /proc.
+    static PeerFacts systemFacts();
 
 private:
     PeerFacts facts_;

@@ -14,8 +14,9 @@ enum class SystemGestureDesktop {
     // GNOME Shell: three-finger swipes open the overview and the application
     // grid and switch workspaces.
     gnome,
-    // KWin on Wayland: four-finger swipes open the overview and switch
-    // virtual desktops.
+    // KWin on Wayland: three-finger swipes and four-finger ones sideways
+    // switch virtual desktops, four-finger ones up and down open the
+    // overview, and its effects take some pinches.
     plasmaWayland,
     // An X11 session of a desktop that takes no touchpad gestures (Plasma on
     // X11, Xfce, MATE, LXQt).

@@ -9,8 +9,10 @@ namespace glidra {
 // for a finger the pad counted. Positions are in trackpad coordinates: 0...1,
 // x from the left edge, y from the bottom edge upwards.
 struct TouchContact {
-    // The kernel's tracking id, stable while the finger stays down; a stand-in
-    // made up from the finger count has an id no tracking id reaches.
+    // The kernel's tracking id, stable while the finger stays down, or that
+    // of the finger it is found to be again; a stand-in made up from the
+    // finger count, or a finger whose gesture began again when a contact
+    // beside it was set aside, has an id no tracking id reaches.
     std::int32_t id = 0;
     float x = 0;
     float y = 0;

@@ -39,12 +39,25 @@ struct DefaultsFindings {
     // Keys whose stored value is of no kind the store knows: left in the
     // document as they are, and not offered.
     QStringList unreadableKeys;
+    // Lists longer than a store reads: the entries past its length, moved
+    // as they were to a file of their own.
+    struct ListPastLength {
+        QString key;
+        qsizetype entries = 0;
+        QString keptAs;
+        friend bool operator==(const ListPastLength&, const ListPastLength&) = default;
+    };
+    std::vector<ListPastLength> listsPastLength;
 };
 
 // The application's user defaults: a flat typed key-value store, written
 // through at once.
 class UserDefaults {
 public:
+    // The most entries a stored list keeps; the rules' limit. Read past it,
+    // a list of any length would take the memory of every entry at start.
+    static constexpr qsizetype maximumListEntries = 10'000;
+
     virtual ~UserDefaults() = default;
 
     virtual std::optional<DefaultsValue> value(const QString& key) const = 0;

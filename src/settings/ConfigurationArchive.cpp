@@ -37,10 +37,14 @@ bool hasValidDisabledApplications(const std::optional<std::vector<DisabledApplic
                        [&check](const DisabledApplication& application) { return check.admit(application); });
 }
 
-bool hasValidRules(const std::vector<GestureRule>& rules) {
+// Why the rules cannot be imported, if they cannot: past the limit the
+// settings could not hold them, whatever they are.
+std::optional<Error> rulesRefusal(const std::vector<GestureRule>& rules) {
+    if (rules.size() > GestureRuleValidator::maximumRules) return Error::tooManyGestures;
     GestureRuleValidator validator;
-    return std::all_of(rules.begin(), rules.end(),
-                       [&validator](const GestureRule& rule) { return !validator.admit(rule); });
+    const bool valid = std::all_of(rules.begin(), rules.end(),
+                                   [&validator](const GestureRule& rule) { return !validator.admit(rule); });
+    return valid ? std::nullopt : std::optional(Error::invalidGestures);
 }
 
 // Exactly one binding per trigger, in any order.
@@ -113,7 +117,7 @@ ArchiveResult<Done> ConfigurationArchive::validate() const {
     }
     if (!inRange(edgeWidth, bounds::minimumEdgeWidth, bounds::maximumEdgeWidth)) return Failure{Error::invalidValues};
     if (!hasValidDisabledApplications(disabledApplications)) return Failure{Error::invalidValues};
-    if (!hasValidRules(gestures)) return Failure{Error::invalidGestures};
+    if (const auto refusal = rulesRefusal(gestures)) return Failure{*refusal};
     if (!hasCompleteBindings(bindings)) return Failure{Error::invalidEdges};
     for (const auto& [name, configuration] : edges) {
         if (!isValidEdge(name, configuration)) return Failure{Error::invalidEdges};

@@ -1,8 +1,16 @@
 #include "settings/ConfigurationArchiveError.h"
 
+#include "gestures/GestureRuleValidator.h"
+
 namespace glidra {
 
-QString localizedDescription(ConfigurationArchiveError error) { return enumTitle(error); }
+QString localizedDescription(ConfigurationArchiveError error) {
+    const QString text = enumTitle(error);
+    if (error == ConfigurationArchiveError::tooManyGestures) {
+        return text.arg(QString::number(GestureRuleValidator::maximumRules));
+    }
+    return text;
+}
 
 QString localizedDescription(const ConfigurationTransferError& failure) {
     const QString text = localizedDescription(failure.error);

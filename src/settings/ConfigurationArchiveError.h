@@ -14,6 +14,8 @@ enum class ConfigurationArchiveError {
     unsupportedVersion,
     invalidValues,
     invalidGestures,
+    // More rules than the settings hold.
+    tooManyGestures,
     invalidEdges,
     tooLarge,
     noBackup,
@@ -36,6 +38,8 @@ struct EnumTable<ConfigurationArchiveError> {
          GLIDRA_TEXT("此配置的格式版本不受支持，请使用相应版本的 Glidra。")},
         {E::invalidValues, "invalidValues", GLIDRA_TEXT("配置中的灵敏度或边缘宽度超出有效范围。")},
         {E::invalidGestures, "invalidGestures", GLIDRA_TEXT("手势配置包含重复规则或无效的指头数量、触发区域。")},
+        {E::tooManyGestures, "tooManyGestures",
+         GLIDRA_TEXT("配置中的手势超过 Glidra 能保存的 %1 个；请在导出它的 Glidra 中删去不用的手势后重新导出。")},
         {E::invalidEdges, "invalidEdges", GLIDRA_TEXT("边缘配置不完整或包含无效的方向设置。")},
         {E::tooLarge, "tooLarge", GLIDRA_TEXT("配置文件过大，请选择小于 10 MB 的文件。")},
         {E::noBackup, "noBackup", GLIDRA_TEXT("没有可恢复的导入前配置。")},

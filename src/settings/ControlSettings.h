@@ -294,6 +294,10 @@ private:
     std::vector<DefaultsChange> loadChanges_;
     // Loading found values in an earlier version's form.
     bool olderForm_ = false;
+    // The copy of an earlier version's file, once kept, and the lists of
+    // that form whose entries past the limit stay in it alone.
+    std::optional<QString> olderCopy_;
+    std::vector<DefaultsFindings::ListPastLength> olderPastLimit_;
     // Entries this load moved aside.
     qsizetype setAsideNow_ = 0;
     // The fingerprint of the notice while the user has not been shown it.

@@ -2,6 +2,7 @@
 // and told once, values of an earlier version's form rewritten once.
 
 #include "common/Localized.h"
+#include "common/LongJsonLists.h"
 #include "gestures/GestureRuleValidator.h"
 #include "gestures/RuleDiagnostics.h"
 #include "platform/LogCategories.h"
@@ -20,6 +21,9 @@
 #include <utility>
 
 namespace glidra {
+
+// One limit: a list the store cuts is never one the validator would take.
+static_assert(GestureRuleValidator::maximumRules == std::size_t(UserDefaults::maximumListEntries));
 
 namespace {
 
@@ -71,6 +75,28 @@ QJsonValue asEntry(const DefaultsValue& stored) {
             }
         },
         stored);
+}
+
+// What became of a list's entries past the limit: moved to a file of their
+// own, or left in the copy kept for an earlier version.
+QString pastLimitText(const DefaultsFindings::ListPastLength& list, bool inOlderCopy) {
+    const QString count = QString::number(list.entries);
+    if (list.key == settings_key::rules) {
+        const QString limit = QString::number(GestureRuleValidator::maximumRules);
+        return inOlderCopy
+                   ? localized(GLIDRA_TEXT("手势超过 Glidra 能保存的 %1 个，超出的 %2 个只保留在旧版设置的副本 "
+                                           "%3 中，现不生效。"))
+                         .arg(limit, count, list.keptAs)
+                   : localized(GLIDRA_TEXT("手势超过 Glidra 能保存的 %1 个，超出的 %2 个已原样移到 %3，现不生效；"
+                                           "删去不用的手势后，可从中移回。"))
+                         .arg(limit, count, list.keptAs);
+    }
+    const QString limit = QString::number(UserDefaults::maximumListEntries);
+    return inOlderCopy
+               ? localized(GLIDRA_TEXT("设置 %1 超过 %2 项，超出的 %3 项只保留在旧版设置的副本 %4 中，现不生效。"))
+                     .arg(list.key, limit, count, list.keptAs)
+               : localized(GLIDRA_TEXT("设置 %1 超过 %2 项，超出的 %3 项已原样移到 %4，现不生效。"))
+                     .arg(list.key, limit, count, list.keptAs);
 }
 
 bool hasShape(const QJsonValue& value, QJsonValue::Type shape) { return value.type() == shape; }
@@ -127,7 +153,7 @@ void ControlSettings::finishLoad() {
     if (olderForm_) {
         // An earlier version reads only the form it wrote: it gets the file
         // as it was, beside the new one.
-        const auto copy = defaults_.keepCopy();
+        const auto copy = olderCopy_ ? olderCopy_ : defaults_.keepCopy();
         qCInfo(lcSettings).noquote() << "the settings are rewritten with rules, bindings and edges as JSON"
                                      << (copy ? QStringLiteral("- as they were, they are kept as %1").arg(*copy)
                                               : QStringLiteral("- no copy of them as they were could be kept"));
@@ -142,8 +168,21 @@ std::optional<QJsonValue> ControlSettings::storedJson(QLatin1StringView key, QJs
     if (!stored) return std::nullopt;
     if (const auto* json = std::get_if<QJsonValue>(&*stored); json && hasShape(*json, shape)) return *json;
     if (const auto* data = std::get_if<QByteArray>(&*stored)) {
+        // An earlier version's list of any length: its entries past the
+        // limit stay in the copy kept for that version, and are not parsed.
+        QByteArray cut;
+        const auto longList =
+            shape == QJsonValue::Array ? findLongJsonList(*data, UserDefaults::maximumListEntries) : std::nullopt;
+        if (longList) {
+            if (!olderCopy_) olderCopy_ = defaults_.keepCopy();
+            if (olderCopy_) {
+                cut = withoutTheRest(*data, {*longList});
+                olderPastLimit_.push_back(
+                    {QString(key), longList->entries - UserDefaults::maximumListEntries, *olderCopy_});
+            }
+        }
         QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
+        const QJsonDocument document = QJsonDocument::fromJson(cut.isNull() ? *data : cut, &error);
         if (error.error == QJsonParseError::NoError &&
             (shape == QJsonValue::Array ? document.isArray() : document.isObject())) {
             const QJsonValue json = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
@@ -288,6 +327,13 @@ void ControlSettings::tellWhatWasNotUsed() {
             break;
     }
 
+    // Found once, when the store moves them: told at this start whatever
+    // else was told before.
+    QString pastLimit;
+    for (const auto& list : found.listsPastLength) pastLimit += pastLimitText(list, false);
+    for (const auto& list : olderPastLimit_) pastLimit += pastLimitText(list, true);
+    unreadableNotice_ = pastLimit;
+
     // A key the settings do not use loses nothing by being unreadable.
     QStringList places;
     int entries = 0;
@@ -331,6 +377,7 @@ void ControlSettings::tellWhatWasNotUsed() {
         unreadableNotice_ += localized(GLIDRA_TEXT("手势最多 %1 个，移回之前请先删去不用的手势。"))
                                  .arg(QString::number(GestureRuleValidator::maximumRules));
     }
+    unreadableNotice_ += pastLimit;
 }
 
 }  // namespace glidra

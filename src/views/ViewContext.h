@@ -16,6 +16,7 @@ class Clock;
 class ControlSettings;
 class DesktopIconsController;
 class DesktopIntegration;
+class DesktopTouchpad;
 class KeepAwakeController;
 class KeyboardLockController;
 class MicrophoneMuteController;
@@ -69,6 +70,9 @@ struct ViewContext {
     // last; a new widget per call, owned by whoever places it. Empty: the
     // page has none.
     std::function<QWidget*()> makeUpdateSettings;
+    // The desktop's touchpad settings, which the rule editor's advice reads;
+    // null where the desktop's are not read.
+    DesktopTouchpad* touchpad = nullptr;
 };
 
 }  // namespace glidra

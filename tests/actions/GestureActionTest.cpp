@@ -420,9 +420,11 @@ TEST(GestureActionTest, OnlyTheLevelsAndVideoScrubbingAreContinuous) {
     }
 }
 
-// The setup guide and the permission help share one division: 30 actions
-// that work without input-device access, the other 75 need it.
-TEST(GestureActionTest, AllButThirtyActionsRequireAccessibility) {
+// The setup guide and the permission help share one division: 37 actions
+// that work without input-device access (the window's layout and closing
+// among them: the window manager or the desktop's add-on does those), the
+// other 68 need it.
+TEST(GestureActionTest, AllButThirtySevenActionsRequireAccessibility) {
     const QStringList neutral = {"none",
                                  "brightnessUp",
                                  "brightnessDown",
@@ -452,16 +454,24 @@ TEST(GestureActionTest, AllButThirtyActionsRequireAccessibility) {
                                  "openFile",
                                  "openFolder",
                                  "openURL",
-                                 "runShortcut"};
+                                 "runShortcut",
+                                 "windowLeftHalf",
+                                 "windowRightHalf",
+                                 "centerWindow",
+                                 "maximizeWindow",
+                                 "restoreWindow",
+                                 "moveWindowToNextDisplay",
+                                 "closeWindow"};
     int requiring = 0;
     for (const auto action : enumAllCases<GestureAction>()) {
         EXPECT_EQ(requiresAccessibility(action), !neutral.contains(enumRaw(action))) << enumRaw(action).toStdString();
         requiring += requiresAccessibility(action) ? 1 : 0;
     }
-    EXPECT_EQ(requiring, 75);
-    // The seven that follow runShortcut in the catalogue all need it.
-    for (const auto action : {A::moveWindowToNextDisplay, A::centerWindow, A::translateSelection, A::openControlCenter,
-                              A::openNotificationCenter, A::openAccessibilityKeyboard, A::openApplicationSwitcher}) {
+    EXPECT_EQ(requiring, 68);
+    // Minimising falls back on the desktop's key; those after runShortcut
+    // in the catalogue but the window's own need it.
+    for (const auto action : {A::minimizeWindow, A::translateSelection, A::openControlCenter, A::openNotificationCenter,
+                              A::openAccessibilityKeyboard, A::openApplicationSwitcher}) {
         EXPECT_TRUE(requiresAccessibility(action)) << enumRaw(action).toStdString();
     }
 }

@@ -5,7 +5,7 @@
 // window in light and dark are kept for review.
 
 #include "app/QtTranslations.h"
-#include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/gui/QtFileDialogs.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/UiHarness.h"

@@ -11,10 +11,11 @@
 #include "executors/KeepAwakeController.h"
 #include "executors/KeyboardLockController.h"
 #include "executors/MicrophoneMuteController.h"
-#include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/gui/QtFileDialogs.h"
 #include "platform/sim/SimDesktopIntegration.h"
 #include "platform/sim/SimSystemTray.h"
 #include "settings/ControlSettings.h"
+#include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/SimTime.h"
@@ -806,19 +807,24 @@ TEST(QtTranslationsTest, QtsOwnTextsComeInChineseWhateverTheLocale) {
 }
 
 TEST(QuitSignalsTest, ASignalLeftBlockedByWhoeverStartedTheProgramStillCounts) {
-    sigset_t term;
-    sigemptyset(&term);
-    sigaddset(&term, SIGTERM);
-    sigset_t previous;
-    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &term, &previous), 0);
-    ::raise(SIGTERM);
-    {
-        QuitSignals signals({SIGTERM});
-        EXPECT_TRUE(signals.pending());
-        // Nothing of it may outlive the test: an ignored signal is dropped.
-        std::signal(SIGTERM, SIG_IGN);
-        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    }
+    // A signal ignored is ignored by the whole process: in a child of its
+    // own, the test process keeps its handling.
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        sigset_t previous;
+        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &term, &previous), 0);
+        ::raise(SIGTERM);
+        {
+            QuitSignals signals({SIGTERM});
+            EXPECT_TRUE(signals.pending());
+            // Ignored, the signal is dropped rather than ending the child.
+            std::signal(SIGTERM, SIG_IGN);
+            ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        }
+    });
+    EXPECT_TRUE(inChild);
 }
 
 }  // namespace

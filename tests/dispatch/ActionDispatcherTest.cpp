@@ -89,6 +89,35 @@ TEST_F(ActionDispatcherTest, AWindowTheWindowControlMinimisesTakesNoShortcut) {
     EXPECT_TRUE(poster.posted().empty()) << "no Super+H on top";
 }
 
+// The window manager, or the desktop's add-on on Wayland, lays out,
+// minimises and closes windows without any input device: only a minimise
+// the window control cannot do falls back on a key, which needs the access.
+TEST_F(ActionDispatcherTest, WindowActionsOfTheWindowControlNeedNoInputAccess) {
+    h.inputAccess.setTrusted(false);
+    const std::pair<GestureAction, QString> cases[] = {
+        {A::closeWindow, QStringLiteral("closeWindow")},
+        {A::windowLeftHalf, QStringLiteral("layout(windowLeftHalf)")},
+        {A::windowRightHalf, QStringLiteral("layout(windowRightHalf)")},
+        {A::centerWindow, QStringLiteral("layout(centerWindow)")},
+        {A::maximizeWindow, QStringLiteral("layout(maximizeWindow)")},
+        {A::restoreWindow, QStringLiteral("layout(restoreWindow)")},
+        {A::moveWindowToNextDisplay, QStringLiteral("layout(moveWindowToNextDisplay)")},
+    };
+    for (const auto& [action, call] : cases) {
+        SCOPED_TRACE(enumRaw(action).toStdString());
+        EXPECT_EQ(run(action), groups.answer);
+        EXPECT_EQ(groups.calls.last(), call);
+    }
+
+    const HUDNotice minimized = succeeded(A::minimizeWindow);
+    groups.minimizeAnswer = minimized;
+    EXPECT_EQ(run(A::minimizeWindow), minimized);
+    groups.minimizeAnswer.reset();
+    EXPECT_EQ(run(A::minimizeWindow), inputAccessRequiredNotice());
+    EXPECT_EQ(groups.calls.last(), QStringLiteral("minimizeWindow"));
+    EXPECT_TRUE(poster.posted().empty());
+}
+
 TEST_F(ActionDispatcherTest, TheTableUsesTheKeysOfTheLinuxDesktopAndItsApplications) {
     struct Case {
         GestureAction action;
@@ -354,10 +383,7 @@ TEST_F(ActionDispatcherTest, TheRestOfTheCatalogueGoesToItsExecutorOnceTrusted) 
         {A::openControlCenter, QStringLiteral("panel(openControlCenter)")},
         {A::openNotificationCenter, QStringLiteral("panel(openNotificationCenter)")},
         {A::forceQuitApplications, QStringLiteral("forceQuit")},
-        {A::closeWindow, QStringLiteral("closeWindow")},
         {A::translateSelection, {}},
-        {A::windowLeftHalf, QStringLiteral("layout(windowLeftHalf)")},
-        {A::moveWindowToNextDisplay, QStringLiteral("layout(moveWindowToNextDisplay)")},
         {A::openAccessibilityKeyboard, QStringLiteral("accessibilityKeyboard")},
         {A::mouseHoldLeft, {}},
         {A::openApplicationSwitcher, {}},

@@ -585,6 +585,86 @@ TEST(MultiTouchRecognizerTest, FingersLiftingOneByOneAreJudgedOnTheLastFullFrame
               "swipe 2 right 1");
 }
 
+TEST(MultiTouchRecognizerTest, ASessionThatLosesAFingerToOthersItNeverHadBeginsAgainFromThem) {
+    // A thumb rests, two fingers land 0.4 s later and scroll up; once they
+    // have gone 0.1 the frame source sets the thumb aside and the fingers
+    // carry on under new ids: the scroll is theirs, with two fingers.
+    EXPECT_EQ(recognise(frames()
+                            .touch(1, 0.3f, 0.1f)
+                            .at(0)
+                            .hold(0.4)
+                            .touch(2, 0.5f, 0.3f)
+                            .touch(3, 0.65f, 0.3f)
+                            .at(0.4)
+                            .moveBy(2, 0, 0.1f)
+                            .moveBy(3, 0, 0.1f)
+                            .over(0.5, 5)
+                            .lift(1)
+                            .lift(2)
+                            .lift(3)
+                            .touch(12, 0.5f, 0.42f)
+                            .touch(13, 0.65f, 0.42f)
+                            .at(0.52)
+                            .moveBy(12, 0, 0.25f)
+                            .moveBy(13, 0, 0.25f)
+                            .over(0.75, 8)
+                            .up(0.77)),
+              "swipe 2 up 1");
+}
+
+TEST(MultiTouchRecognizerTest, ALateJoinBeginsAfreshAndForgetsTheLastTap) {
+    // A two-finger tap lifts at 0.1; the next touch lands at 0.15 with one
+    // finger, the second `joins` later, and both lift at 0.42, near the
+    // first tap. Joining in time it is the second tap of a double tap;
+    // joining too late it begins a session of its own, which pairs with
+    // nothing that came before.
+    for (const double joins : {0.1, 0.21}) {
+        SCOPED_TRACE(testing::Message() << "joining " << joins << " s later");
+        MultiTouchRecognizer recognizer;
+        EXPECT_EQ(run(recognizer, frames().touch(1, 0.4f, 0.5f).touch(2, 0.55f, 0.5f).at(0).hold(0.1).up(0.1)),
+                  "tap 2 downLeft 1");
+        EXPECT_EQ(run(recognizer, frames()
+                                      .touch(3, 0.4f, 0.5f)
+                                      .at(0.15)
+                                      .hold(0.15 + joins)
+                                      .touch(4, 0.55f, 0.5f)
+                                      .at(0.15 + joins)
+                                      .hold(0.42)
+                                      .up(0.42)),
+                  joins < 0.18 ? "tap 2 downLeft 2" : "tap 2 downLeft 1");
+    }
+}
+
+TEST(MultiTouchRecognizerTest, WhatTheFirstFingerDidBeforeASecondJoinedStillCountsAtTheLift) {
+    // A finger lands pressing evenly and creeps `creep` (under the tap's
+    // tolerance of 0.025); a second joins 0.1 s later and both settle
+    // firmer; still until 0.2 s, both roll 0.03 off the pad as they lift.
+    // The roll is excused only from fingers that were still before it: the
+    // creep before the join counts, so the touch that crept 0.021 in all is
+    // no tap.
+    for (const float creep : {0.0f, 0.021f}) {
+        SCOPED_TRACE(testing::Message() << "creeping " << creep);
+        const std::string seen = recognise(frames()
+                                               .touch(1, 0.4f, 0.5f, 50)
+                                               .at(0)
+                                               .moveTo(1, 0.4f + creep, 0.5f)
+                                               .over(0.09, 9)
+                                               .touch(2, 0.55f, 0.5f, 20)
+                                               .at(0.1)
+                                               .press(1, 55)
+                                               .press(2, 50)
+                                               .over(0.14, 4)
+                                               .hold(0.2)
+                                               .moveBy(1, 0, -0.03f)
+                                               .moveBy(2, 0, -0.03f)
+                                               .press(1, 20)
+                                               .press(2, 20)
+                                               .over(0.24, 4)
+                                               .up(0.25));
+        EXPECT_EQ(gist(seen), creep > 0 ? "none" : "tap 2");
+    }
+}
+
 TEST(MultiTouchRecognizerTest, BadInputCancelsTheSession) {
     // Each of these would be a one-finger or two-finger swipe or tap without
     // the fault in it; each ends in nothing at the lift.

@@ -9,6 +9,9 @@ namespace {
 
 // A pad of 100 x 50 mm: 0.01 across is 1 mm.
 const TouchSurface kPad = TouchSurface::of(SurfaceDimensions{100, 50});
+// The stillness below which a roll is excused, in the millimetres of the
+// measure these tests record.
+constexpr float kStillBefore = 2.5f;
 
 struct Sample {
     double time;
@@ -58,6 +61,8 @@ TEST(ReleaseMotionTest, OnlyAFingerLeavingTheSurfaceInTheLastFortyMillisecondsIs
         {"a roll of 7.9 mm", then({{0.09, 0.54f, 30}, {0.10, 0.579f, 20}}), 0.12, 0},
         // The frame 40 ms before the end stands for where the finger was then.
         {"motion that began before the last 40 ms", then({{0.09, 0.52f, 30}, {0.10, 0.54f, 20}}), 0.13, 2},
+        // Moving 3 mm before the window and rolling on in it: a flick.
+        {"a roll after motion beyond the bound", then({{0.09, 0.53f, 30}, {0.10, 0.55f, 20}}), 0.13, 5},
         {"a pad that reports no pressure",
          {{0.00, 0.50f, 0}, {0.08, 0.50f, 0}, {0.09, 0.52f, 0}, {0.10, 0.54f, 0}},
          0.12,
@@ -66,7 +71,7 @@ TEST(ReleaseMotionTest, OnlyAFingerLeavingTheSurfaceInTheLastFortyMillisecondsIs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NEAR(recorded(c.samples).judgedStillness(c.end, kPad), c.judged, 1e-4);
+        EXPECT_NEAR(recorded(c.samples).judgedStillness(c.end, kPad, kStillBefore), c.judged, 1e-4);
     }
 }
 
@@ -77,9 +82,9 @@ TEST(ReleaseMotionTest, AFingerThatWasNotThereFortyMillisecondsBeforeIsNoRoll) {
     motion.record(0.00, std::span(&one, 1), 0);
     motion.record(0.05, std::span(&one, 1), 0);
     motion.record(0.09, both, 3);
-    EXPECT_FLOAT_EQ(motion.judgedStillness(0.10, kPad), 3);
+    EXPECT_FLOAT_EQ(motion.judgedStillness(0.10, kPad, kStillBefore), 3);
     motion.clear();
-    EXPECT_FLOAT_EQ(motion.judgedStillness(0.10, kPad), 0);
+    EXPECT_FLOAT_EQ(motion.judgedStillness(0.10, kPad, kStillBefore), 0);
 }
 
 TEST(ReleaseMotionTest, AtAHighFrameRateTheOldestFrameKeptStandsForTheStartOfTheWindow) {
@@ -90,7 +95,7 @@ TEST(ReleaseMotionTest, AtAHighFrameRateTheOldestFrameKeptStandsForTheStartOfThe
     for (int i = 1; i <= 30; ++i) samples.push_back({0.1 + 0.001 * i, 0.50f + 0.001f * float(i), 40 - float(i)});
     const ReleaseMotion motion = recorded(samples);
     // The oldest kept is 23 frames back: what came before it counts, 0.7 mm.
-    EXPECT_NEAR(motion.judgedStillness(0.131, kPad), 0.7f, 1e-3);
+    EXPECT_NEAR(motion.judgedStillness(0.131, kPad, kStillBefore), 0.7f, 1e-3);
 }
 
 }  // namespace

@@ -47,18 +47,24 @@ TEST(SystemGestureAdviceTest, AdviceForEachGesture) {
         // The driver's taps are every desktop's.
         {rule(GK::tap, 3), quiet, {"three-tap"}},
         {rule(GK::tap, 3, GestureAction::closeTab), plasma, {"three-tap"}},
-        // No desktop here takes four-finger pinches.
+        // Only KWin takes pinches: four fingers in on 5.27, three in and
+        // out on 6.7.
         {rule(GK::pinchOut, 4), gnome, {}},
-        {rule(GK::pinchIn, 4), plasma, {}},
+        {rule(GK::pinchIn, 4), plasma, {"system-pinch"}},
+        {rule(GK::pinchOut, 4), plasma, {}},
+        {rule(GK::pinchIn, 3), plasma, {"system-pinch"}},
+        {rule(GK::pinchOut, 3), plasma, {"system-pinch"}},
         {rule(GK::pinchIn, 4), unknown, {}},
-        // GNOME takes three-finger swipes, Plasma four-finger ones, an X11
-        // session without gestures none.
+        // GNOME takes three-finger swipes, KWin three- and four-finger ones,
+        // an X11 session without gestures none.
         {rule(GK::swipe, 3), gnome, {"system-spaces"}},
         {rule(GK::holdSwipe, 3), gnome, {"system-spaces"}},
         {rule(GK::swipe, 4), gnome, {}},
         {rule(GK::swipe, 4), plasma, {"system-spaces"}},
         {rule(GK::tapSwipe, 4), plasma, {"system-spaces"}},
-        {rule(GK::swipe, 3), plasma, {}},
+        {rule(GK::swipe, 3), plasma, {"system-spaces"}},
+        {rule(GK::holdSwipe, 3), plasma, {"system-spaces"}},
+        {rule(GK::swipe, 5), plasma, {}},
         {rule(GK::swipe, 3), quiet, {}},
         {rule(GK::swipe, 4), quiet, {}},
         {rule(GK::swipe, 3), unknown, {"system-spaces"}},
@@ -147,10 +153,6 @@ TEST(SystemGestureAdviceTest, TextsNameTheRunningDesktop) {
          "三指滑动可能同时触发 GNOME 的手势：上下滑动打开活动概览和应用列表，左右滑动切换工作区。",
          "打开下方的“Glidra 控制开启时关闭 GNOME 三指滑动”（需要启用 Glidra 的 GNOME Shell 扩展），"
          "或为 Glidra 改用四指滑动。"},
-        {rule(GK::swipe, 4), plasma, "system-spaces",
-         "四指滑动可能同时触发 Plasma 的手势，例如打开概览或切换虚拟桌面。",
-         "可在系统设置 → 工作区行为 → 桌面特效中关闭“概览”等特效；切换虚拟桌面的手势无法关闭，可为 Glidra "
-         "改用三指滑动。"},
         {rule(GK::swipe, 4), unknown, "system-spaces", "三指或四指滑动可能同时触发桌面自带的触控板手势。",
          "检查桌面的手势设置中的对应方向和指头数量；手动调整系统手势或为 Glidra 换一个手势。"},
         {rule(GK::click, 1), quiet, "ordinary-click", "普通点按或按下可能同时产生系统点击，触及指针下方的按钮或链接。",
@@ -168,6 +170,111 @@ TEST(SystemGestureAdviceTest, TextsNameTheRunningDesktop) {
         EXPECT_EQ(*found, (SystemGestureAdvice{id, QString::fromUtf8(text.risk), QString::fromUtf8(text.resolution)}))
             << text.id << " on desktop " << int(text.desktop);
     }
+}
+
+GestureRule swipe(qint64 fingers, GestureDescriptor::Direction direction, GK kind = GK::swipe) {
+    GestureRule r = rule(kind, fingers);
+    r.gesture.direction = direction;
+    return r;
+}
+
+// What KWin binds on Wayland (src/virtualdesktops.cpp and the overview
+// effect of 5.27, 6.3 and 6.7): three fingers every way and four sideways
+// switch virtual desktops once the grid has the columns or rows for it;
+// four up and down open the overview and its grid. A slanted swipe may go
+// either way, as KWin picks the axis the fingers moved most on.
+TEST(SystemGestureAdviceTest, PlasmaAdviceNamesWhatKWinDoesWithEachSwipe) {
+    using D = GestureDescriptor::Direction;
+    const QString sideways = QStringLiteral(
+        "KWin 没有关闭这组滑动的设置；虚拟桌面只排成一列（例如只有一个桌面）时它不起作用。否则请为 Glidra "
+        "换一个手势，例如轻点、按下或五指滑动。");
+    struct Case {
+        GestureRule rule;
+        const char* risk;
+        QString resolution;
+    };
+    const Case cases[] = {
+        {swipe(3, D::left), "三指左右滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两列或更多时）。", sideways},
+        {swipe(3, D::right, GK::tapSwipe), "三指左右滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两列或更多时）。",
+         sideways},
+        {swipe(3, D::up), "三指上下滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两行或更多时）。",
+         QStringLiteral("KWin 没有关闭这组滑动的设置；虚拟桌面只排成一行时它不起作用。否则请为 Glidra "
+                        "换一个手势，例如轻点、按下或五指滑动。")},
+        {swipe(3, D::down, GK::holdSwipe), "三指上下滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两行或更多时）。",
+         QStringLiteral("KWin 没有关闭这组滑动的设置；虚拟桌面只排成一行时它不起作用。否则请为 Glidra "
+                        "换一个手势，例如轻点、按下或五指滑动。")},
+        {swipe(3, D::upLeft), "三指斜向滑动会同时让 KWin 切换虚拟桌面（虚拟桌面多于一行或一列时）。",
+         QStringLiteral("KWin 没有关闭这组滑动的设置；只有一个虚拟桌面时它不起作用。否则请为 Glidra "
+                        "换一个手势，例如轻点、按下或五指滑动。")},
+        {swipe(4, D::left), "四指左右滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两列或更多时）。", sideways},
+        {swipe(4, D::right), "四指左右滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两列或更多时）。", sideways},
+        {swipe(4, D::up), "四指上滑会同时打开 KWin 的概览（Plasma 5.27 为桌面网格）。",
+         QStringLiteral("可在系统设置的“桌面特效”中关闭“概览”（Plasma 5.27 为“桌面网格”），或为 Glidra 换一个手势。")},
+        {swipe(4, D::down), "四指下滑会同时打开 KWin 的桌面网格（Plasma 5.27 为窗口总览）。",
+         QStringLiteral("可在系统设置的“桌面特效”中关闭“概览”（Plasma 5.27 为“窗口总览”），或为 Glidra 换一个手势。")},
+        {swipe(4, D::downRight), "四指斜向滑动会同时让 KWin 切换虚拟桌面，或打开概览和桌面网格。",
+         QStringLiteral("可在系统设置的“桌面特效”中关闭“概览”，但切换虚拟桌面的滑动没有开关；请为 Glidra 换一个手势。")},
+    };
+    for (const auto& c : cases) {
+        const auto advice = SystemGestureAdvice::advice(c.rule, plasma);
+        ASSERT_EQ(ids(advice), QStringList{QStringLiteral("system-spaces")}) << c.rule.gesture.title().toStdString();
+        EXPECT_EQ(advice.front().risk, QString::fromUtf8(c.risk)) << c.rule.gesture.title().toStdString();
+        EXPECT_EQ(advice.front().resolution, c.resolution) << c.rule.gesture.title().toStdString();
+    }
+    // GNOME's and the unknown desktop's advice knows no direction.
+    EXPECT_EQ(SystemGestureAdvice::advice(swipe(3, D::up), gnome), SystemGestureAdvice::advice(swipe(3, D::left), gnome));
+}
+
+// Read from the desktop, the tap settings say what a tap of the rule's
+// fingers clicks there, or that it clicks nothing.
+TEST(SystemGestureAdviceTest, TheDesktopsTapSettingsSayWhatATapDoesBesideTheRule) {
+    using Map = TouchpadTapSettings::ButtonMap;
+    const TouchpadTapSettings off{false, Map::leftRightMiddle};
+    const TouchpadTapSettings lrm{true, Map::leftRightMiddle};
+    const TouchpadTapSettings lmr{true, Map::leftMiddleRight};
+    const QString middle3 =
+        QStringLiteral("桌面开启了轻触点击：三指轻点会同时产生一次中键点击，可能在指针处粘贴选中的文字。");
+    const QString right3 = QStringLiteral("桌面开启了轻触点击：三指轻点会同时产生一次右键点击，在指针处打开菜单。");
+    const QString right2 = QStringLiteral("桌面开启了轻触点击：双指轻点会同时产生一次右键点击，在指针处打开菜单。");
+    const QString middle2 =
+        QStringLiteral("桌面开启了轻触点击：双指轻点会同时产生一次中键点击，可能在指针处粘贴选中的文字。");
+    const QString left1 =
+        QStringLiteral("桌面开启了轻触点击：一指轻点会同时产生一次左键点击，触及指针下方的按钮或链接。");
+    struct Case {
+        GestureRule rule;
+        SystemGestureDesktop desktop;
+        TouchpadTapSettings taps;
+        QStringList ids;
+        QString firstRisk;
+    };
+    const Case cases[] = {
+        // Taps click nothing: neither the three-finger nor a plain tap warns.
+        {rule(GK::tap, 3), gnome, off, {}, {}},
+        {rule(GK::tap, 1), plasma, off, {}, {}},
+        {rule(GK::tap, 2, GestureAction::closeTab), gnome, off, {"low-effort-danger"}, {}},
+        // A press clicks whatever the tap settings.
+        {rule(GK::click, 1), gnome, off, {"ordinary-click"},
+         QStringLiteral("普通点按或按下可能同时产生系统点击，触及指针下方的按钮或链接。")},
+        {rule(GK::tap, 3), gnome, lrm, {"three-tap"}, middle3},
+        {rule(GK::tap, 3), plasma, lmr, {"three-tap"}, right3},
+        {rule(GK::tap, 2), plasma, lrm, {"ordinary-click"}, right2},
+        {rule(GK::tap, 2), gnome, lmr, {"ordinary-click"}, middle2},
+        {rule(GK::tap, 1), gnome, lmr, {"ordinary-click"}, left1},
+        // A desktop that named no button map has libinput's.
+        {rule(GK::tap, 3), plasma, {true, std::nullopt}, {"three-tap"}, middle3},
+        // Nothing said: the advice says what a tap does where taps click.
+        {rule(GK::tap, 3), gnome, {}, {"three-tap"},
+         QStringLiteral("开启轻触点击时，三指轻点会同时产生一次中键点击，可能在光标处粘贴选中的文字。")},
+    };
+    for (const auto& c : cases) {
+        const auto advice = SystemGestureAdvice::advice(c.rule, c.desktop, c.taps);
+        EXPECT_EQ(ids(advice), c.ids) << c.rule.gesture.title().toStdString() << " on desktop " << int(c.desktop);
+        if (!c.firstRisk.isEmpty() && !advice.empty()) {
+            EXPECT_EQ(advice.front().risk, c.firstRisk);
+        }
+    }
+    EXPECT_EQ(SystemGestureAdvice::advice(rule(GK::tap, 3), plasma, lrm).front().resolution,
+              QStringLiteral("可在系统设置 → 输入设备 → 触摸板中关闭轻触点击，或改用四指手势。"));
 }
 
 // No text sends the user to the other platform's settings or its products.

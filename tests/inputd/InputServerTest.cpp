@@ -1,6 +1,7 @@
 #include "inputd/InputServer.h"
 
 #include "EvdevGrabLog.h"
+#include "support/ChildProcess.h"
 #include "support/UmockdevInput.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,31 @@ private:
     WrittenEvents& written_;
 };
 
-int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size()); }
+// logind's news of a seat change, as an eventfd the test writes.
+class EventSeatWatch final : public SeatWatch {
+public:
+    explicit EventSeatWatch(int fd) : fd_(fd) {}
+    int descriptor() const override { return fd_; }
+    void flush() override {
+        std::uint64_t count = 0;
+        while (::read(fd_, &count, sizeof count) > 0) {
+        }
+    }
+
+private:
+    int fd_;
+};
+
+// The eventfds this process holds: what a client sends below, and nothing
+// the mock's own threads open while the test runs.
+int openEventFds() {
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& fd : folder.entryList(QDir::System)) {
+        if (QFileInfo(folder.filePath(fd)).symLinkTarget().endsWith(QStringLiteral("[eventfd]"))) ++count;
+    }
+    return count;
+}
 
 // The real service on a socket of the test's, over mocked devices, with
 // logind's and /proc's answers and the list of nodes from the test. This
@@ -80,11 +105,16 @@ protected:
     void TearDown() override {
         server_.reset();
         if (listen_ >= 0) ::close(listen_);
+        ::close(seatChanged_);
     }
 
-    void startServer(gid_t clientGroup = ::getegid(), std::string seatFile = {}, InputServer::Limits limits = {}) {
+    void startServer(gid_t clientGroup = ::getegid(), InputServer::Limits limits = {}, bool watchSeat = false) {
         PeerFacts facts;
-        facts.seatFile = std::move(seatFile);
+        if (watchSeat) {
+            facts.watchSeat = [this](std::string&) -> std::unique_ptr<SeatWatch> {
+                return std::make_unique<EventSeatWatch>(seatChanged_);
+            };
+        }
         facts.seat = [this] { return SeatState{activeUser_, {}}; };
         facts.userNamespaceOf = [](pid_t) { return std::optional<FileIdentity>(kSystemNamespace); };
         facts.systemUserNamespace = [] { return std::optional<FileIdentity>(kSystemNamespace); };
@@ -171,6 +201,7 @@ protected:
     QByteArray touchpad_;
     QByteArray keyboard_;
     std::optional<uid_t> activeUser_ = ::getuid();
+    int seatChanged_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     // Devices plugged in after the service started, which its listing
     // finds from then on.
     std::vector<InputNode> pluggedNodes_;
@@ -380,11 +411,10 @@ TEST_F(InputServerTest, ASeatSwitchSuspendsTheClientUntilItsUserIsBack) {
     ::close(client);
 }
 
-// Watching logind's seat file, the service looks at the sessions only when
-// the file is replaced, as logind does at a user switch.
-TEST_F(InputServerTest, ASeatSwitchIsSeenWhenTheSeatFileIsReplaced) {
-    const QString seat = folder_.filePath("seat0");
-    startServer(::getegid(), seat.toStdString());
+// Told of the seat's changes, the service looks at the sessions only when
+// told, as logind tells at a user switch.
+TEST_F(InputServerTest, ASeatSwitchIsSeenWhenTheSeatWatchTellsOfIt) {
+    startServer(::getegid(), {}, true);
     const int client = connectClient();
     MessageReader reader(client);
     server_->runOnce(10);
@@ -392,14 +422,13 @@ TEST_F(InputServerTest, ASeatSwitchIsSeenWhenTheSeatFileIsReplaced) {
     activeUser_ = ::getuid() + 1;
     server_->runOnce(0);
     pollfd entry{client, POLLIN, 0};
-    EXPECT_EQ(::poll(&entry, 1, 0), 0) << "looked without a change of the seat file";
-    QFile replacement(folder_.filePath("seat0.tmp"));
-    ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
-    replacement.write("ACTIVE_UID=1\n");
-    replacement.close();
-    ASSERT_TRUE(QFile::rename(replacement.fileName(), seat));
+    EXPECT_EQ(::poll(&entry, 1, 0), 0) << "looked without being told of a change";
+    const std::uint64_t one = 1;
+    ASSERT_EQ(::write(seatChanged_, &one, sizeof one), ssize_t(sizeof one));
     server_->runOnce(100);
     EXPECT_EQ(nextLine(client, reader).text, "suspended");
+    std::uint64_t count = 0;
+    EXPECT_EQ(::read(seatChanged_, &count, sizeof count), -1) << "the news were not taken in";
     ::close(client);
 }
 
@@ -482,7 +511,7 @@ TEST_F(InputServerTest, NoClientCanUseUpTheServicesDescriptors) {
     InputServer::Limits limits;
     limits.connectionsPerProcess = 3;
     limits.touchpadsPerClient = 2;
-    startServer(::getegid(), {}, limits);
+    startServer(::getegid(), limits);
     const int client = connectClient();
     MessageReader reader(client);
     listTouchpads(client, reader);
@@ -501,9 +530,8 @@ TEST_F(InputServerTest, NoClientCanUseUpTheServicesDescriptors) {
         const msghdr message{nullptr, 0, &io, 1, &rights, sizeof rights, 0};
         ASSERT_EQ(::sendmsg(client, &message, MSG_NOSIGNAL), 1);
         server_->runOnce(0);
-        // After the first, which may make the mock open what it needs.
-        if (i == 0) before = openDescriptors();
-        ASSERT_LE(openDescriptors(), before) << "kept descriptors a client sent, at message " << i;
+        if (i == 0) before = openEventFds();
+        ASSERT_LE(openEventFds(), before) << "kept descriptors a client sent, at message " << i;
     }
     for (const int fd : spare) ::close(fd);
     // A line that never ends is not kept either.
@@ -537,32 +565,38 @@ TEST_F(InputServerTest, NoClientCanUseUpTheServicesDescriptors) {
 TEST_F(InputServerTest, AcceptingRestsWhileDescriptorsRunOut) {
     InputServer::Limits limits;
     limits.acceptPause = std::chrono::milliseconds(300);
-    startServer(::getegid(), {}, limits);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    startServer(::getegid(), limits);
     const int waiting = connectClient();
-    // No room for one more: the lowest free number is the limit.
-    const int lowestFree = ::dup(0);
-    ::close(lowestFree);
-    rlimit tight = saved;
-    tight.rlim_cur = rlim_t(lowestFree);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    timespec cpuBefore{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
-    const auto start = std::chrono::steady_clock::now();
-    int rounds = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(250)) {
-        server_->runOnce(100);
-        ++rounds;
-    }
-    timespec cpuAfter{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    const double cpu = double(cpuAfter.tv_sec - cpuBefore.tv_sec) + double(cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e9;
-    EXPECT_LE(rounds, 6) << "woke for the waiting connection again and again";
-    EXPECT_LT(cpu, 0.1);
-    // With descriptors again, the waiting client is served.
-    ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 1; }));
+    // The limit is the whole process's: lowered here, GLib's threads and
+    // the mock's would run out too.
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
+        rlimit tight{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &tight), 0);
+        // No room for one more: the lowest free number is the limit.
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        const rlimit saved = tight;
+        tight.rlim_cur = rlim_t(lowestFree);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        timespec cpuBefore{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
+        const auto start = std::chrono::steady_clock::now();
+        int rounds = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(250)) {
+            server_->runOnce(100);
+            ++rounds;
+        }
+        timespec cpuAfter{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        const double cpu =
+            double(cpuAfter.tv_sec - cpuBefore.tv_sec) + double(cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e9;
+        EXPECT_LE(rounds, 6) << "woke for the waiting connection again and again";
+        EXPECT_LT(cpu, 0.1);
+        // With descriptors again, the waiting client is served.
+        EXPECT_TRUE(turnUntil([&] { return server_->clientCount() == 1; }));
+    });
+    EXPECT_TRUE(inChild);
     ::close(waiting);
 }
 

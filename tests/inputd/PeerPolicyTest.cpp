@@ -106,13 +106,13 @@ TEST(PeerPolicy, AdmitsOnlyTheInstalledProgramStartedWithItsGroupByTheSeatUser) 
          [](Machine& m) { m.seat = {}; },
          false,
          "no session is active"},
-        {"the seat file cannot be read",
+        {"logind cannot be asked",
          {kPid, kUser, kClientGroup},
          [](Machine& m) {
-             m.seat = {std::nullopt, "/run/systemd/seats/seat0: Too many open files"};
+             m.seat = {std::nullopt, "Too many open files"};
          },
          false,
-         "seat file cannot be read: /run/systemd/seats/seat0: Too many open files"},
+         "logind cannot say who has seat0: Too many open files"},
         {"another user than the seat's (a switched-away session, ssh)",
          {kPid, 1001, kClientGroup},
          [](Machine&) {},
@@ -152,35 +152,16 @@ TEST(PeerPolicy, AnAdmittedClientIsServedOnlyWhileItsSessionIsTheActiveOne) {
     EXPECT_FALSE(policy.stillActive(kUser));
 }
 
-TEST(PeerPolicy, ReadsTheActiveUserFromLogindsSeatFile) {
-    const struct {
-        const char* text;
-        std::optional<uid_t> user;
-    } cases[] = {
-        {"# This is private data. Do not parse.\nIS_SEAT0=1\nACTIVE=c2\nACTIVE_UID=1000\nSESSIONS=c2 c1\n", 1000},
-        {"IS_SEAT0=1\nCAN_GRAPHICAL=1\n", std::nullopt},
-        {"ACTIVE_UID=\n", std::nullopt},
-        {"ACTIVE_UID=10x0\n", std::nullopt},
-        {"XACTIVE_UID=1000\n", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(PeerPolicy::activeUserInSeatFile(c.text), c.user);
-    }
-}
-
 // The machine's own facts: this process, compared by what the files are and
 // not by their names.
 TEST(PeerPolicy, TheSystemsFactsIdentifyFilesNotNames) {
-    const PeerFacts facts = PeerPolicy::systemFacts("/nonexistent/seat0");
+    const PeerFacts facts = PeerPolicy::systemFacts();
     const auto self = facts.executableOf(::getpid());
     ASSERT_TRUE(self.has_value());
     EXPECT_EQ(self, facts.fileAt("/proc/self/exe"));
     EXPECT_EQ(facts.userNamespaceOf(::getpid()), facts.systemUserNamespace())
         << "the tests run in the system's user namespace";
-    const SeatState seat = facts.seat();
-    EXPECT_TRUE(seat.failure.empty()) << "no seat file is no failure: nobody has the seat";
-    EXPECT_FALSE(seat.activeUser.has_value());
+    EXPECT_EQ(facts.seat().failure, "") << "a machine without logind, or without seat0, has nobody at the seat";
 }
 
 }  // namespace

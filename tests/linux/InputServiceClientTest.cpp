@@ -48,7 +48,7 @@ public:
         EXPECT_EQ(::listen(listen_, 4), 0);
         inputd::PeerFacts facts = inputd::PeerPolicy::systemFacts();
         // Looked at every round, as the test switches the seat.
-        facts.seatFile.clear();
+        facts.watchSeat = nullptr;
         facts.seat = [this] { return inputd::SeatState{userAtSeat_ ? ::getuid() : ::getuid() + 1, {}}; };
         // This process, connecting with its own group: admitted as the
         // installed program, or connecting without the client group.

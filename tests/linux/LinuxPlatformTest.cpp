@@ -27,6 +27,7 @@ LinuxPlatform::Options isolated(const QDBusConnection& bus) {
     options.backlightRoot = temporaryHome() + QStringLiteral("/backlight");
     options.settingsPath = temporaryHome() + QStringLiteral("/settings.json");
     options.executable = QStringLiteral("/usr/bin/glidra");
+    options.xDisplay = {};
     return options;
 }
 

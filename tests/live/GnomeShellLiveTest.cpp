@@ -116,7 +116,7 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("gnome-shell")).isEmpty()) {
             GTEST_SKIP() << "gnome-shell is not installed (scripts/test installs it)";
         }
-        glidra = std::make_unique<LiveGlidra>(session);
+        glidra = std::make_unique<LiveGlidra>(session, virtualInput);
         if (!glidra->failure().isEmpty()) GTEST_SKIP() << glidra->failure().toStdString();
         // The build for the shell here: GNOME 45 and later load modules.
         const bool modules = (shellMajorVersion() >= 45) == fittingBuild;
@@ -255,6 +255,25 @@ protected:
         return states.size() >= 6 && states.count(wanted) == states.size();
     }
 
+    // The program's item, as AppIndicator's watcher lists it ("NAME@PATH"):
+    // the bus name of the program's process; empty while it is not listed.
+    // `listed` gets the whole list.
+    QString listedTrayItem(QStringList& listed) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments(
+            {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
+        const QDBusMessage reply = client->call(get);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+        listed = reply.arguments().constFirst().value<QDBusVariant>().variant().toStringList();
+        for (const QString& entry : listed) {
+            const QString name = entry.section(QLatin1Char('@'), 0, 0);
+            if (client->interface()->servicePid(name).value() == uint(glidra->pid())) return name;
+        }
+        return {};
+    }
+
     // A call of the extension's interface from a program other than Glidra.
     QDBusMessage callAsAnotherProgram(const QString& method, const QList<QVariant>& arguments = {}) {
         QDBusMessage message = QDBusMessage::createMethodCall(
@@ -266,6 +285,8 @@ protected:
 
     // Whether the extension installed is the build for the shell here.
     bool fittingBuild = true;
+    // Whether the program has the input access to type and click.
+    bool virtualInput = true;
     DesktopSession session;
     std::unique_ptr<LiveGlidra> glidra;
     std::unique_ptr<HeadlessGnomeShell> shell;
@@ -379,26 +400,10 @@ TEST_F(GnomeShellLiveTest, WhileControlIsPausedFromTheTrayTheShellHasItsSwipes) 
     ASSERT_TRUE(glidra->start(shell->desktopEnvironment()));
     ASSERT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("off")); })) << swipeStates().join(u' ').toStdString();
 
-    // The program's item, as AppIndicator's watcher lists it ("NAME@PATH"):
-    // the bus name of the program's process.
     QString item;
     QStringList listed;
-    ASSERT_TRUE(waitFor([&] {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get.setArguments(
-            {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
-        const QDBusMessage reply = client->call(get);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-        listed = reply.arguments().constFirst().value<QDBusVariant>().variant().toStringList();
-        for (const QString& entry : listed) {
-            const QString name = entry.section(QLatin1Char('@'), 0, 0);
-            if (client->interface()->servicePid(name).value() == uint(glidra->pid())) item = name;
-        }
-        return !item.isEmpty();
-    })) << "the program's tray item is not listed: "
-        << listed.join(u' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return !(item = listedTrayItem(listed)).isEmpty(); }))
+        << "the program's tray item is not listed: " << listed.join(u' ').toStdString();
 
     ASSERT_TRUE(chooseInTrayMenu(*client, item, QStringLiteral("暂停控制")));
     EXPECT_TRUE(waitFor([&] { return swipesAre(QStringLiteral("on")); })) << swipeStates().join(u' ').toStdString();
@@ -430,6 +435,12 @@ TEST_F(GnomeShellLiveTest, TheTrayIconAppearsWhenTheUserSwitchesOnAppIndicatorAf
     ASSERT_FALSE(glidraIcon()) << "no tray yet";
     ASSERT_TRUE(shell->setExtensionEnabled(indicator, true));
     ASSERT_TRUE(waitFor([&] { return shell->extensionState(indicator) == 1; }));
+    // The program hears of the tray and registers its item; AppIndicator
+    // then reads the item and shows its icon once it has the item's id and
+    // menu. Each step waits for the one before it.
+    QStringList listed;
+    ASSERT_TRUE(waitFor([&] { return !listedTrayItem(listed).isEmpty(); }))
+        << "the program's tray item is not listed: " << listed.join(u' ').toStdString();
     EXPECT_TRUE(waitFor(glidraIcon))
         << "the top bar's tray icons: "
         << QJsonDocument(shell->eval(kTrayIcons).value_or(QJsonValue()).toArray()).toJson().toStdString();
@@ -522,6 +533,34 @@ TEST_F(GnomeShellLiveTest, TheTrayMenuFollowsTheProgramWhenAppIndicatorComesAfte
     ASSERT_EQ(shell->eval(kChooseTrayEntry.arg(applicationId(), QStringLiteral("暂停控制"))), QJsonValue(true));
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("连接触控板")) && !shown(QStringLiteral("暂停控制")); }))
         << entries();
+}
+
+// A program that reads the touchpad but may not type or click for the user
+// (no access to /dev/uinput) still lays out and closes windows: the
+// extension does it.
+class GnomeShellWithoutInputAccessTest : public GnomeShellLiveTest {
+protected:
+    void SetUp() override {
+        virtualInput = false;
+        GnomeShellLiveTest::SetUp();
+    }
+};
+
+TEST_F(GnomeShellWithoutInputAccessTest, TheExtensionLaysOutAndClosesTheWindow) {
+    ASSERT_TRUE(startCalculator()) << "GNOME Calculator did not come to the front";
+    ASSERT_TRUE(glidra->writeSettings({LiveGlidra::rule(K::tap, 3, GestureAction::maximizeWindow),
+                                       LiveGlidra::rule(K::click, 3, GestureAction::closeWindow)}));
+    ASSERT_TRUE(glidra->start(shell->desktopEnvironment())) << "glidra did not read the touchpad";
+    ASSERT_TRUE(waitFor([&] { return glidra->log().contains("GNOME Shell extension answers"); }))
+        << "the program does not hear the extension";
+
+    ASSERT_TRUE(calculatorInFront());
+    ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_tap"));
+    EXPECT_TRUE(waitFor([&] { return evalObject(kCalculatorWindow).value(QStringLiteral("width")).toInt() == 1366; }))
+        << "the whole screen: " << QJsonDocument(evalObject(kCalculatorWindow)).toJson().toStdString();
+    ASSERT_TRUE(calculatorInFront());
+    ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_press"));
+    EXPECT_TRUE(waitFor([&] { return !calculator.isRunning(); })) << "GNOME Calculator was closed";
 }
 
 // The build for GNOME 43 and 44 under GNOME 45 and later, or the other way

@@ -24,6 +24,7 @@
 
 #include <linux/input.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -150,6 +151,16 @@ TEST_F(InputServiceLiveTest, TheInstalledProgramLearnsTheKeyboardsFromTheService
 // Each way a program of the user once passed for Glidra, or had a process
 // that was admitted do its bidding: refused, and told why.
 TEST_F(InputServiceLiveTest, AProgramOfTheUserCannotPassForTheInstalledProgram) {
+    // The attacks need what a user of a desktop has: user namespaces with a
+    // mount namespace of their own. A chroot does not give them.
+    SpawnedProcess namespaces;
+    ASSERT_TRUE(session.start(namespaces, "unshare", {"-Urm", "true"}));
+    const std::optional<int> made = namespaces.waitForExit(10'000);
+    if (!made || !WIFEXITED(*made) || WEXITSTATUS(*made) != 0) {
+        GTEST_SKIP() << "the user cannot make a user namespace with a mount namespace here (unshare -Urm: "
+                     << namespaces.log().trimmed().toStdString()
+                     << "), as in a chroot; scripts/test-in-root gives them";
+    }
     const QByteArray probe = programForUser(GLIDRA_INPUTD_PROBE);
     const QByteArray socketPath = QFile::encodeName(socket);
     // A copy of the probe where an overlay puts it over the installed name.

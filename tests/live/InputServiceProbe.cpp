@@ -91,7 +91,8 @@ void printAnswer(int fd, std::string& pending) {
     }
 }
 
-// Runs `program` traced until it ends, passing its signals on.
+// Runs `program` traced until it ends, passing its signals on. The program
+// goes with the tracer: stopped by the test, it would leave a glidra running.
 int trace(const char* program) {
     const pid_t child = ::fork();
     if (child < 0) return 1;
@@ -100,10 +101,12 @@ int trace(const char* program) {
         ::execl(program, program, static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    bool bound = false;
     for (;;) {
         int status = 0;
         if (::waitpid(child, &status, 0) != child) return 1;
         if (WIFEXITED(status) || WIFSIGNALED(status)) return 0;
+        if (!bound) bound = ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_EXITKILL) == 0;
         const int signal = WIFSTOPPED(status) && WSTOPSIG(status) != SIGTRAP ? WSTOPSIG(status) : 0;
         ::ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(long(signal)));
     }

@@ -107,9 +107,7 @@ protected:
     }
 
     // Starts the program, which opens its window here (there is no tray),
-    // and brings `window` back to the front. A rule of the window's
-    // application finds it only once the program heard which window is in
-    // front, which comes later than that on a busy machine.
+    // and brings `window` back to the front.
     bool startGlidra(const QString& window) {
         const qsizetype heard = glidra->log().size();
         // Its first window takes a while on a busy machine.
@@ -120,7 +118,15 @@ protected:
                        return own && !own->isEmpty();
                    },
                    20'000) &&
-               bringToFront(window) && waitFor([&] {
+               bringToFrontAndHeard(window, heard);
+    }
+
+    // Brings `window` to the front and waits until the program heard of a
+    // window of its application in front since its log had `heard` bytes. A
+    // rule of the window's application finds it only then, which comes later
+    // than KWin's focus on a busy machine.
+    bool bringToFrontAndHeard(const QString& window, qsizetype heard) {
+        return bringToFront(window) && waitFor([&] {
                    return glidra->log().mid(heard).contains("KWin reports the focused window: " + kWindowApp.toUtf8() +
                                                             '\n');
                });
@@ -216,11 +222,14 @@ TEST_F(KWinLiveTest, TheProgramsOwnScriptCarriesOutWindowRulesAndTrustsOnlyKWin)
     ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.two_finger_press"));
     EXPECT_TRUE(waitFor([&] { return kwin->window(*window) && kwin->window(*window)->minimized; })) << "minimised";
 
-    // A second window comes to the front and is closed by the gesture.
+    // A second window comes to the front and is closed by the gesture. The
+    // first is minimised: what the program hears of the application in
+    // front from now on is the second.
+    const qsizetype heard = glidra->log().size();
     SpawnedProcess second;
     const std::optional<QString> other = showWindow(second);
     ASSERT_TRUE(other);
-    ASSERT_TRUE(bringToFront(*other));
+    ASSERT_TRUE(bringToFrontAndHeard(*other, heard));
     ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_press"));
     EXPECT_TRUE(waitFor([&] { return !second.isRunning(); })) << "closed";
     EXPECT_TRUE(first.isRunning());

@@ -27,7 +27,8 @@ std::optional<evdev::Recording> recording(const char* name) {
 
 }  // namespace
 
-LiveGlidra::LiveGlidra(DesktopSession& session) : session_(session), preload_(qgetenv("LD_PRELOAD")) {
+LiveGlidra::LiveGlidra(DesktopSession& session, bool virtualInput)
+    : session_(session), preload_(qgetenv("LD_PRELOAD")) {
     if (!preload_.contains("libumockdev-preload")) {
         failure_ = QStringLiteral("umockdev's preload library is not loaded");
         return;
@@ -41,7 +42,7 @@ LiveGlidra::LiveGlidra(DesktopSession& session) : session_(session), preload_(qg
     pad_ = devices_->addDevice(cypress->device, kTouchpad);
     const QByteArray uinput = devices_->addUinput();
     if (pad_.isEmpty() || uinput.isEmpty() || !devices_->setNodeMode(pad_, 0666) ||
-        !devices_->setNodeMode(uinput, 0666)) {
+        !devices_->setNodeMode(uinput, virtualInput ? 0666 : 0600)) {
         failure_ = QStringLiteral("cannot mock the touchpad");
         return;
     }

@@ -25,7 +25,10 @@ public:
     // A gesture's effect comes in milliseconds; this only bounds a failure.
     static constexpr int kEffectMs = 30000;
 
-    explicit LiveGlidra(DesktopSession& session);
+    // `virtualInput` false: /dev/uinput is there but not the user's, so the
+    // program reads the touchpad without the input access it needs to type
+    // or click for the user.
+    explicit LiveGlidra(DesktopSession& session, bool virtualInput = true);
     ~LiveGlidra();
 
     // Why the touchpad could not be mocked; empty when it could.

@@ -3,7 +3,7 @@
 
 #include "platform/linux/DesktopEntryMatcher.h"
 #include "platform/linux/EwmhProperties.h"
-#include "platform/linux/QtScreens.h"
+#include "platform/linux/XRandrScreens.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -151,14 +151,24 @@ TEST(DesktopEntryMatcherTest, MatchesByLaunchThenApplicationIdThenStartupClassTh
     }
 }
 
-TEST(QtScreensTest, ScaledScreensAreReportedInDevicePixelsAroundTheirTopLeft) {
-    const QPointF origin(1440, 0);
-    EXPECT_EQ(linux_platform::QtScreens::devicePixels(QRectF(1440, 0, 960, 540), origin, 2.0),
-              QRectF(1440, 0, 1920, 1080));
-    EXPECT_EQ(linux_platform::QtScreens::devicePixels(QRectF(1440, 16, 960, 500), origin, 2.0),
-              QRectF(1440, 32, 1920, 1000));
-    EXPECT_EQ(linux_platform::QtScreens::devicePixels(QRectF(0, 30, 1440, 870), QPointF(0, 0), 1.0),
-              QRectF(0, 30, 1440, 870));
+// The primary display leads wherever RandR lists it, each display keeps the
+// part of the work area on it, and one the work area misses keeps all of
+// itself (a panel on another display is no reason to say nothing is free).
+TEST(XRandrScreensTest, ThePrimaryLeadsAndEachKeepsItsPartOfTheWorkArea) {
+    using Monitor = linux_platform::XRandrScreens::Monitor;
+    const std::vector<Monitor> monitors{
+        {QStringLiteral("HDMI-1"), QRectF(1920, 0, 2560, 1440), false},
+        {QStringLiteral("eDP-1"), QRectF(0, 0, 1920, 1080), true},
+        {QStringLiteral("DP-2"), QRectF(4480, 0, 1280, 1024), false},
+        {QStringLiteral("off"), QRectF(), false},
+    };
+    const auto screens = linux_platform::XRandrScreens::arrange(monitors, QRectF(0, 32, 4480, 1408));
+    ASSERT_EQ(screens.size(), 3u) << "an empty monitor is no display";
+    EXPECT_EQ(screens[0], (ScreenInfo{QStringLiteral("eDP-1"), QRectF(0, 0, 1920, 1080), QRectF(0, 32, 1920, 1048)}));
+    EXPECT_EQ(screens[1].identifier, QStringLiteral("HDMI-1"));
+    EXPECT_EQ(screens[1].visibleFrame, QRectF(1920, 32, 2560, 1408));
+    EXPECT_EQ(screens[2].visibleFrame, screens[2].frame);
+    EXPECT_EQ(linux_platform::XRandrScreens::arrange(monitors, std::nullopt)[1].visibleFrame, screens[1].frame);
 }
 
 }  // namespace

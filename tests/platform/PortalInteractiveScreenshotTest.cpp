@@ -1,8 +1,8 @@
-#include "platform/linux/PortalInteractiveScreenshot.h"
+#include "platform/linux/gui/PortalInteractiveScreenshot.h"
 
 #include "executors/WindowScreenshotService.h"
 #include "platform/FakeScreenshotPortal.h"
-#include "platform/linux/QtClipboardPasteboard.h"
+#include "platform/linux/gui/QtClipboardPasteboard.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
 #include "support/TaskResult.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/QtClipboardPasteboard.h"
+#include "platform/linux/gui/QtClipboardPasteboard.h"
 
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"

@@ -1,5 +1,5 @@
 #include "executors/CleaningScreenCover.h"
-#include "platform/linux/QtScreenCovers.h"
+#include "platform/linux/gui/QtScreenCovers.h"
 #include "support/QtPrinters.h"
 #include "support/SimTime.h"
 

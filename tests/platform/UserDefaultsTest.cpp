@@ -1,5 +1,6 @@
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "platform/sim/SimUserDefaults.h"
+#include "support/ChildProcess.h"
 #include "support/FilePermissionsEnforced.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <optional>
 
 namespace glidra {
 namespace {
@@ -173,35 +175,40 @@ QStringList folderEntries(const QString& folder) {
 }
 
 TEST(JsonFileUserDefaultsTest, AWriteThatStopsShortKeepsTheFileAndCarriesTheChangeToTheNextWrite) {
-    // Past the write buffer the document goes to the disk at once; below it,
-    // only when the buffer is flushed. Both must stop short.
-    struct Case {
-        rlim_t limit;
-        qsizetype payload;
-    };
-    for (const Case c : {Case{4096, 40000}, Case{512, 2000}}) {
-        SCOPED_TRACE(c.payload);
-        writeFile(settingsPath(), R"({"kept": {"bool": true}})");
-        const QByteArray before = fileContents(settingsPath());
-        linux_platform::JsonFileUserDefaults defaults(settingsPath());
-        const QByteArray payload(c.payload, 'p');
-        {
-            const test::FileSizeLimit limit(c.limit);
-            EXPECT_FALSE(defaults.setValue(QStringLiteral("large"), payload));
-        }
-        EXPECT_TRUE(defaults.failure().startsWith(QStringLiteral("无法写入设置文件 %1：").arg(settingsPath())))
-            << defaults.failure().toStdString();
-        EXPECT_EQ(fileContents(settingsPath()), before);
-        EXPECT_EQ(folderEntries(QFileInfo(settingsPath()).absolutePath()),
-                  QStringList{QStringLiteral("settings.json")});
-        linux_platform::JsonFileUserDefaults restarted(settingsPath());
-        EXPECT_TRUE(restarted.setAsidePath().isEmpty());
-        EXPECT_EQ(restarted.value(QStringLiteral("kept")), DefaultsValue(true));
+    // The file size limit is the whole process's: the test's other threads
+    // would meet it too.
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
+        // Past the write buffer the document goes to the disk at once; below it,
+        // only when the buffer is flushed. Both must stop short.
+        struct Case {
+            rlim_t limit;
+            qsizetype payload;
+        };
+        for (const Case c : {Case{4096, 40000}, Case{512, 2000}}) {
+            SCOPED_TRACE(c.payload);
+            writeFile(settingsPath(), R"({"kept": {"bool": true}})");
+            const QByteArray before = fileContents(settingsPath());
+            linux_platform::JsonFileUserDefaults defaults(settingsPath());
+            const QByteArray payload(c.payload, 'p');
+            {
+                const test::FileSizeLimit limit(c.limit);
+                EXPECT_FALSE(defaults.setValue(QStringLiteral("large"), payload));
+            }
+            EXPECT_TRUE(defaults.failure().startsWith(QStringLiteral("无法写入设置文件 %1：").arg(settingsPath())))
+                << defaults.failure().toStdString();
+            EXPECT_EQ(fileContents(settingsPath()), before);
+            EXPECT_EQ(folderEntries(QFileInfo(settingsPath()).absolutePath()),
+                      QStringList{QStringLiteral("settings.json")});
+            linux_platform::JsonFileUserDefaults restarted(settingsPath());
+            EXPECT_TRUE(restarted.setAsidePath().isEmpty());
+            EXPECT_EQ(restarted.value(QStringLiteral("kept")), DefaultsValue(true));
 
-        ASSERT_TRUE(defaults.setValue(QStringLiteral("other"), true));
-        EXPECT_TRUE(defaults.failure().isEmpty());
-        EXPECT_EQ(linux_platform::JsonFileUserDefaults(settingsPath()).data(QStringLiteral("large")), payload);
-    }
+            ASSERT_TRUE(defaults.setValue(QStringLiteral("other"), true));
+            EXPECT_TRUE(defaults.failure().isEmpty());
+            EXPECT_EQ(linux_platform::JsonFileUserDefaults(settingsPath()).data(QStringLiteral("large")), payload);
+        }
+    });
+    EXPECT_TRUE(inChild);
 }
 
 TEST(JsonFileUserDefaultsTest, AFolderWithoutWritePermissionIsReportedAsSuch) {
@@ -451,27 +458,31 @@ TEST(JsonFileUserDefaultsTest, AFileSetAsideAtASaveIsLoggedAsReplacedByWhatThePr
 // form it wrote: beside it, for the user alone, and never over an earlier
 // copy.
 TEST(JsonFileUserDefaultsTest, ACopyIsKeptBesideTheFileForTheUserAlone) {
-    linux_platform::JsonFileUserDefaults empty(settingsPath());
-    EXPECT_EQ(empty.keepCopy(), std::nullopt) << "no file, nothing to copy";
+    // The umask is the whole process's: the test's other threads would
+    // make their files under this one.
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
+        linux_platform::JsonFileUserDefaults empty(settingsPath());
+        EXPECT_EQ(empty.keepCopy(), std::nullopt) << "no file, nothing to copy";
 
-    const QByteArray first = R"({"freeformRules": {"data": "W10="}})";
-    writeFile(settingsPath(), first);
-    const mode_t umask = ::umask(022);
-    linux_platform::JsonFileUserDefaults defaults(settingsPath());
-    const auto copy = defaults.keepCopy();
-    ASSERT_EQ(copy, settingsPath() + QStringLiteral(".old-format"));
-    EXPECT_EQ(fileContents(*copy), first);
-    EXPECT_EQ(fileContents(settingsPath()), first);
-    ASSERT_TRUE(defaults.setValue(QStringLiteral("freeformRules"), QJsonValue(QJsonArray{})));
-    EXPECT_EQ(defaults.keepCopy(), settingsPath() + QStringLiteral(".old-format-2"));
-    EXPECT_EQ(fileContents(*copy), first);
-    ::umask(umask);
-    struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(*copy).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
-    // Not taken for what a save cut short left.
-    linux_platform::JsonFileUserDefaults restarted(settingsPath());
-    EXPECT_TRUE(QFileInfo::exists(*copy));
+        const QByteArray first = R"({"freeformRules": {"data": "W10="}})";
+        writeFile(settingsPath(), first);
+        ::umask(022);
+        linux_platform::JsonFileUserDefaults defaults(settingsPath());
+        const auto copy = defaults.keepCopy();
+        ASSERT_EQ(copy, settingsPath() + QStringLiteral(".old-format"));
+        EXPECT_EQ(fileContents(*copy), first);
+        EXPECT_EQ(fileContents(settingsPath()), first);
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("freeformRules"), QJsonValue(QJsonArray{})));
+        EXPECT_EQ(defaults.keepCopy(), settingsPath() + QStringLiteral(".old-format-2"));
+        EXPECT_EQ(fileContents(*copy), first);
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(*copy).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        // Not taken for what a save cut short left.
+        linux_platform::JsonFileUserDefaults restarted(settingsPath());
+        EXPECT_TRUE(QFileInfo::exists(*copy));
+    });
+    EXPECT_TRUE(inChild);
 }
 
 mode_t modeOf(const QString& path) {
@@ -483,41 +494,45 @@ mode_t modeOf(const QString& path) {
 // The settings are the user's alone, as a mail client's mail is: made so, and
 // made so at start where an earlier version or another umask left them open.
 TEST(JsonFileUserDefaultsTest, TheFileAndItsFolderAreForTheUserAlone) {
-    const mode_t umask = ::umask(022);
-    const QString folder = QFileInfo(settingsPath()).absolutePath();
-    const QString above = QFileInfo(folder).absolutePath();
-    ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);
-    {
-        linux_platform::JsonFileUserDefaults made(settingsPath());
-        ASSERT_TRUE(made.setValue(QStringLiteral("a"), true));
-        EXPECT_EQ(modeOf(folder), 0700u);
-        EXPECT_EQ(modeOf(settingsPath()), 0600u);
-        EXPECT_EQ(modeOf(above), 0755u) << "the folders above are not ours";
+    // The umask is the whole process's: the test's other threads would
+    // make their files under this one.
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
+        ::umask(022);
+        const QString folder = QFileInfo(settingsPath()).absolutePath();
+        const QString above = QFileInfo(folder).absolutePath();
+        ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);
+        {
+            linux_platform::JsonFileUserDefaults made(settingsPath());
+            ASSERT_TRUE(made.setValue(QStringLiteral("a"), true));
+            EXPECT_EQ(modeOf(folder), 0700u);
+            EXPECT_EQ(modeOf(settingsPath()), 0600u);
+            EXPECT_EQ(modeOf(above), 0755u) << "the folders above are not ours";
 
-        // Opened for others since: the next save closes it again.
-        ASSERT_EQ(::chmod(QFile::encodeName(settingsPath()).constData(), 0644), 0);
-        ASSERT_TRUE(made.setValue(QStringLiteral("b"), true));
-        EXPECT_EQ(modeOf(settingsPath()), 0600u);
-    }
-    struct Case {
-        mode_t folder;
-        mode_t file;
-        mode_t folderAfter;
-        mode_t fileAfter;
-    };
-    for (const Case c : {Case{0755, 0644, 0700, 0600}, Case{0750, 0660, 0700, 0600}, Case{0700, 0444, 0700, 0400},
-                         Case{0700, 0600, 0700, 0600}}) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.folder, 0, 8).arg(c.file, 0, 8).toStdString());
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(settingsPath()).constData(), c.file), 0);
-        // Starting is enough; nothing needs to be written.
-        const linux_platform::JsonFileUserDefaults started(settingsPath());
-        EXPECT_EQ(modeOf(folder), c.folderAfter);
-        EXPECT_EQ(modeOf(settingsPath()), c.fileAfter);
-        EXPECT_EQ(started.boolean(QStringLiteral("b")), true);
-    }
-    ::chmod(QFile::encodeName(settingsPath()).constData(), 0600);
-    ::umask(umask);
+            // Opened for others since: the next save closes it again.
+            ASSERT_EQ(::chmod(QFile::encodeName(settingsPath()).constData(), 0644), 0);
+            ASSERT_TRUE(made.setValue(QStringLiteral("b"), true));
+            EXPECT_EQ(modeOf(settingsPath()), 0600u);
+        }
+        struct Case {
+            mode_t folder;
+            mode_t file;
+            mode_t folderAfter;
+            mode_t fileAfter;
+        };
+        for (const Case c : {Case{0755, 0644, 0700, 0600}, Case{0750, 0660, 0700, 0600}, Case{0700, 0444, 0700, 0400},
+                             Case{0700, 0600, 0700, 0600}}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.folder, 0, 8).arg(c.file, 0, 8).toStdString());
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(settingsPath()).constData(), c.file), 0);
+            // Starting is enough; nothing needs to be written.
+            const linux_platform::JsonFileUserDefaults started(settingsPath());
+            EXPECT_EQ(modeOf(folder), c.folderAfter);
+            EXPECT_EQ(modeOf(settingsPath()), c.fileAfter);
+            EXPECT_EQ(started.boolean(QStringLiteral("b")), true);
+        }
+        ::chmod(QFile::encodeName(settingsPath()).constData(), 0600);
+    });
+    EXPECT_TRUE(inChild);
 }
 
 // A settings file that a dotfile manager links in: the link is not the
@@ -589,6 +604,83 @@ TEST(UserDefaultsTest, BooleanReadingOfTheStore) {
         if (c.stored) defaults.preload(QStringLiteral("k"), *c.stored);
         EXPECT_EQ(defaults.boolValue(QStringLiteral("k")), c.expected) << c.stored.has_value();
     }
+}
+
+// A list longer than the store reads is not read past that length: at
+// start the rest is moved, as it was written, to a file of its own, and the
+// settings file keeps what is read, so no later start or write parses the
+// rest again.
+TEST(JsonFileUserDefaultsTest, AListPastTheLengthReadHasItsRestMovedToAFileOfItsOwn) {
+    const QByteArray document =
+        "{\n"
+        "\"freeformRules\": {\"json\": [\n"
+        "{\"id\":1,\"name\":\"a ] \\\" , [\"},\n"
+        "{\"id\":2,\"nested\":[[1,2],{\"x\":[]}]},\n"
+        "{\"id\":3},\n"
+        "{\"id\":4},\n"
+        "{\"id\":5}\n"
+        "]},\n"
+        "\"short\": {\"json\": [1, 2]},\n"
+        "\"deeper\": {\"json\": {\"inner\": [1, 2, 3, 4, 5, 6]}},\n"
+        "\"unknown\": {\"sometype\": [1, 2, 3, 4, 5]},\n"
+        "\"kept\": {\"bool\": true}\n"
+        "}\n";
+    writeFile(settingsPath(), document);
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    {
+        linux_platform::JsonFileUserDefaults defaults(settingsPath(), std::chrono::seconds(5),
+                                                      linux_platform::JsonFileUserDefaults::kMaximumDocumentSize, 2);
+        const QJsonArray kept = defaults.json(QStringLiteral("freeformRules"))->toArray();
+        ASSERT_EQ(kept.size(), 2);
+        EXPECT_EQ(kept.at(0).toObject().value(u"name").toString(), QStringLiteral("a ] \" , ["));
+        EXPECT_EQ(defaults.json(QStringLiteral("short")), QJsonValue(QJsonArray{1, 2}));
+        EXPECT_EQ(defaults.json(QStringLiteral("deeper"))->toObject().value(u"inner").toArray().size(), 6)
+            << "only a list the store keeps as one is cut";
+        EXPECT_TRUE(defaults.boolean(QStringLiteral("kept")));
+        EXPECT_TRUE(defaults.failure().isEmpty()) << defaults.failure().toStdString();
+
+        const auto moved = defaults.findings().listsPastLength;
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0].key, QStringLiteral("freeformRules"));
+        EXPECT_EQ(moved[0].entries, 3);
+        EXPECT_TRUE(moved[0].keptAs.startsWith(settingsPath() + QStringLiteral(".freeformRules-past-limit-")));
+        EXPECT_EQ(fileContents(moved[0].keptAs), "[\n{\"id\":3},\n{\"id\":4},\n{\"id\":5}\n]\n");
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(moved[0].keptAs).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
+    const QByteArray rewritten = fileContents(settingsPath());
+    EXPECT_FALSE(rewritten.contains("\"id\":3")) << rewritten.toStdString();
+    EXPECT_TRUE(rewritten.contains(R"("unknown": {"sometype": [1, 2, 3, 4, 5]})")) << "the rest stays as it was";
+    EXPECT_TRUE(rewritten.contains("{\"id\":2,\"nested\":[[1,2],{\"x\":[]}]}\n]}"));
+
+    // Once: the next start finds nothing to move.
+    const QStringList entries = folderEntries(folder);
+    linux_platform::JsonFileUserDefaults again(settingsPath(), std::chrono::seconds(5),
+                                               linux_platform::JsonFileUserDefaults::kMaximumDocumentSize, 2);
+    EXPECT_TRUE(again.findings().listsPastLength.empty());
+    EXPECT_EQ(again.json(QStringLiteral("freeformRules"))->toArray().size(), 2);
+    EXPECT_EQ(folderEntries(folder), entries);
+}
+
+// Without the rest kept, nothing may be written over the list: the store
+// then runs on what it read and writes nothing.
+TEST(JsonFileUserDefaultsTest, ARestThatCannotBeMovedLeavesTheFileAsItIs) {
+    const QByteArray document = R"({"freeformRules": {"json": [1, 2, 3]}})";
+    writeFile(settingsPath(), document);
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    std::optional<linux_platform::JsonFileUserDefaults> defaults;
+    const bool held = test::withFolderNotWritable(folder, [&] {
+        defaults.emplace(settingsPath(), std::chrono::milliseconds(0),
+                         linux_platform::JsonFileUserDefaults::kMaximumDocumentSize, 2);
+    });
+    if (!held) GTEST_SKIP() << "file permissions do not hold here";
+    EXPECT_EQ(defaults->json(QStringLiteral("freeformRules")), QJsonValue(QJsonArray{1, 2}));
+    EXPECT_TRUE(defaults->findings().listsPastLength.empty());
+    EXPECT_TRUE(defaults->failure().startsWith(QStringLiteral("无法将设置文件中超出的 1 项移到 ")))
+        << defaults->failure().toStdString();
+    EXPECT_FALSE(defaults->setValue(QStringLiteral("other"), true));
+    EXPECT_EQ(fileContents(settingsPath()), document);
 }
 
 }  // namespace

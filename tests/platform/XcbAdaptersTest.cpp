@@ -6,6 +6,8 @@
 #include "platform/linux/EwmhProperties.h"
 #include "platform/linux/EwmhWindowControl.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/X11Pointer.h"
+#include "platform/linux/XRandrScreens.h"
 #include "platform/linux/XcbConnection.h"
 #include "support/PrivateXServer.h"
 #include "support/QtPrinters.h"
@@ -184,6 +186,34 @@ protected:
 };
 
 const std::uint32_t kOwnPid = std::uint32_t(QCoreApplication::applicationPid());
+
+// The engine's screens and pointer come from the server itself, with no
+// toolkit between: the one RandR monitor of Xvfb, its free part where the
+// window manager publishes a work area, and the pointer where it was moved.
+TEST_F(XcbAdaptersTest, ScreensAndThePointerComeFromTheServer) {
+    const auto x = connection();
+    const linux_platform::XRandrScreens screens(x.get());
+    const auto found = screens.screens();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].frame, QRectF(0, 0, 320, 240));
+    EXPECT_EQ(found[0].visibleFrame, found[0].frame) << "no work area published";
+    EXPECT_FALSE(found[0].identifier.isEmpty());
+
+    setProperty(root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, {1});
+    setProperty(root, "_NET_WORKAREA", XCB_ATOM_CARDINAL, {0, 0, 320, 240, 0, 32, 320, 208});
+    EXPECT_EQ(screens.screens().at(0).visibleFrame, QRectF(0, 32, 320, 208)) << "the current desktop's area";
+
+    const linux_platform::X11Pointer pointer(x.get());
+    ASSERT_TRUE(pointer.warp(QPointF(40, 70)));
+    EXPECT_EQ(pointer.location(), QPointF(40, 70));
+    EXPECT_TRUE(pointer.warp(QPointF(1e9, -1e9))) << "a point beyond the display lands on its edge";
+    EXPECT_EQ(pointer.location(), QPointF(319, 0));
+
+    const linux_platform::X11Pointer noDisplay(nullptr);
+    EXPECT_FALSE(noDisplay.location());
+    EXPECT_FALSE(noDisplay.warp(QPointF(1, 1)));
+    EXPECT_TRUE(linux_platform::XRandrScreens(nullptr).screens().empty());
+}
 
 TEST_F(XcbAdaptersTest, FollowsTheActiveWindowAndTellsNoApplicationFromAnUnknownOne) {
     const xcb_window_t editor = window(kOwnPid, QByteArray("glidra-test\0Glidra-test\0", 24));

@@ -188,7 +188,10 @@ TEST(ConfigurationArchive, CountsAreBounded) {
     archive.gestures.resize(GestureRuleValidator::maximumRules);  // each a fresh id
     EXPECT_TRUE(archive.validate().ok());
     archive.gestures.emplace_back();
-    EXPECT_EQ(archive.validate().error(), Error::invalidGestures);
+    EXPECT_EQ(archive.validate().error(), Error::tooManyGestures);
+    EXPECT_EQ(
+        localizedDescription(Error::tooManyGestures),
+        QStringLiteral("配置中的手势超过 Glidra 能保存的 10000 个；请在导出它的 Glidra 中删去不用的手势后重新导出。"));
 }
 
 // A minimal valid document, padded with trailing white space to `size` bytes.

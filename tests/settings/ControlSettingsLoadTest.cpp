@@ -529,14 +529,20 @@ TEST(ControlSettingsLoad, ARuleTheValidatorRefusesIsSetAsideAsItWasStored) {
 
 // Past ten thousand rules nothing is taken, whatever it holds: the rest go
 // to the copy key in their order, and the notice says how to get them back.
-TEST(ControlSettingsLoad, RulesPastTheLimitAreSetAsideAndToldWithWhatToDo) {
+// `extra` rules more than the limit, stored, and the rules up to it.
+std::pair<QJsonArray, std::vector<GestureRule>> rulesPastTheLimit(std::size_t extra) {
     QJsonArray stored;
     std::vector<GestureRule> first;
-    for (std::size_t i = 0; i < GestureRuleValidator::maximumRules + 2; ++i) {
+    for (std::size_t i = 0; i < GestureRuleValidator::maximumRules + extra; ++i) {
         GestureRule rule = missionControlRule();
         if (i < GestureRuleValidator::maximumRules) first.push_back(rule);
         stored.append(rule.toJson());
     }
+    return {stored, first};
+}
+
+TEST(ControlSettingsLoad, RulesPastTheLimitAreSetAsideAndToldWithWhatToDo) {
+    const auto [stored, first] = rulesPastTheLimit(2);
     sim::SimUserDefaults defaults;
     defaults.preload(key::rules, QJsonValue(stored));
     const ControlSettings settings(defaults);
@@ -547,6 +553,48 @@ TEST(ControlSettingsLoad, RulesPastTheLimitAreSetAsideAndToldWithWhatToDo) {
     EXPECT_EQ(settings.unreadableNotice(), noticeOf(2, QStringLiteral("freeformRulesUnreadable")) +
                                                QStringLiteral("手势最多 10000 个，移回之前请先删去不用的手势。"));
     EXPECT_TRUE(settings.makeArchive(sim::ManualClock()).encoded());
+}
+
+// Rules the store moved to a file of their own (their list ran past the
+// length it reads) are told with that file, also beside other findings and
+// at a start that told the others before.
+TEST(ControlSettingsLoad, RulesTheStoreMovedAsideAreToldWithTheirFile) {
+    const QString file =
+        QStringLiteral("/home/u/.config/Glidra/settings.json.freeformRules-past-limit-20261213-100000");
+    const QString moved = QStringLiteral(
+                              "手势超过 Glidra 能保存的 10000 个，超出的 50000 个已原样移到 %1，现不生效；"
+                              "删去不用的手势后，可从中移回。")
+                              .arg(file);
+    DefaultsFindings findings;
+    findings.listsPastLength.push_back({QString(key::rules), 50000, file});
+
+    sim::SimUserDefaults alone;
+    alone.setFindings(findings);
+    EXPECT_EQ(ControlSettings(alone).unreadableNotice(), moved);
+
+    sim::SimUserDefaults beside;
+    beside.preload(key::rules, QJsonValue(rulesWithAFutureAction()));
+    ControlSettings(beside).unreadableNoticeShown();
+    beside.setFindings(findings);
+    EXPECT_EQ(ControlSettings(beside).unreadableNotice(), moved) << "the rest was told before";
+}
+
+// An earlier version's rule list past the limit: only the rules up to it
+// are read (the rest never parsed), the rest stays in the copy kept for
+// that version alone, and nothing of it goes into the new file.
+TEST(ControlSettingsLoad, AnEarlierVersionsRulesPastTheLimitStayInItsCopy) {
+    const auto [rules, first] = rulesPastTheLimit(3);
+    sim::SimUserDefaults older;
+    older.preload(key::rules, compact(rules));
+    const ControlSettings settings(older);
+    EXPECT_EQ(settings.rules(), first);
+    EXPECT_EQ(entriesOf(older, key::rules).size(), qsizetype(GestureRuleValidator::maximumRules));
+    EXPECT_FALSE(older.value(key::unreadableCopy(key::rules)));
+    ASSERT_EQ(older.copies().size(), 1u) << "one copy, kept before the list was cut";
+    EXPECT_EQ(older.copies()[0].value(key::rules), DefaultsValue(compact(rules)));
+    EXPECT_EQ(settings.unreadableNotice(),
+              QStringLiteral("手势超过 Glidra 能保存的 10000 个，超出的 3 个只保留在旧版设置的副本 %1 中，现不生效。")
+                  .arg(older.location() + QStringLiteral(".old-format")));
 }
 
 // What cannot be used is moved, not copied: the list keeps what loads, the
@@ -657,7 +705,8 @@ TEST(ControlSettingsLoad, OneNoticeTellsWhatWasNotUsedWhereItIsAndWhatToDo) {
     defaults.setFindings(DefaultsFindings{DefaultsFindings::Document::usable,
                                           {},
                                           0,
-                                          {QStringLiteral("sensitivity"), QStringLiteral("someOtherProgramsKey")}});
+                                          {QStringLiteral("sensitivity"), QStringLiteral("someOtherProgramsKey")},
+                                          {}});
     test::LogCapture log;
     const ControlSettings settings(defaults);
     EXPECT_EQ(settings.unreadableNotice(), noticeOf(2, QStringLiteral("sensitivity、freeformRulesUnreadable")));
@@ -668,7 +717,7 @@ TEST(ControlSettingsLoad, OneNoticeTellsWhatWasNotUsedWhereItIsAndWhatToDo) {
 
     // Only a key no setting reads: nothing to tell.
     sim::SimUserDefaults foreign;
-    foreign.setFindings(DefaultsFindings{DefaultsFindings::Document::usable, {}, 0, {QStringLiteral("future")}});
+    foreign.setFindings(DefaultsFindings{DefaultsFindings::Document::usable, {}, 0, {QStringLiteral("future")}, {}});
     EXPECT_TRUE(ControlSettings(foreign).unreadableNotice().isEmpty());
 }
 
@@ -677,13 +726,13 @@ TEST(ControlSettingsLoad, OneNoticeTellsWhatWasNotUsedWhereItIsAndWhatToDo) {
 TEST(ControlSettingsLoad, ADocumentKeptAsideIsToldWithItsCopyAndHowToGetItBack) {
     const QString kept = QStringLiteral("/sim/settings.json.unreadable-20260101-000000");
     sim::SimUserDefaults damaged;
-    damaged.setFindings(DefaultsFindings{DefaultsFindings::Document::damaged, kept, 64 << 20, {}});
+    damaged.setFindings(DefaultsFindings{DefaultsFindings::Document::damaged, kept, 64 << 20, {}, {}});
     EXPECT_EQ(ControlSettings(damaged).unreadableNotice(),
               QStringLiteral("设置文件已损坏，现使用默认设置；原文件已保留为 %1，改正后退出 Glidra，将它改名为 "
                              "settings.json 即可恢复。")
                   .arg(kept));
     sim::SimUserDefaults large;
-    large.setFindings(DefaultsFindings{DefaultsFindings::Document::tooLarge, kept, 64 << 20, {}});
+    large.setFindings(DefaultsFindings{DefaultsFindings::Document::tooLarge, kept, 64 << 20, {}, {}});
     EXPECT_EQ(ControlSettings(large).unreadableNotice(),
               QStringLiteral("设置文件超过 Glidra 能读取的 64.0 MiB，现使用默认设置；原文件已保留为 %1。删去其中"
                              "不用的手势，使它小于 64.0 MiB，退出 Glidra 后将它改名为 settings.json 即可恢复。")

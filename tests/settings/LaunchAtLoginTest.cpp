@@ -2,6 +2,7 @@
 
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/sim/SimLoginItems.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/WriteFailures.h"
 
@@ -178,27 +179,34 @@ TEST(XdgAutostartLoginItems, ReportsWhatKeepsItFromRegistering) {
 }
 
 TEST(XdgAutostartLoginItems, AnEntryThatCannotBeWrittenWholeLeavesTheOldOneAndSaysWhy) {
-    const QString folder = test::temporaryHome() + QStringLiteral("/autostart");
-    QDir().mkpath(folder);
-    XdgAutostartLoginItems items(QCoreApplication::applicationFilePath(), folder);
-    const QByteArray old = "[Desktop Entry]\nExec=/opt/old/glidra\n";
-    {
-        QFile file(items.entryPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
-    LoginItemController controller(items);
-    {
-        const test::FileSizeLimit limit(64);
-        controller.toggle();
-    }
-    EXPECT_FALSE(controller.isRegistered());
-    EXPECT_TRUE(controller.message().startsWith(QStringLiteral("设置失败："))) << controller.message().toStdString();
-    EXPECT_EQ(readFile(items.entryPath()), old);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(items.entryPath()).fileName()});
+    // The file size limit is the whole process's: the test's other threads
+    // would meet it too.
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
+        const QString folder = test::temporaryHome() + QStringLiteral("/autostart");
+        QDir().mkpath(folder);
+        XdgAutostartLoginItems items(QCoreApplication::applicationFilePath(), folder);
+        const QByteArray old = "[Desktop Entry]\nExec=/opt/old/glidra\n";
+        {
+            QFile file(items.entryPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        LoginItemController controller(items);
+        {
+            const test::FileSizeLimit limit(64);
+            controller.toggle();
+        }
+        EXPECT_FALSE(controller.isRegistered());
+        EXPECT_TRUE(controller.message().startsWith(QStringLiteral("设置失败：")))
+            << controller.message().toStdString();
+        EXPECT_EQ(readFile(items.entryPath()), old);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(items.entryPath()).fileName()});
 
-    controller.toggle();
-    EXPECT_TRUE(controller.isRegistered());
+        controller.toggle();
+        EXPECT_TRUE(controller.isRegistered());
+    });
+    EXPECT_TRUE(inChild);
 }
 
 TEST(XdgAutostartLoginItems, ReadsOnlyRealEntriesAsRegistered) {

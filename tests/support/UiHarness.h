@@ -12,6 +12,7 @@
 #include "executors/ShortcutActionService.h"
 #include "platform/BundleInfo.h"
 #include "platform/sim/SimDesktopIntegration.h"
+#include "platform/sim/SimDesktopTouchpad.h"
 #include "platform/sim/SimDisplayBrightness.h"
 #include "platform/sim/SimFileDialogs.h"
 #include "platform/sim/SimKeyboardLayout.h"
@@ -71,6 +72,7 @@ struct UiHarness {
                                     AdjustmentHUDSettings{}};
     FakePreviewDispatcher dispatcher;
     sim::SimDesktopIntegration desktop;
+    SimDesktopTouchpad touchpad;
     sim::SimKeyboardLayout keyboardLayout;
     ViewContext views{
         rig.h.settings,
@@ -96,6 +98,7 @@ struct UiHarness {
         },
         desktop,
         [this] { return new UpdateSettingsView(updates, bundle); },
+        &touchpad,
     };
     UiContext context{views, updates};
 
@@ -123,7 +126,8 @@ struct UiHarness {
                            v.shortcuts,
                            v.performGestureAction,
                            v.desktop,
-                           v.makeUpdateSettings};
+                           v.makeUpdateSettings,
+                           v.touchpad};
     }
 
     UiHarness() {

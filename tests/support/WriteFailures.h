@@ -11,7 +11,9 @@ namespace glidra::test {
 
 // Makes every file write of the process stop at `bytes` while it lives, as a
 // full disk would: a write that crosses the limit stops short, and the next
-// one fails (EFBIG). The signal that would end the process is ignored.
+// one fails (EFBIG). The signal that would end the process is ignored. Both
+// are the whole process's: use it in a child process of the test's own
+// (inChildProcess).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes);

@@ -74,34 +74,44 @@ TEST(HandRecordingTest, AThumbRestingOnTheBottomOfThePadIsNoFingerOfAClick) {
 }
 
 TEST(HandRecordingTest, AFingerThatRestsBeforeItClicksWithAnotherIsAFingerOfTheClick) {
-    // A finger rests 1 s on the bottom of the pad, a second one lands above
-    // it and the two click together: a two-finger click, on a pad that says
-    // nothing of size or pressure, as on one where the resting finger presses
-    // as lightly as fingertips do. A thumb that clicks alone is a finger too.
+    // A finger rests 1 s low on the pad, a second one lands beside it (a
+    // little higher, as the longer finger of a hand does) and the two click
+    // together: a two-finger click, however low the resting finger lies and
+    // however firmly it presses, on a pad that says nothing of size or
+    // pressure as on those that do. A thumb that clicks alone is a finger
+    // too.
     struct Case {
         const char* what;
         SyntheticPad pad;
+        float height;  // of the resting finger, a fraction of the pad's
+        bool pressesAsAThumb;
         bool second;
         const char* expected;
     };
     const Case cases[] = {
-        {"a resting finger on a pad without size or pressure", kPlainClickpad, true, "click 2"},
-        {"a light resting finger on a pad with pressure", kLenovo, true, "click 2"},
-        {"a thumb clicking alone", kPixelWithSizes, false, "click 1"},
+        {"a resting finger on a pad without size or pressure", kPlainClickpad, 0.13f, false, true, "click 2"},
+        {"a light resting finger on a pad with pressure", kLenovo, 0.13f, false, true, "click 2"},
+        {"a resting finger at 0.28 of the pad, pressing as a thumb", kPixelWithSizes, 0.28f, true, true, "click 2"},
+        {"a resting finger at 0.24 of the pad, pressing as a thumb", kPixelWithSizes, 0.24f, true, true, "click 2"},
+        {"a resting finger at 0.24 of the pad", kChromebookPixel, 0.24f, false, true, "click 2"},
+        {"a thumb clicking alone", kPixelWithSizes, 0.13f, true, false, "click 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingBuilder recording(c.pad);
         Hand hand(recording, c.pad);
-        const Millimetres rest{45, 9};
+        const Millimetres rest{45, c.height * c.pad.height};
+        const Millimetres beside{rest.x + 19, rest.y + 5};
         int i = 0;
-        const auto first = [&](int frame) { return c.second ? fingertip(0, 1, rest, frame) : thumb(1, rest, frame); };
+        const auto first = [&](int frame) {
+            return c.pressesAsAThumb ? thumb(1, rest, frame) : fingertip(0, 1, rest, frame);
+        };
         for (; i < 100; ++i) hand.frame(kInterval * i, {first(i)});
         for (int k = 0; k < 30; ++k, ++i) {
             if (k == 10) hand.button(true);
             if (k == 22) hand.button(false);
             std::vector<Finger> fingers{first(i)};
-            if (c.second) fingers.push_back(fingertip(1, 2, {60, 35}, k));
+            if (c.second) fingers.push_back(fingertip(1, 2, beside, k));
             hand.frame(kInterval * i, fingers);
         }
         hand.frame(kInterval * i, {});
@@ -378,6 +388,38 @@ TEST(HandRecordingTest, ATapThatSettlesAsItLandsAndWobblesAsItLiftsIsATap) {
             }
             recording.lift(0).fingers(0).report(t0 + 0.012 * double(frames.size()));
         }
+        EXPECT_EQ(replayed(recording), c.expected);
+    }
+}
+
+TEST(HandRecordingTest, AShortFlickOfTwoFingersIsNoTap) {
+    // A precision pad that reports no pressure, frames every 7.8 ms: two
+    // fingers land and flick 7.4 mm down in 86 ms, 2.2 mm of it before the
+    // last 40 ms. As a finger rolling off the pad moves, so does a flick in
+    // its last 40 ms; but these fingers were moving before, so the flick's
+    // travel counts and it is too much for a tap (and too little for a
+    // swipe). Fingers that were still until then, rolling off, tapped.
+    const SyntheticPad precision{.slots = 5, .width = 105.0f, .height = 70.0f, .unitsPerMillimetre = 12};
+    struct Case {
+        const char* what;
+        float before;  // millimetres down before the last 40 ms
+        float after;   // and in them
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a flick", 2.2f, 5.2f, "none"},
+        {"still, then rolling off", 0.3f, 5.2f, "tap 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingBuilder recording(precision);
+        Hand hand(recording, precision);
+        const double interval = 0.0078;
+        for (int i = 0; i <= 11; ++i) {
+            const float down = i <= 6 ? c.before * float(i) / 6 : c.before + c.after * float(i - 6) / 5;
+            hand.frame(interval * i, {Finger{0, 1, {45, 40 - down}}, Finger{1, 2, {62, 42 - down}}});
+        }
+        hand.frame(interval * 12, {});
         EXPECT_EQ(replayed(recording), c.expected);
     }
 }

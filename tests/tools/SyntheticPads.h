@@ -19,9 +19,9 @@ using test::SyntheticPad;
 // Every gesture the engine reports for a recording, joined by "; ", or
 // "none": the kind and fingers, the direction of the kinds that have one, and
 // the count of a tap other than 1. In practice mode, unless `options` say.
-inline std::string replayed(const RecordingBuilder& pad, const ReplayOptions& options = {}) {
+inline std::string replayed(const evdev::Recording& recording, const ReplayOptions& options = {}) {
     std::string seen;
-    for (const ReplayedGesture& r : replay(pad.recording(), options).gestures) {
+    for (const ReplayedGesture& r : replay(recording, options).gestures) {
         std::string gesture = std::string(enumRow(r.gesture.kind).raw) + " " + std::to_string(r.gesture.fingers);
         if (usesDirection(r.gesture.kind)) gesture += std::string(" ") + enumRow(r.gesture.direction).raw;
         if (r.gesture.kind == GestureDescriptor::Kind::tap && r.gesture.tapCount != 1) {
@@ -30,6 +30,9 @@ inline std::string replayed(const RecordingBuilder& pad, const ReplayOptions& op
         seen += (seen.empty() ? "" : "; ") + gesture;
     }
     return seen.empty() ? "none" : seen;
+}
+inline std::string replayed(const RecordingBuilder& pad, const ReplayOptions& options = {}) {
+    return replayed(pad.recording(), options);
 }
 
 // `times` copies of `one`, joined as replayed() joins them.
@@ -68,11 +71,11 @@ inline const SyntheticPad kSamsung{.slots = 2,
 inline const SyntheticPad kLenovo{
     .slots = 5, .width = 101.0f, .height = 66.0f, .unitsPerMillimetre = 40, .maximumPressure = 255};
 
-// The Chromebook Pixel's pad reports the length of each contact too, on a
-// 0-255 axis.
+// The Chromebook Pixel's pad as one of its recordings describes it: the
+// length of each contact too, on a 0-1878 axis.
 inline const SyntheticPad kPixelWithSizes = [] {
     SyntheticPad pad = kChromebookPixel;
-    pad.maximumTouchMajor = 255;
+    pad.maximumTouchMajor = 1878;
     return pad;
 }();
 
@@ -115,18 +118,20 @@ private:
     std::vector<int> slotsDown_;
 };
 
-// A resting thumb as these pads report it: 6 to 12 mm from the bottom edge,
-// firmer and longer than a fingertip once it has settled (170 and 150 of 255
-// against about 60 and 70), still but for a tenth of a millimetre.
+// A resting thumb as real pads report it: 6 to 12 mm from the bottom edge,
+// pressing 70 to 100 of 255 once it has settled (a quarter to two fifths of
+// the range, barely more than a fingertip) and as long as one (8 of 1878),
+// still but for a tenth of a millimetre.
 inline Finger thumb(std::int32_t id, Millimetres at, int frame) {
     const std::int32_t settle = std::min(frame, 3);
     const float jitter = 0.1f * float(frame % 2);
-    return Finger{0, id, {at.x + jitter, at.y}, 110 + 20 * settle, 100 + 17 * settle};
+    return Finger{0, id, {at.x + jitter, at.y}, 70 + 10 * settle, 7 + settle / 3};
 }
 
-// A fingertip in `slot`, pressing a little firmer as it lands.
+// A fingertip in `slot`, pressing a little firmer as it lands: 96 to 108 of
+// 255, 5 to 7 of 1878 long.
 inline Finger fingertip(int slot, std::int32_t id, Millimetres at, int frame) {
-    return Finger{slot, id, at, std::min(40 + 10 * frame, 65), std::min(50 + 10 * frame, 75)};
+    return Finger{slot, id, at, std::min(96 + 4 * frame, 108), std::min(5 + frame, 7)};
 }
 
 // A rule that binds `gesture` to an action that the simulated system carries

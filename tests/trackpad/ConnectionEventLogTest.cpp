@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "trackpad/ConnectionEventLog.h"
 
@@ -153,31 +154,35 @@ mode_t modeOf(const QString& path) {
 // also where an earlier version or another umask left it open, and without
 // the copy of a restart of the file that a kill cut short.
 TEST_F(ConnectionEventLogTest, TheLogAndItsFolderAreForTheUserAlone) {
-    const mode_t umask = ::umask(022);
-    const QString folder = QFileInfo(path).absolutePath();
-    {
-        ConnectionEventLog log(path, ConnectionEventLog::kMaximumBytes, QStringLiteral("1"));
-        log.record(ConnectionLogEvent::start, false, kTime);
-        log.waitForWrites();
-    }
-    EXPECT_EQ(modeOf(folder), 0700u);
-    EXPECT_EQ(modeOf(path), 0600u);
+    // The umask is the whole process's: the test's other threads would
+    // make their files under this one.
+    const ::testing::AssertionResult inChild = test::inChildProcess([&] {
+        ::umask(022);
+        const QString folder = QFileInfo(path).absolutePath();
+        {
+            ConnectionEventLog log(path, ConnectionEventLog::kMaximumBytes, QStringLiteral("1"));
+            log.record(ConnectionLogEvent::start, false, kTime);
+            log.waitForWrites();
+        }
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(path), 0600u);
 
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-    writeFile(folder + QStringLiteral("/connection-events.jsonl.QwErTy"), 5);
-    writeFile(folder + QStringLiteral("/connection-events.jsonl.old"), 5);
-    {
-        ConnectionEventLog log(path, ConnectionEventLog::kMaximumBytes, QStringLiteral("1"));
-        log.record(ConnectionLogEvent::stop, false, kTime);
-        log.waitForWrites();
-    }
-    EXPECT_EQ(modeOf(folder), 0700u);
-    EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(readAll(path).count('\n'), 2) << "the earlier lines stay";
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
-              (QStringList{QStringLiteral("connection-events.jsonl"), QStringLiteral("connection-events.jsonl.old")}));
-    ::umask(umask);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        writeFile(folder + QStringLiteral("/connection-events.jsonl.QwErTy"), 5);
+        writeFile(folder + QStringLiteral("/connection-events.jsonl.old"), 5);
+        {
+            ConnectionEventLog log(path, ConnectionEventLog::kMaximumBytes, QStringLiteral("1"));
+            log.record(ConnectionLogEvent::stop, false, kTime);
+            log.waitForWrites();
+        }
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_EQ(readAll(path).count('\n'), 2) << "the earlier lines stay";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("connection-events.jsonl"),
+                                                                    QStringLiteral("connection-events.jsonl.old")}));
+    });
+    EXPECT_TRUE(inChild);
 }
 
 TEST_F(ConnectionEventLogTest, TheFileLivesInTheUsersStateFolder) {

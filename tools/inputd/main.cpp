@@ -6,10 +6,14 @@
 // as descriptor 3). Outside systemd: --socket PATH binds one. The tests'
 // build alone also takes --client PATH, --client-group GID and --seat-file
 // PATH; the installed service admits only the installed glidra, started
-// set-group-ID to its group, at logind's seat.
+// set-group-ID to its group, run by the user logind says has seat0.
 
 #include "inputd/InputServer.h"
 #include "inputd/PeerPolicy.h"
+
+#ifdef GLIDRA_INPUTD_TEST_OPTIONS
+#include "SeatFileForTests.h"
+#endif
 
 #include <grp.h>
 #include <sys/socket.h>
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
     std::string socketPath;
     std::string client = GLIDRA_CLIENT;
     std::optional<gid_t> clientGroup;
-    std::string seatFile = "/run/systemd/seats/seat0";
+    glidra::inputd::PeerFacts facts = glidra::inputd::PeerPolicy::systemFacts();
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--socket") {
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
             }
             clientGroup = gid_t(gid);
         } else if (option == "--seat-file") {
-            seatFile = argv[i + 1];
+            useSeatFile(facts, argv[i + 1]);
 #endif
         } else {
             std::fprintf(stderr, "glidra-inputd: unknown option %s\n", option.c_str());
@@ -121,8 +125,7 @@ int main(int argc, char** argv) {
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-    glidra::inputd::InputServer server(
-        listen, glidra::inputd::PeerPolicy(glidra::inputd::PeerPolicy::systemFacts(seatFile), std::move(*admitted)));
+    glidra::inputd::InputServer server(listen, glidra::inputd::PeerPolicy(std::move(facts), std::move(*admitted)));
     // Started by its socket, it need not wait for clients that may never come.
     server.run(stopRequested, socketPath.empty() ? 60'000 : -1);
     return 0;

@@ -271,6 +271,8 @@ const char* archiveProblem(ConfigurationArchiveError error) {
             return "sensitivity or edge width out of range";
         case ConfigurationArchiveError::invalidGestures:
             return "invalid gesture rules (duplicates, finger counts or regions)";
+        case ConfigurationArchiveError::tooManyGestures:
+            return "more gesture rules than the settings hold";
         case ConfigurationArchiveError::invalidEdges:
             return "invalid edge bindings";
         case ConfigurationArchiveError::tooLarge:

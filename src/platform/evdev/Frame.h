@@ -34,6 +34,10 @@ struct Frame {
     };
 
     static constexpr std::int32_t kSyntheticIdBase = 1 << 24;
+    // A finger at work whose gesture began again, for a contact beside it
+    // was set aside, carries on under an id from here up to
+    // kSyntheticIdBase, which no tracking id reaches either.
+    static constexpr std::int32_t kRenamedIdBase = 1 << 23;
 
     // The driver's timestamp of the SYN_REPORT, in seconds.
     double time = 0;

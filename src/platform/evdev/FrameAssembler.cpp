@@ -3,7 +3,9 @@
 #include "platform/evdev/EvdevCodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace glidra::evdev {
@@ -75,8 +77,19 @@ FrameAssembler::FrameAssembler(const DeviceDescription& device, Options options)
     pressurePad_ = device.isPressurePad();
     semiMultitouch_ = device.isSemiMultitouch();
     slots_.resize(static_cast<std::size_t>(device.slotCount()));
+    slotCount_ = device.slotCount();
     restingScratch_.resize(slots_.size());
     reusesDepartedIds_ = slotCount() <= 2;
+    surface_ = device.surfaceDimensions().value_or(RestingContacts::kAssumedSurface);
+    const auto units = [](const AxisRange& range, float millimetres, float across) {
+        return std::int32_t(float(range.maximum - range.minimum) / across * millimetres);
+    };
+    stillUnitsX_ = units(xRange_, RestingContacts::kStillness, surface_.width);
+    stillUnitsY_ = units(yRange_, RestingContacts::kStillness, surface_.height);
+    // The device counts y downwards; rounded down, the band errs wide.
+    lowUnits_ =
+        yRange_.minimum +
+        std::int32_t(std::floor(double(yRange_.maximum - yRange_.minimum) * (1.0 - RestingContacts::kThumbBand)));
 }
 
 void FrameAssembler::reset() {
@@ -94,12 +107,19 @@ void FrameAssembler::reset() {
     nextSynthetic_ = 0;
     departedSlotIds_.clear();
     departedSyntheticIds_.clear();
+    departedFingers_.clear();
+    nextRenamed_ = 0;
+    touching_ = 0;
+    lowOrHeavy_ = 0;
+    renamePending_ = false;
+    fingersChanged_ = false;
     dropped_ = false;
     withholding_ = false;
     peaks_ = {};
     peakCount_ = 0;
     nextPeak_ = 0;
     brushThreshold_.reset();
+    palmPeak_ = std::numeric_limits<float>::infinity();
     lastFrameTime_.reset();
     resting_.reset();
 }
@@ -110,6 +130,7 @@ void FrameAssembler::seed(const DeviceState& state) {
         Slot& slot = slots_[i];
         static_cast<DeviceState::SlotValues&>(slot) = state.slots[i];
         if (slot.trackingId < 0) slot.trackingId = -1;
+        fingersChanged_ = true;
         // The kernel holds these, so it sends none of them again until they
         // change.
         slot.hasX = true;
@@ -147,6 +168,7 @@ bool FrameAssembler::feed(const EvdevEvent& event, Frame& frame) {
                 syntheticIds_.clear();
                 departedSlotIds_.clear();
                 departedSyntheticIds_.clear();
+                departedFingers_.clear();
             }
             return false;
         case kEvKey:
@@ -199,6 +221,7 @@ void FrameAssembler::absolute(std::uint16_t code, std::int32_t value) {
     switch (code) {
         case kAbsMtTrackingId:
             slot.trackingId = value < 0 ? -1 : value;
+            fingersChanged_ = true;
             break;
         case kAbsMtPositionX:
             slot.x = value;
@@ -237,10 +260,8 @@ bool FrameAssembler::touchKeyDecides() const {
 }
 
 int FrameAssembler::fingerCount() const {
-    for (int bit = 4; bit >= 0; --bit) {
-        if (toolKeys_ & (1u << bit)) return bit + 1;
-    }
-    return 0;
+    // The highest tool key down counts.
+    return std::bit_width(toolKeys_);
 }
 
 void FrameAssembler::finish(double time, Frame& frame) {
@@ -252,12 +273,15 @@ void FrameAssembler::finish(double time, Frame& frame) {
     frame.interrupted = dropped_;
     dropped_ = false;
     judgeBrushes(time);
-    judgeResting();
+    // One contact alone rests beside nothing, and of two only one that lies
+    // low or presses as a palm may: most frames end here.
+    if (touching_ >= 3 || (touching_ == 2 && lowOrHeavy_ > 0) || resting_.holdsVerdicts()) judgeResting();
     if (withholding_) {
         // With neither BTN_TOUCH nor a tool key down nothing is near the pad:
         // a slot still tracked lost its release in the gap.
         if (toolKeySeen_ && toolKeys_ == 0 && !touchKey_) {
             for (auto& slot : slots_) slot.trackingId = -1;
+            fingersChanged_ = true;
         }
         if (anyContactTouching()) return;
         withholding_ = false;
@@ -294,6 +318,7 @@ void FrameAssembler::endStretch(Slot& slot) {
         nextPeak_ = (nextPeak_ + 1) % kPeakMemory;
         peakCount_ = std::min(peakCount_ + 1, kPeakMemory);
         brushThreshold_ = learnedBrushThreshold();
+        if (brushThreshold_ && !pressurePad_) palmPeak_ = *brushThreshold_ * 2 * RestingContacts::kPalmFactor;
     }
     slot.stretchFor = -1;
     slot.deliberate = false;
@@ -306,20 +331,35 @@ void FrameAssembler::judgeBrushes(double time) {
     // waits longer than kBrushTime.
     const double lookAhead = lastFrameTime_ ? std::clamp(time - *lastFrameTime_, 0.0, kLongestLookAhead) : 0.0;
     lastFrameTime_ = time;
+    int touching = 0;
+    int lowOrHeavy = 0;
     for (Slot& slot : slots_) {
+        // Most slots hold no finger, and had none (endStretch cleared what
+        // the last one left).
+        if (slot.trackingId < 0 && slot.stretchFor < 0) continue;
         slot.landsNow = false;
         const bool onSurface = reachesSurface(slot);
+        slot.onSurface = onSurface;
         if (slot.stretchFor >= 0 && (!onSurface || slot.trackingId != slot.stretchFor)) endStretch(slot);
         if (!onSurface) continue;
         const float pressure = pressureOf(slot);
+        slot.pressureNow = pressure;
         if (slot.stretchFor < 0) {
             slot.stretchFor = slot.trackingId;
             slot.landedAt = time;
             slot.landedX = xRange_.fraction(slot.x);
             slot.landedY = 1.0f - yRange_.fraction(slot.y);
             slot.peakPressure = pressure;
+            slot.stillX = slot.x;
+            slot.stillY = slot.y;
+            slot.stillSince = time;
         } else {
             slot.peakPressure = std::max(slot.peakPressure, pressure);
+            if (std::abs(slot.x - slot.stillX) > stillUnitsX_ || std::abs(slot.y - slot.stillY) > stillUnitsY_) {
+                slot.stillX = slot.x;
+                slot.stillY = slot.y;
+                slot.stillSince = time;
+            }
         }
         // A finger that already stood in for itself counted as touching.
         const bool stoodIn = slot.standInFor == slot.trackingId;
@@ -328,25 +368,35 @@ void FrameAssembler::judgeBrushes(double time) {
             slot.deliberate = true;
             slot.landsNow = time > slot.landedAt && !stoodIn;
         }
+        if (!slot.deliberate) continue;
+        ++touching;
+        if (slot.y >= lowUnits_ || slot.peakPressure >= palmPeak_) ++lowOrHeavy;
     }
+    touching_ = touching;
+    lowOrHeavy_ = lowOrHeavy;
 }
 
 void FrameAssembler::judgeResting() {
     if (!resting_.judges()) return;
+    // What the pad's fingers press, where it says and has learnt it.
+    const std::optional<float> fingers =
+        brushThreshold_ && !pressurePad_ && *brushThreshold_ > 0 ? std::optional(*brushThreshold_ * 2) : std::nullopt;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         const Slot& slot = slots_[i];
         RestingContacts::Contact& c = restingScratch_[i];
         c.trackingId = slot.trackingId;
         c.touching = reachesSurface(slot) && slot.deliberate;
+        if (!c.touching) continue;
         c.landedAt = slot.landedAt;
+        c.stillSince = slot.stillSince;
         c.landedX = slot.landedX;
         c.landedY = slot.landedY;
         c.x = xRange_.fraction(slot.x);
         c.y = 1.0f - yRange_.fraction(slot.y);
-        c.pressure = slot.hasPressure ? std::optional(slot.pressure) : std::nullopt;
-        c.touchMajor = slot.hasTouchMajor ? std::optional(slot.touchMajor) : std::nullopt;
+        c.weight = fingers ? std::optional(slot.peakPressure / *fingers) : std::nullopt;
     }
-    resting_.judge(restingScratch_, buttons_.left || buttons_.right || buttons_.middle);
+    resting_.judge(restingScratch_);
+    renamePending_ = renamePending_ || resting_.setAside();
 }
 
 bool FrameAssembler::anyContactTouching() {
@@ -385,15 +435,55 @@ void FrameAssembler::contacts(std::vector<Frame::Contact>& out) {
     if (std::none_of(out.begin(), out.end(), [](const Frame::Contact& c) { return c.touching; })) {
         departedSlotIds_.clear();
         departedSyntheticIds_.clear();
+        departedFingers_.clear();
     }
+}
+
+std::optional<std::int32_t> FrameAssembler::takeReturning(const Slot& slot) {
+    if (departedFingers_.empty()) return std::nullopt;
+    const double now = lastFrameTime_.value_or(0);
+    const float x = xRange_.fraction(slot.x);
+    const float y = 1.0f - yRange_.fraction(slot.y);
+    auto nearest = departedFingers_.end();
+    float nearestDistance = kReturnDistance;
+    for (auto it = departedFingers_.begin(); it != departedFingers_.end(); ++it) {
+        if (now - it->time > kReturnTime + kTimeTolerance) continue;
+        const float distance = std::hypot((x - it->x) * surface_.width, (y - it->y) * surface_.height);
+        if (distance <= nearestDistance) {
+            nearest = it;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest == departedFingers_.end()) return std::nullopt;
+    const std::int32_t id = nearest->id;
+    departedFingers_.erase(nearest);
+    return id;
 }
 
 void FrameAssembler::deliverSlot(Slot& slot) {
     if (slot.deliveredFor == slot.trackingId) return;
     slot.deliveredFor = slot.trackingId;
-    slot.deliveredId = takeLast(departedSlotIds_).value_or(slot.trackingId);
+    const auto returning = reusesDepartedIds_ ? takeLast(departedSlotIds_) : takeReturning(slot);
+    slot.deliveredId = returning.value_or(slot.trackingId);
     slot.standInFor = -1;
     slot.offsetKnown = false;
+}
+
+void FrameAssembler::renameFingersAtWork() {
+    renamePending_ = false;
+    // Only a contact that was at work with them took part in their gesture.
+    const auto withThem = [this](std::size_t i) {
+        const Slot& slot = slots_[i];
+        return slot.trackingId >= 0 && slot.deliveredFor == slot.trackingId && slot.deliveredAtWork;
+    };
+    bool wasAtWork = false;
+    for (std::size_t i = 0; i < slots_.size(); ++i) wasAtWork = wasAtWork || (resting_.setAside(i) && withThem(i));
+    if (!wasAtWork) return;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (!withThem(i) || resting_.resting(i)) continue;
+        slots_[i].deliveredId = Frame::kRenamedIdBase + nextRenamed_;
+        nextRenamed_ = (nextRenamed_ + 1) % (Frame::kSyntheticIdBase - Frame::kRenamedIdBase);
+    }
 }
 
 std::pair<float, float> FrameAssembler::deliveredPlace(Slot& slot) {
@@ -415,13 +505,24 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
     if (!hasPositions_) return;
 
     // Fingers that left their slot go first, so that one landing in the same
-    // frame can take the id of one that left.
-    for (Slot& slot : slots_) {
-        if (slot.deliveredFor >= 0 && slot.deliveredFor != slot.trackingId) {
-            depart(departedSlotIds_, slot.deliveredId);
+    // frame can take the id of one that left. Only a changed tracking id
+    // tells that one left.
+    if (fingersChanged_) {
+        fingersChanged_ = false;
+        for (Slot& slot : slots_) {
+            if (slot.deliveredFor < 0 || slot.deliveredFor == slot.trackingId) continue;
+            if (reusesDepartedIds_) {
+                departedSlotIds_.push_back(slot.deliveredId);
+            } else {
+                const double now = lastFrameTime_.value_or(0);
+                std::erase_if(departedFingers_,
+                              [now](const Departed& d) { return now - d.time > kReturnTime + kTimeTolerance; });
+                departedFingers_.push_back({slot.deliveredId, slot.deliveredX, slot.deliveredY, now});
+            }
             slot.deliveredFor = -1;
         }
     }
+    if (renamePending_) renameFingersAtWork();
 
     const bool touching = !touchKeyDecides() || touchKey_;
     int tracked = 0;
@@ -436,7 +537,7 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
     double workY = 0;
     double workPressure = 0;
     bool undecided = false;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
+    for (std::size_t i = 0, count = slots_.size(); i < count; ++i) {
         Slot& slot = slots_[i];
         if (slot.trackingId < 0) continue;
         ++tracked;
@@ -447,11 +548,16 @@ void FrameAssembler::placedContacts(std::vector<Frame::Contact>& out) {
         deliverSlot(slot);
         Frame::Contact c;
         c.id = slot.deliveredId;
-        c.pressure = pressureOf(slot);
-        c.touching = reachesSurface(slot) && slot.deliberate;
+        // Both worked out for the brush rule already, this frame.
+        const bool onSurface = slot.onSurface;
+        c.pressure = onSurface ? slot.pressureNow : pressureOf(slot);
+        c.touching = onSurface && slot.deliberate;
         c.resting = c.touching && resting_.resting(i);
-        undecided = undecided || (reachesSurface(slot) && !slot.deliberate);
+        undecided = undecided || (onSurface && !slot.deliberate);
         std::tie(c.x, c.y) = deliveredPlace(slot);
+        slot.deliveredX = c.x;
+        slot.deliveredY = c.y;
+        slot.deliveredAtWork = c.atWork();
         sumX += c.x;
         sumY += c.y;
         ++located;

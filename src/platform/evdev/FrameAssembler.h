@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -77,15 +78,21 @@ namespace glidra::evdev {
 //
 // Resting thumbs and palms (RestingContacts) are delivered touching and
 // resting: on the surface, but no finger at work. Synthesized fingers sit at
-// the centroid of the fingers at work.
+// the centroid of the fingers at work. When a contact is set aside while
+// fingers were already at work beside it, those fingers carry on under new
+// ids (Frame::kRenamedIdBase and above): the gesture they began with it is
+// not theirs, and begins again from them.
 //
-// Ids. A contact's id is its tracking id, except on pads of one or two slots,
-// which lose a finger for a frame or two in mid-touch and find it again (the
-// count goes 3, 2, 3, or a slot is freed and gets a new tracking id): there a
-// finger that comes while others stay down takes the id of the last one that
-// left, a tracked finger that of a tracked one, a synthesized finger that of
-// a synthesized one, so the gesture in progress keeps its fingers. Once no
-// contact touches, every finger that comes is a new one with a new id.
+// Ids. A contact's id is its tracking id, except where the pad loses a finger
+// for a frame or two in mid-touch and finds it again under a new tracking id.
+// Pads of one or two slots do so wholesale (the count goes 3, 2, 3, or a slot
+// is freed and gets a new tracking id): there a finger that comes while
+// others stay down takes the id of the last one that left, a tracked finger
+// that of a tracked one, a synthesized finger that of a synthesized one, so
+// the gesture in progress keeps its fingers. On pads of more slots a finger
+// that lands within kReturnDistance of where one left, within kReturnTime,
+// while others stay down, takes that one's id. Once no contact touches,
+// every finger that comes is a new one with a new id.
 //
 // Lost events. After SYN_DROPPED the assembler cannot know what happened in
 // the gap, so no gesture may complete from a touch that spanned it. The frame
@@ -135,6 +142,11 @@ public:
     static constexpr int kPeakMemory = 9;
     static constexpr double kBrushTime = 0.040;
 
+    // A finger that lands this close to where one left, this soon after,
+    // while others stay down, is that finger found again.
+    static constexpr double kReturnTime = 0.050;
+    static constexpr float kReturnDistance = 6.0f;  // millimetres
+
     // What the device holds before its first event: for a live node, the
     // kernel's state when it was opened (its slots' values, the slot it has
     // selected, the touch keys held down).
@@ -174,7 +186,7 @@ public:
     // slot's values count as reported. Call before the first event.
     void seed(const DeviceState& state);
 
-    int slotCount() const { return static_cast<int>(slots_.size()); }
+    int slotCount() const { return slotCount_; }
     const Options& options() const { return options_; }
 
     // A recording says whether its pad reports BTN_TOUCH: touchKey if any of
@@ -219,6 +231,29 @@ private:
         float landedX = 0;
         float landedY = 0;
         float peakPressure = 0;
+        // Whether it reaches the surface at this frame (reachesSurface), and
+        // its pressure while it does.
+        bool onSurface = false;
+        float pressureNow = 0;
+        // Where the finger has kept within RestingContacts::kStillness
+        // since stillSince, in the device's units.
+        std::int32_t stillX = 0;
+        std::int32_t stillY = 0;
+        double stillSince = 0;
+        // Where it was delivered last, and when: a finger that lands there
+        // soon after it lifted is the same finger.
+        float deliveredX = 0;
+        float deliveredY = 0;
+        bool deliveredAtWork = false;
+    };
+
+    // A finger that left while others stayed down: its id, and on pads of
+    // more slots where and when it left.
+    struct Departed {
+        std::int32_t id = -1;
+        float x = 0;
+        float y = 0;
+        double time = 0;
     };
 
     void key(std::uint16_t code, std::int32_t value);
@@ -246,6 +281,12 @@ private:
     std::pair<float, float> deliveredPlace(Slot& slot);
     void depart(std::vector<std::int32_t>& departed, std::int32_t id) const;
     static std::optional<std::int32_t> takeLast(std::vector<std::int32_t>& ids);
+    // The id of the finger that left where `slot`'s finger lands, a moment
+    // before, if any.
+    std::optional<std::int32_t> takeReturning(const Slot& slot);
+    // A contact beside them was set aside: the fingers at work carry on
+    // under new ids, so that what they began with it begins again.
+    void renameFingersAtWork();
 
     Options options_;
     bool hasPositions_ = false;
@@ -257,6 +298,7 @@ private:
     bool semiMultitouch_ = false;
 
     std::vector<Slot> slots_;
+    int slotCount_ = 0;    // slots_.size(), which a frame asks for often
     int currentSlot_ = 0;  // -1: an ABS_MT_SLOT outside the device's slots
     bool touchKey_ = false;
     bool touchKeySeen_ = false;
@@ -271,6 +313,23 @@ private:
     // fingers that left a slot, or the count, while others stayed down.
     bool reusesDepartedIds_ = false;
     std::vector<std::int32_t> departedSlotIds_;
+    std::vector<Departed> departedFingers_;
+    std::int32_t nextRenamed_ = 0;
+    // RestingContacts::kStillness in the device's units, per axis.
+    SurfaceDimensions surface_;
+    std::int32_t stillUnitsX_ = 0;
+    std::int32_t stillUnitsY_ = 0;
+    // Contacts on the surface and no brush at the last frame, and of those
+    // the ones in RestingContacts::kThumbBand or as firm as a palm.
+    int touching_ = 0;
+    int lowOrHeavy_ = 0;
+    // Where the band begins, in the device's units (counted downwards).
+    std::int32_t lowUnits_ = 0;
+    // A contact was set aside beside fingers at work: they take new ids.
+    bool renamePending_ = false;
+    // A slot's tracking id changed since the last frame: a finger may have
+    // left.
+    bool fingersChanged_ = false;
     std::vector<std::int32_t> departedSyntheticIds_;
     bool dropped_ = false;      // SYN_DROPPED seen; the next SYN_REPORT closes the damaged packet
     bool withholding_ = false;  // contacts withheld until no finger touches
@@ -280,6 +339,9 @@ private:
     int peakCount_ = 0;
     int nextPeak_ = 0;
     std::optional<float> brushThreshold_;  // learnedBrushThreshold() of the peaks above
+    // The peak pressure of a palm, RestingContacts::kPalmFactor times the
+    // fingers' (twice the brush threshold), once that is learnt.
+    float palmPeak_ = std::numeric_limits<float>::infinity();
     std::optional<double> lastFrameTime_;
     // anyContactTouching()'s contacts, kept for their storage.
     std::vector<Frame::Contact> scratch_;

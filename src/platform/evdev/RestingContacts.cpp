@@ -1,7 +1,5 @@
 #include "platform/evdev/RestingContacts.h"
 
-#include "platform/evdev/EvdevCodes.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,80 +13,69 @@ constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
 RestingContacts::RestingContacts(const DeviceDescription& device, int slots)
-    : surface_(device.surfaceDimensions().value_or(kAssumedSurface)), states_(std::size_t(std::max(slots, 0))) {
-    // Corners of a box say nothing of one finger.
-    if (device.isSemiMultitouch()) return;
-    const auto usable = [](const std::optional<AxisRange>& range) {
-        return range && range->maximum > range->minimum ? range : std::nullopt;
-    };
-    // A pressure pad's pressure is how hard a finger presses, not how much
-    // of it lies on the pad.
-    if (!device.isPressurePad()) pressure_ = usable(device.axis(kAbsMtPressure));
-    size_ = usable(device.axis(kAbsMtTouchMajor));
-}
+    : judges_(!device.isSemiMultitouch()),
+      surface_(device.surfaceDimensions().value_or(kAssumedSurface)),
+      states_(std::size_t(std::max(slots, 0))) {}
 
 void RestingContacts::reset() {
     const std::size_t count = states_.size();
     states_.assign(count, State{});
+    verdicts_ = 0;
+    setAside_ = false;
 }
 
-float RestingContacts::heaviness(const Contact& contact) const {
-    float heaviest = 0;
-    if (pressure_ && contact.pressure) heaviest = pressure_->fraction(*contact.pressure) / kThumbFraction;
-    if (size_ && contact.touchMajor) {
-        // A size axis with a resolution counts in the pad's units, and so in
-        // millimetres; without one, only its range says what is large.
-        const float size = size_->resolution > 0 ? float(*contact.touchMajor - size_->minimum) /
-                                                       float(size_->resolution) / kThumbMillimetres
-                                                 : size_->fraction(*contact.touchMajor) / kThumbFraction;
-        heaviest = std::max(heaviest, size);
-    }
-    return heaviest;
-}
-
-bool RestingContacts::heavyEnough(const State& state, const Contact& contact) const {
-    return state.heaviest >= kPalmFactor || (state.heaviest >= 1.0f && contact.y <= kThumbBand);
+void RestingContacts::forget(State& state) {
+    if (state.resting || state.atWork) --verdicts_;
+    state = State{};
 }
 
 float RestingContacts::millimetres(float dx, float dy) const {
     return std::hypot(dx * surface_.width, dy * surface_.height);
 }
 
-float RestingContacts::travel(const Contact& contact) const {
-    return millimetres(contact.x - contact.landedX, contact.y - contact.landedY);
-}
-
-bool RestingContacts::outlasts(std::size_t candidate, std::span<const Contact> contacts) const {
+bool RestingContacts::rests(std::size_t candidate, std::span<const Contact> contacts) const {
     const Contact& self = contacts[candidate];
+    if (self.weight && *self.weight < kLightFraction) return false;
     int others = 0;
-    bool landedFirst = true;
-    float othersTravel = 0;
+    bool apart = true;
+    float travel = 0;
+    float dx = 0;
+    float dy = 0;
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         const Contact& other = contacts[i];
         if (i == candidate || !other.touching || states_[i].resting) continue;
+        // Still since before every finger at work came, by kLead.
+        if (other.landedAt - self.stillSince < kLead - kTimeTolerance) return false;
         ++others;
-        landedFirst = landedFirst && other.landedAt - self.landedAt >= kLead - kTimeTolerance;
-        othersTravel += travel(other);
+        apart = apart && millimetres(other.x - self.x, other.y - self.y) >= kApart;
+        travel += millimetres(other.x - other.landedX, other.y - other.landedY);
+        dx += other.x - other.landedX;
+        dy += other.y - other.landedY;
     }
     if (others == 0) return false;
-    return landedFirst || (othersTravel / float(others) >= kAccompaniedTravel && travel(self) < kStillness);
+    const bool low = self.y <= kThumbBand || (self.weight && *self.weight >= kPalmFactor);
+    if (low && apart) return true;
+    if (others < 2) return false;
+    const float meanTravel = travel / float(others);
+    const float together = millimetres(dx / float(others), dy / float(others));
+    return meanTravel >= kAccompaniedTravel && together >= kTogether * meanTravel;
 }
 
-void RestingContacts::judge(std::span<const Contact> contacts, bool buttonHeld) {
+void RestingContacts::judge(std::span<const Contact> contacts) {
+    if (!judges_) return;
     const std::size_t count = std::min(contacts.size(), states_.size());
     for (std::size_t i = 0; i < count; ++i) {
         const Contact& contact = contacts[i];
         State& state = states_[i];
+        state.setAsideNow = false;
         if (!contact.touching || contact.trackingId != state.trackingId) {
             // A new finger in the slot, or none on the surface: whatever was
             // known of the last one ends with it.
-            state = State{};
+            forget(state);
             if (contact.touching) state.trackingId = contact.trackingId;
         }
-        if (!contact.touching || !judges()) continue;
-        if (!buttonHeld) state.heaviest = std::max(state.heaviest, heaviness(contact));
     }
-    if (!judges()) return;
+    setAside_ = false;
     for (std::size_t i = 0; i < count; ++i) {
         const Contact& contact = contacts[i];
         State& state = states_[i];
@@ -100,17 +87,13 @@ void RestingContacts::judge(std::span<const Contact> contacts, bool buttonHeld) 
             }
             continue;
         }
-        // Most contacts are fingertips: nothing more to judge.
-        if (!heavyEnough(state, contact)) continue;
-        if (travel(contact) >= kPurposefulMotion) {
-            state.atWork = true;
-            continue;
-        }
-        if (outlasts(i, contacts.first(count))) {
-            state.resting = true;
-            state.restX = contact.x;
-            state.restY = contact.y;
-        }
+        if (!rests(i, contacts.first(count))) continue;
+        state.resting = true;
+        state.setAsideNow = true;
+        state.restX = contact.x;
+        state.restY = contact.y;
+        ++verdicts_;
+        setAside_ = true;
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/MultitouchFramework.h"
-#include "platform/evdev/AxisRange.h"
 #include "platform/evdev/DeviceDescription.h"
 
 #include <cstdint>
@@ -17,35 +16,39 @@ namespace glidra::evdev {
 // thumb makes every click a two-finger click and every scroll a gesture of
 // three. Linux reports every contact on the pad, so this is where they part.
 //
-// A contact rests while all of this holds:
-//  - it is heavy: its ABS_MT_TOUCH_MAJOR, or its ABS_MT_PRESSURE on a pad
-//    whose pressure is contact size (not INPUT_PROP_PRESSUREPAD, where it is
-//    force), has reached kThumbFraction of the axis's range (a size axis with
-//    a resolution: kThumbMillimetres) at a frame with no button held (a press
-//    makes every finger firmer), and it lies in the bottom kThumbBand of the
-//    pad; or, anywhere on the pad, kPalmFactor times that;
-//  - it has kept within kPurposefulMotion of where it landed;
-//  - another contact is at work beside it, and this one landed kLead or more
-//    before every such one, or those have moved kAccompaniedTravel on
-//    average since they landed while this one kept within kStillness.
+// Real thumbs press barely more than fingertips, on some pads less, and their
+// touch size is that of a fingertip: what marks one is where and when it came
+// and that it stays while the fingers work. So a contact rests when it has
+// kept within kStillness of one place since kLead or more before every other
+// contact at work landed, presses no lighter than kLightFraction of what the
+// pad's fingers press (where the pad says), and either
+//  - lies in the bottom kThumbBand of the pad (anywhere, when it presses
+//    kPalmFactor times what the fingers press: a palm) and kApart or more
+//    from every finger at work: fingers that click together lie side by
+//    side, a thumb lies away from them; or
+//  - two or more fingers at work have moved kAccompaniedTravel on average
+//    since they landed, together, while it stayed: it does not go with them.
 // Once resting, it stays so until it moves kPurposefulMotion from where it
-// began to rest: from then on, as when it moved that far before it was ever
-// judged, it is a finger at work until it lifts.
+// began to rest: from then on it is a finger at work until it lifts.
 //
-// A pad that reports neither size nor pressure per contact, or whose slots
-// are the corners of a box (semi-multitouch), has no resting contact: where a
-// contact lies and when it came cannot tell a thumb from a finger that rests
-// a while and then clicks together with another.
+// A contact that begins to rest is reported (setAside()): when it was at work
+// with the fingers beside it, the gesture they began with it is not theirs.
+//
+// A pad whose slots are the corners of a box (semi-multitouch) has no resting
+// contact: the corners are no fingers of their own.
 class RestingContacts {
 public:
     static constexpr float kThumbBand = 0.25f;
-    static constexpr float kThumbFraction = 0.5f;
-    static constexpr float kThumbMillimetres = 15.0f;
-    static constexpr float kPalmFactor = 1.6f;
     static constexpr double kLead = 0.3;
+    static constexpr float kStillness = 2.0f;           // millimetres
+    static constexpr float kApart = 25.0f;              // millimetres
     static constexpr float kPurposefulMotion = 7.0f;    // millimetres
     static constexpr float kAccompaniedTravel = 10.0f;  // millimetres
-    static constexpr float kStillness = 2.0f;           // millimetres
+    // The fingers' centroid went at least this share of their mean travel:
+    // they moved one way, not towards each other.
+    static constexpr float kTogether = 0.75f;
+    static constexpr float kLightFraction = 0.5f;
+    static constexpr float kPalmFactor = 1.6f;
     // Distances on a pad that does not say its size are taken as on one of
     // this size.
     static constexpr SurfaceDimensions kAssumedSurface{100.0f, 65.0f};
@@ -57,47 +60,56 @@ public:
         // On the surface and no brush: a finger at work unless it rests.
         bool touching = false;
         double landedAt = 0;
+        // Since when it has kept within kStillness of where it is.
+        double stillSince = 0;
         // Fractions of the pad, y upwards.
         float landedX = 0;
         float landedY = 0;
         float x = 0;
         float y = 0;
-        std::optional<std::int32_t> pressure;
-        std::optional<std::int32_t> touchMajor;
+        // How firmly it pressed at most, against what the pad's fingers
+        // press (1: as firmly); unknown where the pad says no pressure or
+        // has not yet learnt its fingers.
+        std::optional<float> weight;
     };
 
     RestingContacts(const DeviceDescription& device, int slots);
 
-    // Whether the pad says enough of its contacts to tell any of them apart.
-    bool judges() const { return pressure_.has_value() || size_.has_value(); }
+    bool judges() const { return judges_; }
+    // Whether any contact holds a verdict (resting, or at work after it
+    // rested): then every frame is judged, else only frames with two or more
+    // contacts need be.
+    bool holdsVerdicts() const { return verdicts_ > 0; }
 
     // Judges the contacts of one frame, one per slot in slot order.
-    void judge(std::span<const Contact> contacts, bool buttonHeld);
+    void judge(std::span<const Contact> contacts);
     // As judged at the last frame.
     bool resting(std::size_t slot) const { return slot < states_.size() && states_[slot].resting; }
+    // Whether a contact, or the one in `slot`, began to rest at the last
+    // frame.
+    bool setAside() const { return setAside_; }
+    bool setAside(std::size_t slot) const { return slot < states_.size() && states_[slot].setAsideNow; }
     void reset();
 
 private:
     struct State {
         std::int32_t trackingId = -1;
-        // The largest heaviness seen with no button held: 1 is a thumb's.
-        float heaviest = 0;
         bool resting = false;
-        bool atWork = false;  // moved with purpose: a finger until it lifts
+        bool atWork = false;  // moved with purpose after it rested: a finger until it lifts
+        bool setAsideNow = false;
         float restX = 0;
         float restY = 0;
     };
 
-    float heaviness(const Contact& contact) const;
-    bool heavyEnough(const State& state, const Contact& contact) const;
-    bool outlasts(std::size_t candidate, std::span<const Contact> contacts) const;
+    bool rests(std::size_t candidate, std::span<const Contact> contacts) const;
     float millimetres(float dx, float dy) const;
-    float travel(const Contact& contact) const;
+    void forget(State& state);
 
-    std::optional<AxisRange> pressure_;
-    std::optional<AxisRange> size_;
+    bool judges_ = false;
     SurfaceDimensions surface_;
     std::vector<State> states_;
+    int verdicts_ = 0;
+    bool setAside_ = false;
 };
 
 }  // namespace glidra::evdev

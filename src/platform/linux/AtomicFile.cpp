@@ -28,6 +28,11 @@ FileWriteFailure failureOf(const QSaveFile& file, int error) {
 
 std::optional<FileWriteFailure> writeFileAtomically(const QString& path, const QByteArray& contents,
                                                     std::optional<QFileDevice::Permissions> permissions) {
+    return writeFileAtomically(path, {QByteArrayView(contents)}, permissions);
+}
+
+std::optional<FileWriteFailure> writeFileAtomically(const QString& path, std::initializer_list<QByteArrayView> pieces,
+                                                    std::optional<QFileDevice::Permissions> permissions) {
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) return failureOf(file, errno);
@@ -35,15 +40,17 @@ std::optional<FileWriteFailure> writeFileAtomically(const QString& path, const Q
     if (permissions) file.setPermissions(*permissions);
     // A write that stops short reports no error; the next one, at the same
     // place, says why.
-    for (qint64 written = 0; written < contents.size();) {
-        errno = 0;
-        const qint64 n = file.write(contents.constData() + written, contents.size() - written);
-        if (n <= 0) {
-            const FileWriteFailure failure = failureOf(file, errno);
-            file.cancelWriting();
-            return failure;
+    for (const QByteArrayView contents : pieces) {
+        for (qint64 written = 0; written < contents.size();) {
+            errno = 0;
+            const qint64 n = file.write(contents.data() + written, contents.size() - written);
+            if (n <= 0) {
+                const FileWriteFailure failure = failureOf(file, errno);
+                file.cancelWriting();
+                return failure;
+            }
+            written += n;
         }
-        written += n;
     }
     // Whatever the buffer still holds must reach the disk too.
     errno = 0;

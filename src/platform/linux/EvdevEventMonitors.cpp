@@ -1,21 +1,13 @@
 #include "platform/linux/EvdevEventMonitors.h"
 
-#include <QGuiApplication>
-
 namespace glidra::linux_platform {
 
 EvdevEventMonitors::EvdevEventMonitors(EvdevInputHub& hub, InputDeviceClasses classes,
-                                       std::function<bool(const InputEvent&)> accepts)
-    : hub_(hub), classes_(classes), accepts_(std::move(accepts)) {}
+                                       std::function<bool(const InputEvent&)> accepts, const OwnWindowFocus* focus)
+    : hub_(hub), classes_(classes), accepts_(std::move(accepts)), focus_(focus) {}
 
 EvdevEventMonitors::~EvdevEventMonitors() {
     if (observer_ != 0) hub_.removeObserver(observer_);
-}
-
-bool EvdevEventMonitors::ownWindowFocused() {
-    // Without a GUI application there are no windows of ours.
-    const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    return application != nullptr && QGuiApplication::focusWindow() != nullptr;
 }
 
 std::uint64_t EvdevEventMonitors::add(Scope scope, Handler handler) {
@@ -45,7 +37,7 @@ int EvdevEventMonitors::installed(Scope scope) const {
 
 void EvdevEventMonitors::deliver(const InputEvent& event) {
     if (!accepts_(event)) return;
-    const Scope scope = ownWindowFocused() ? Scope::local : Scope::global;
+    const Scope scope = focus_ && focus_->focused() ? Scope::local : Scope::global;
     // Handlers may remove monitors, their own included.
     std::vector<std::uint64_t> tokens;
     for (const auto& [token, entry] : entries_) {

@@ -2,6 +2,7 @@
 
 #include "platform/InputEvent.h"
 #include "platform/linux/EvdevInputHub.h"
+#include "platform/linux/OwnWindowFocus.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,9 @@ public:
     using Handler = std::function<void(const InputEvent&)>;
     enum class Scope { local, global };
 
-    EvdevEventMonitors(EvdevInputHub& hub, InputDeviceClasses classes, std::function<bool(const InputEvent&)> accepts);
+    // Without `focus` (not owned) no window of ours ever has the focus.
+    EvdevEventMonitors(EvdevInputHub& hub, InputDeviceClasses classes, std::function<bool(const InputEvent&)> accepts,
+                       const OwnWindowFocus* focus);
     ~EvdevEventMonitors();
 
     std::uint64_t add(Scope scope, Handler handler);
@@ -29,9 +32,6 @@ public:
     void remove(std::uint64_t token);
 
     int installed(Scope scope) const;
-
-    // Whether one of our windows has the keyboard focus.
-    static bool ownWindowFocused();
 
 private:
     void deliver(const InputEvent& event);
@@ -44,6 +44,7 @@ private:
     EvdevInputHub& hub_;
     InputDeviceClasses classes_;
     std::function<bool(const InputEvent&)> accepts_;
+    const OwnWindowFocus* focus_;
     std::map<std::uint64_t, Entry> entries_;
     std::uint64_t nextToken_ = 1;
     std::unique_ptr<EvdevInputHub::Lease> lease_;

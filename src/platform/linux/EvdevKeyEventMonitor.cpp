@@ -2,9 +2,10 @@
 
 namespace glidra::linux_platform {
 
-EvdevKeyEventMonitor::EvdevKeyEventMonitor(EvdevInputHub& hub)
-    : monitors_(hub, unsigned(InputDeviceClass::keyboard),
-                [](const InputEvent& event) { return event.type == InputEvent::Type::keyDown; }) {}
+EvdevKeyEventMonitor::EvdevKeyEventMonitor(EvdevInputHub& hub, const OwnWindowFocus* focus)
+    : monitors_(
+          hub, unsigned(InputDeviceClass::keyboard),
+          [](const InputEvent& event) { return event.type == InputEvent::Type::keyDown; }, focus) {}
 
 KeyEventMonitor::Token EvdevKeyEventMonitor::addLocalKeyDownMonitor(Handler handler) {
     return monitors_.add(EvdevEventMonitors::Scope::local, std::move(handler));

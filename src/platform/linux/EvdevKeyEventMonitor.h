@@ -9,7 +9,7 @@ namespace glidra::linux_platform {
 // virtual device is no keyboard of the user's, so what we post is never seen.
 class EvdevKeyEventMonitor final : public KeyEventMonitor {
 public:
-    explicit EvdevKeyEventMonitor(EvdevInputHub& hub);
+    explicit EvdevKeyEventMonitor(EvdevInputHub& hub, const OwnWindowFocus* focus = nullptr);
 
     Token addLocalKeyDownMonitor(Handler handler) override;
     Token addGlobalKeyDownMonitor(Handler handler) override;

@@ -10,7 +10,7 @@ namespace glidra::linux_platform {
 // after the frame it was pressed in, and carries isTouchSubtype.
 class EvdevMouseButtonMonitor final : public MouseButtonMonitor {
 public:
-    explicit EvdevMouseButtonMonitor(EvdevInputHub& hub);
+    explicit EvdevMouseButtonMonitor(EvdevInputHub& hub, const OwnWindowFocus* focus = nullptr);
 
     Token addLocalMonitor(Handler handler) override;
     Token addGlobalMonitor(Handler handler) override;

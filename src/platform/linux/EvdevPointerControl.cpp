@@ -1,32 +1,12 @@
 #include "platform/linux/EvdevPointerControl.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 namespace glidra::linux_platform {
-
-namespace {
-
-// Only an X11 desktop lets a program read and move the pointer anywhere.
-bool desktopSharesThePointer() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-}  // namespace
 
 EvdevPointerControl::~EvdevPointerControl() { hub_.releaseGrabs(this); }
 
-std::optional<QPointF> EvdevPointerControl::location() {
-    if (!desktopSharesThePointer()) return std::nullopt;
-    return QPointF(QCursor::pos());
-}
+std::optional<QPointF> EvdevPointerControl::location() { return pointer_ ? pointer_->location() : std::nullopt; }
 
-bool EvdevPointerControl::warp(QPointF location) {
-    if (!desktopSharesThePointer()) return false;
-    QCursor::setPos(location.toPoint());
-    return true;
-}
+bool EvdevPointerControl::warp(QPointF location) { return pointer_ && pointer_->warp(location); }
 
 bool EvdevPointerControl::holdMotion(MultitouchDevice device) {
     if (held_.contains(device)) return true;

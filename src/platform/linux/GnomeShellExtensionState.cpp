@@ -32,6 +32,9 @@ int stateIn(const QVariantMap& info) {
 GnomeShellExtensionState::GnomeShellExtensionState(QDBusConnection bus, QObject* parent)
     : QObject(parent), bus_(std::move(bus)) {
     if (!bus_.isConnected()) return;
+    // Named by the shell's bus name, the signal is taken from the connection
+    // that owns it alone, whichever that is now: QtDBus follows the owner
+    // and drops the same signal from any other sender.
     bus_.connect(kShell, kShellPath, kExtensions, QStringLiteral("ExtensionStateChanged"), this,
                  SLOT(extensionStateChanged(QString, QVariantMap)));
     watcher_.setConnection(bus_);
@@ -40,9 +43,8 @@ GnomeShellExtensionState::GnomeShellExtensionState(QDBusConnection bus, QObject*
     connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) {
                 ++shells_;
-                shellOwner_ = owner;
                 versionQuestions_ = 0;
-                told_ = false;
+                // Nothing known of the new shell yet; what it says is told anew.
                 take(0, QString());
                 if (!owner.isEmpty()) {
                     auto asking = ask();
@@ -85,8 +87,6 @@ QCoro::Task<void> GnomeShellExtensionState::ask() {
 
 void GnomeShellExtensionState::extensionStateChanged(const QString& uuid, const QVariantMap& info) {
     if (uuid != QLatin1String(kUuid)) return;
-    // Only the shell speaks for its extensions.
-    if (shellOwner_.isEmpty() || message().service() != shellOwner_) return;
     take(stateIn(info), shellVersion_);
 }
 

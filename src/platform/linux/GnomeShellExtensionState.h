@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
@@ -16,7 +15,7 @@ namespace glidra::linux_platform {
 // another version of the shell (the build for GNOME 43 and 44 under GNOME 45
 // and later, or the other way round), which it then never loads. Only the
 // owner of org.gnome.Shell is believed. Nothing blocks.
-class GnomeShellExtensionState final : public QObject, protected QDBusContext {
+class GnomeShellExtensionState final : public QObject {
     Q_OBJECT
 
 public:
@@ -52,7 +51,6 @@ private:
 
     QDBusConnection bus_;
     QDBusServiceWatcher watcher_;
-    QString shellOwner_;
     // Counts the shells seen, so that an answer from an earlier one is dropped.
     quint64 shells_ = 0;
     int state_ = 0;

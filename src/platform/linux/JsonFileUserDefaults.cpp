@@ -136,8 +136,11 @@ QByteArray laidOut(const QJsonObject& document) {
 }  // namespace
 
 JsonFileUserDefaults::JsonFileUserDefaults(QString path, std::chrono::milliseconds lockTimeout,
-                                           qint64 maximumDocumentSize)
-    : path_(std::move(path)), lockTimeout_(lockTimeout), maximumDocumentSize_(maximumDocumentSize) {
+                                           qint64 maximumDocumentSize, qsizetype maximumListEntries)
+    : path_(std::move(path)),
+      lockTimeout_(lockTimeout),
+      maximumDocumentSize_(maximumDocumentSize),
+      maximumListEntries_(maximumListEntries) {
     findings_.sizeLimit = maximumDocumentSize_;
     tidyAtStart();
     load();
@@ -150,8 +153,9 @@ QString JsonFileUserDefaults::standardPath() {
 
 JsonFileUserDefaults::Document JsonFileUserDefaults::read() const {
     QFile file(path_);
-    if (!file.exists()) return {Reading::absent, {}, {}};
-    if (!file.open(QIODevice::ReadOnly)) return {Reading::failed, {}, unreadableText(path_, file.errorString())};
+    if (!file.exists()) return {Reading::absent, {}, {}, {}, {}, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {Reading::failed, {}, unreadableText(path_, file.errorString()), {}, {}, {}};
     // QIODevice::read(n) allocates all n bytes first; the file is read as
     // long as it is, one past the limit at most.
     QByteArray bytes;
@@ -163,12 +167,22 @@ JsonFileUserDefaults::Document JsonFileUserDefaults::read() const {
         if (n <= 0) break;
         bytes.append(chunk, qsizetype(n));
     }
-    if (file.error() != QFileDevice::NoError) return {Reading::failed, {}, unreadableText(path_, file.errorString())};
-    if (bytes.size() > maximumDocumentSize_) return {Reading::tooLarge, {}, {}};
+    if (file.error() != QFileDevice::NoError)
+        return {Reading::failed, {}, unreadableText(path_, file.errorString()), {}, {}, {}};
+    if (bytes.size() > maximumDocumentSize_) return {Reading::tooLarge, {}, {}, {}, {}, {}};
+    // Parsed, every entry of a list takes several times its text: the rest
+    // of a long list is taken out before, and stays text.
+    Document read{Reading::read, {}, {}, {}, findLongJsonLists(bytes, maximumListEntries_), {}};
+    if (!read.longLists.empty()) {
+        read.cutText = withoutTheRest(bytes, read.longLists);
+        read.text = std::exchange(bytes, read.cutText);
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) return {Reading::undecodable, {}, {}};
-    return {Reading::read, document.object(), {}};
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {Reading::undecodable, {}, {}, {}, {}, {}};
+    read.object = document.object();
+    return read;
 }
 
 void JsonFileUserDefaults::load() {
@@ -208,6 +222,47 @@ void JsonFileUserDefaults::load() {
                                      << findings_.unreadableKeys.join(QStringLiteral(", "))
                                      << "- kept in the file as they are, and not used";
     }
+    if (document.longLists.empty()) return;
+    for (const LongJsonList& list : document.longLists) {
+        if (!keepRest(document, list)) {
+            // A write would lose the rest: none is made.
+            readFailure_ = failure_;
+            return;
+        }
+    }
+    // The file as read without the rests, rewritten now: read again, the
+    // lists would be cut again at every start and every write.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    if (lock.tryLock(int(lockTimeout_.count())) &&
+        !writeFileAtomically(path_, document.cutText, kPrivateFilePermissions)) {
+        return;
+    }
+    // Else the next write puts in the lists as read.
+    for (const LongJsonList& list : document.longLists) changed_.insert(list.key);
+}
+
+bool JsonFileUserDefaults::keepRest(const Document& document, const LongJsonList& list) {
+    QString name = list.key;
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_')) c = QLatin1Char('_');
+    }
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path_ + QLatin1Char('.') + name + QStringLiteral("-past-limit-") + stamp;
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside); ++n) aside = base + QLatin1Char('-') + QString::number(n);
+    const qsizetype entries = list.entries - maximumListEntries_;
+    if (const auto failure =
+            writeFileAtomically(aside, {"[\n", theRest(document.text, list), "\n]\n"}, kPrivateFilePermissions)) {
+        failure_ =
+            text("无法将设置文件中超出的 %1 项移到 %2：%3").arg(QString::number(entries), aside, failure->description);
+        qCWarning(lcSettings).noquote() << failure_;
+        return false;
+    }
+    findings_.listsPastLength.push_back({list.key, entries, aside});
+    qCWarning(lcSettings).noquote() << "the settings file" << path_ << "holds" << entries << "entries under" << list.key
+                                    << "past the" << maximumListEntries_ << "that are read - moved as they were to"
+                                    << aside;
+    return true;
 }
 
 std::optional<QString> JsonFileUserDefaults::keepCopy() {
@@ -307,6 +362,12 @@ bool JsonFileUserDefaults::save() {
             if (!setAside(document.reading, SetAsideAt::save)) return false;
             for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) changed_.insert(it.key());
             break;
+    }
+    for (const LongJsonList& list : document.longLists) {
+        // A list this process writes takes the file's place; the rest of
+        // the one it read at start was kept then.
+        if (changed_.contains(list.key)) continue;
+        if (!keepRest(document, list)) return false;
     }
     for (const QString& key : std::as_const(changed_)) {
         const auto it = values_.constFind(key);

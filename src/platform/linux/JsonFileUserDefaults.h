@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/UserDefaults.h"
+#include "common/LongJsonLists.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QSet>
 
 #include <chrono>
+#include <vector>
 
 namespace glidra::linux_platform {
 
@@ -35,6 +37,10 @@ namespace glidra::linux_platform {
 // still reads; they read none of the "json" entries, and keep them in the
 // file as they are.
 //
+// A list longer than maximumListEntries is not read past that length: the
+// entries past it are moved, as they were, to a file beside
+// (settings.json.freeformRules-past-limit-<time>), and findings() names it.
+//
 // The file and its folder are for the user alone. At start the store takes
 // away any access others have to them, and removes the temporary copies that
 // a save cut short by a kill left beside the file.
@@ -46,7 +52,8 @@ public:
 
     // `lockTimeout` is how long a write waits for another process's write.
     explicit JsonFileUserDefaults(QString path, std::chrono::milliseconds lockTimeout = std::chrono::seconds(5),
-                                  qint64 maximumDocumentSize = kMaximumDocumentSize);
+                                  qint64 maximumDocumentSize = kMaximumDocumentSize,
+                                  qsizetype maximumListEntries = UserDefaults::maximumListEntries);
 
     // The standard location: $XDG_CONFIG_HOME/Glidra/settings.json.
     static QString standardPath();
@@ -71,17 +78,26 @@ private:
         Reading reading = Reading::absent;
         QJsonObject object;  // when read
         QString failure;     // when failed
+        // When lists ran past the length read: the text as read, those
+        // lists, and the text without their rest, which was parsed.
+        QByteArray text;
+        std::vector<LongJsonList> longLists;
+        QByteArray cutText;
     };
     Document read() const;
     void load();
     void tidyAtStart();
     bool save();
     bool setAside(Reading reading, SetAsideAt when);
+    // Moves the rest of a long list to a file of its own: false, with the
+    // failure, when it cannot.
+    bool keepRest(const Document& document, const LongJsonList& list);
     bool fail(QString reason);
 
     QString path_;
     std::chrono::milliseconds lockTimeout_;
     qint64 maximumDocumentSize_;
+    qsizetype maximumListEntries_;
     QString setAsidePath_;
     QHash<QString, DefaultsValue> values_;
     // Set or removed by this process and not yet saved.

@@ -19,6 +19,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/LogindDisplayBrightness.h"
 #include "platform/linux/LogindSystemEvents.h"
+#include "platform/linux/OwnWindowFocus.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/RealtimeKitThreadPriority.h"
@@ -31,7 +32,10 @@
 #include "platform/linux/UinputEventPoster.h"
 #include "platform/linux/X11DesktopCompositing.h"
 #include "platform/linux/X11DesktopViews.h"
+#include "platform/linux/X11Pointer.h"
 #include "platform/linux/X11Root.h"
+#include "platform/linux/XRandrScreens.h"
+#include "platform/linux/XcbConnection.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 #include <QCoreApplication>
@@ -64,8 +68,8 @@ public:
         QString currentDesktop = linux_platform::currentDesktop();
         bool waylandSession = LinuxWorkspace::isWaylandSession();
         // The X display the window manager publishes on (XWayland on
-        // Wayland); none outside a GUI application.
-        X11Root display = X11Root::ofApplication();
+        // Wayland); empty for none.
+        QByteArray xDisplay = qgetenv("DISPLAY");
         QString backlightRoot = QStringLiteral("/sys/class/backlight");
         QString settingsPath = JsonFileUserDefaults::standardPath();
         // The program the autostart entry runs.
@@ -124,8 +128,14 @@ public:
     ScreenSaverPowerAssertions powerAssertions{options.sessionBus};
     PulseAudioDevices audioDevices{options.audioServer};
     GSettingsDesktopPreferences desktopPreferences;
-    X11DesktopViews desktopViews{options.display, options.sessionBus};
-    X11DesktopCompositing compositing{options.display, LinuxWorkspace::isWaylandSession()};
+    // One connection for the plain requests on the display's root and
+    // pointer; the adapters that follow events hold their own.
+    std::unique_ptr<XcbConnection> display =
+        options.xDisplay.isEmpty() ? nullptr : std::make_unique<XcbConnection>(options.xDisplay);
+    X11Pointer x11Pointer{display.get()};
+    XRandrScreens screens{display.get()};
+    X11DesktopViews desktopViews{X11Root::of(display.get()), options.sessionBus};
+    X11DesktopCompositing compositing{X11Root::of(display.get()), LinuxWorkspace::isWaylandSession()};
 
     // The input devices: one reader, one virtual device, both through the
     // input service where it is installed and takes us.
@@ -138,10 +148,13 @@ public:
     EvdevMultitouchFramework multitouchFramework{input};
     UdevMultitouchDeviceRegistry multitouchDevices{input};
     TouchpadActivityPosition pointerPosition{input};
-    EvdevPointerControl pointerControl{input};
+    EvdevPointerControl pointerControl{input, &x11Pointer};
     EvdevKeyboardState keyboardState{input};
-    EvdevKeyEventMonitor keyEvents{input};
-    EvdevMouseButtonMonitor mouseButtons{input};
+    // Events go to the local monitors while the windows say one of theirs
+    // has the focus.
+    OwnWindowFocus windowFocus;
+    EvdevKeyEventMonitor keyEvents{input, &windowFocus};
+    EvdevMouseButtonMonitor mouseButtons{input, &windowFocus};
     UinputDevice virtualInput{inputService.get()};
     UinputEventPoster eventPoster{virtualInput, keyboardState, pointerControl};
     EvdevEventTap eventTap{input, eventPoster};

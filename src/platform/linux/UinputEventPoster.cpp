@@ -6,10 +6,8 @@
 #include "platform/linux/KeyCodeTranslation.h"
 #include "platform/linux/VirtualInputDevice.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
-
 #include <algorithm>
+#include <cmath>
 
 namespace glidra::linux_platform {
 
@@ -21,8 +19,8 @@ using Type = InputEvent::Type;
 // upper half of data1 and the state in the byte below (0xA down, 0xB up).
 constexpr std::int32_t kMediaKeySubtype = 8;
 
-// The desktop's double-click interval when no desktop tells.
-constexpr double kDefaultDoubleClickInterval = 0.4;
+// Desktops offer up to a few seconds; anything beyond is no setting.
+constexpr double kLongestDoubleClickInterval = 5.0;
 
 constexpr std::int32_t kWheelDetent = 120;
 
@@ -149,9 +147,9 @@ std::optional<InputEvent> UinputEventPoster::makeSystemDefinedEvent(std::uint64_
     return event;
 }
 
-double UinputEventPoster::doubleClickInterval() const {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return kDefaultDoubleClickInterval;
-    return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+void UinputEventPoster::setDoubleClickInterval(double seconds) {
+    const bool usable = std::isfinite(seconds) && seconds > 0 && seconds <= kLongestDoubleClickInterval;
+    doubleClickInterval_ = usable ? seconds : kDefaultDoubleClickInterval;
 }
 
 void UinputEventPoster::post(const InputEvent& event) {

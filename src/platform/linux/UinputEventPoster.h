@@ -59,8 +59,11 @@ public:
     std::optional<InputEvent> makeScrollWheelEvent(std::int32_t vertical, std::int32_t horizontal) override;
     std::optional<InputEvent> makeSystemDefinedEvent(std::uint64_t flags, std::int32_t subtype, std::int64_t data1,
                                                      std::int64_t data2) override;
-    double doubleClickInterval() const override;
+    double doubleClickInterval() const override { return doubleClickInterval_; }
     void post(const InputEvent& event) override;
+    // The desktop's double-click interval, as its toolkit reads it for the
+    // windows; until told, and for a value no desktop has, the common 0.4 s.
+    void setDoubleClickInterval(double seconds);
 
     // Passes on a user's key that a grab kept from the desktop, as it came.
     void passOn(std::uint16_t type, std::uint16_t code, std::int32_t value);
@@ -77,6 +80,8 @@ public:
     static std::vector<std::uint16_t> modifierKeysFor(std::uint64_t flags, std::int64_t marker);
 
 private:
+    static constexpr double kDefaultDoubleClickInterval = 0.4;
+
     bool deviceReady();
     std::optional<InputEvent> made(InputEvent::Type type);
     void write(const InputEvent& event);
@@ -96,6 +101,7 @@ private:
     // The modifiers pressed for a key or button while it is down.
     std::map<std::uint16_t, std::vector<std::uint16_t>> pressedFor_;
     std::set<std::uint16_t> passedOn_;
+    double doubleClickInterval_ = kDefaultDoubleClickInterval;
     std::int32_t wheelRemainder_ = 0;
     std::int32_t hwheelRemainder_ = 0;
 };

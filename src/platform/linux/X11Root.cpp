@@ -1,7 +1,7 @@
 #include "platform/linux/X11Root.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <QGuiApplication>
+#include "platform/linux/XcbConnection.h"
+#include "platform/linux/XcbReply.h"
 
 #include <xcb/xcb.h>
 
@@ -13,14 +13,6 @@ namespace glidra::linux_platform {
 
 namespace {
 
-template <typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPointer<Reply> owned(Reply* reply) {
-    return ReplyPointer<Reply>(reply, &std::free);
-}
-
 // Properties read here are short: a few atoms, a class name, an identifier.
 constexpr std::uint32_t kPropertyWords = 1024;
 
@@ -30,14 +22,9 @@ X11Root::X11Root(xcb_connection_t* connection, Window root) : connection_(connec
     if (connection_ && xcb_connection_has_error(connection_)) connection_ = nullptr;
 }
 
-X11Root X11Root::ofApplication() {
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return X11Root(nullptr, 0);
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (!screens.rem) return X11Root(nullptr, 0);
-    return X11Root(connection, screens.data->root);
+X11Root X11Root::of(const XcbConnection* connection) {
+    if (!connection || !connection->isConnected()) return X11Root(nullptr, 0);
+    return X11Root(connection->native(), connection->root());
 }
 
 std::optional<X11Root::Atom> X11Root::atom(const char* name) const {

@@ -11,6 +11,8 @@ struct xcb_connection_t;
 
 namespace glidra::linux_platform {
 
+class XcbConnection;
+
 // The root window of an X display, where the window manager publishes what
 // the desktop shows (EWMH) and takes requests. On Wayland the program runs
 // through XWayland and sees the windows of X clients only. Without an X
@@ -22,8 +24,8 @@ public:
 
     // The connection is not owned; null for no display.
     X11Root(xcb_connection_t* connection, Window root);
-    // The GUI application's own display, when it runs on X.
-    static X11Root ofApplication();
+    // The root of the connection's screen; no display without a connection.
+    static X11Root of(const XcbConnection* connection);
 
     bool connected() const { return connection_ != nullptr; }
     Window root() const { return root_; }

@@ -37,6 +37,9 @@ public:
     bool isConnected() const;
     std::uint32_t root() const { return root_; }
     int fileDescriptor() const;
+    // For adapters that make requests of their own on this connection; null
+    // without a display.
+    xcb_connection_t* native() const { return connection_; }
 
     // The atom of the name, interned once; None when the server is gone.
     std::uint32_t atom(const char* name);

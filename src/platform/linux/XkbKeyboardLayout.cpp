@@ -3,7 +3,6 @@
 #include "platform/LogCategories.h"
 #include "platform/linux/KeyCodeTranslation.h"
 
-#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
@@ -83,8 +82,7 @@ XkbKeyboardLayout::~XkbKeyboardLayout() {
     xkb_context_unref(context_);
 }
 
-bool XkbKeyboardLayout::platformReportsXkbKeyCodes() {
-    const QString platform = QGuiApplication::platformName();
+bool XkbKeyboardLayout::platformReportsXkbKeyCodes(const QString& platform) {
     return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
 }
 

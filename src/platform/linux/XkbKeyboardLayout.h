@@ -25,8 +25,9 @@ class XkbKeyboardLayout final : public KeyboardLayout {
 public:
     // The display of $DISPLAY unless `display` is given. Scan codes are read
     // as XKB key codes (the kernel's key code plus 8) when `scanCodesAreXkb`,
-    // as Qt's xcb and Wayland platforms report them.
-    explicit XkbKeyboardLayout(const QByteArray& display = {}, bool scanCodesAreXkb = platformReportsXkbKeyCodes());
+    // as Qt's xcb and Wayland platforms report them (the windows' key
+    // events carry them; nothing else asks).
+    explicit XkbKeyboardLayout(const QByteArray& display = {}, bool scanCodesAreXkb = false);
     ~XkbKeyboardLayout() override;
     XkbKeyboardLayout(const XkbKeyboardLayout&) = delete;
     XkbKeyboardLayout& operator=(const XkbKeyboardLayout&) = delete;
@@ -37,8 +38,9 @@ public:
     // The keys of one layout (XKB's group) of a compiled keymap, by the
     // program's key codes.
     static Legends legendsOf(xkb_keymap* keymap, std::uint32_t layout);
-    // Whether the Qt platform in use reports XKB key codes as scan codes.
-    static bool platformReportsXkbKeyCodes();
+    // Whether the Qt platform of that name reports XKB key codes as scan
+    // codes.
+    static bool platformReportsXkbKeyCodes(const QString& platformName);
 
 private:
     bool connect() const;

@@ -35,7 +35,8 @@ QString pinchNote(SystemGestureDesktop desktop) {
                 "支持双指、三指、四指。若同时触发系统手势，可在设置 → 鼠标和触摸板中调整。");
         case SystemGestureDesktop::plasmaWayland:
             return GestureCaptureStepView::tr(
-                "支持双指、三指、四指。若同时触发系统手势，可在系统设置 → 输入设备 → 触摸板中调整。");
+                "支持双指、三指、四指。KWin 的“缩放”和“概览”特效也用三指、四指捏合，可在系统设置的“桌面特效”中"
+                "关闭。");
         case SystemGestureDesktop::withoutGestures:
         case SystemGestureDesktop::unknown:
             break;

@@ -1,6 +1,7 @@
 #include "views/rules/SystemGestureAdviceView.h"
 
 #include "platform/DesktopIntegration.h"
+#include "platform/DesktopTouchpad.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SwitchRow.h"
@@ -29,11 +30,14 @@ kit::StyledLabel* selectable(kit::StyledLabel* label) {
 
 }  // namespace
 
-SystemGestureAdviceView::SystemGestureAdviceView(const GestureRule& rule, DesktopIntegration& desktop, QWidget* parent)
+SystemGestureAdviceView::SystemGestureAdviceView(const GestureRule& rule, DesktopIntegration& desktop,
+                                                 DesktopTouchpad* touchpad, QWidget* parent)
     : QWidget(parent),
       desktop_(desktop),
+      touchpad_(touchpad),
       desktopKind_(desktop.gestureDesktop()),
-      advice_(SystemGestureAdvice::advice(rule, desktopKind_)),
+      rule_(rule),
+      advice_(SystemGestureAdvice::advice(rule, desktopKind_, touchpad ? touchpad->tapSettings() : TouchpadTapSettings())),
       risks_(new QVBoxLayout),
       toggle_(new kit::PlainButton({}, kit::TextStyle::caption)),
       resolutions_(new QWidget),
@@ -56,10 +60,19 @@ SystemGestureAdviceView::SystemGestureAdviceView(const GestureRule& rule, Deskto
     rebuild();
     connect(toggle_, &kit::PlainButton::clicked, this, [this] { setShowsResolution(!showsResolution_); });
     connect(&desktop_, &DesktopIntegration::changed, this, &SystemGestureAdviceView::syncSwipeSwitch);
+    if (touchpad_) {
+        connect(touchpad_, &DesktopTouchpad::changed, this, [this] { adviseOn(rule_); });
+        // The user may have changed them since the last rule they edited.
+        touchpad_->refresh();
+    }
 }
 
-void SystemGestureAdviceView::setRule(const GestureRule& rule) {
-    auto advice = SystemGestureAdvice::advice(rule, desktopKind_);
+void SystemGestureAdviceView::setRule(const GestureRule& rule) { adviseOn(rule); }
+
+void SystemGestureAdviceView::adviseOn(const GestureRule& rule) {
+    rule_ = rule;
+    auto advice =
+        SystemGestureAdvice::advice(rule, desktopKind_, touchpad_ ? touchpad_->tapSettings() : TouchpadTapSettings());
     if (advice == advice_) return;
     advice_ = std::move(advice);
     showsResolution_ = false;
@@ -121,8 +134,14 @@ bool SystemGestureAdviceView::offersSwipeSwitch() const {
 }
 
 void SystemGestureAdviceView::syncSwipeSwitch() {
-    disclaimer_->setText(swipeSwitch_ ? tr("除上方开关外，Glidra 不会读取或更改系统手势设置。")
-                                      : tr("Glidra 不会读取或更改系统手势开关。"));
+    if (touchpad_ && touchpad_->tapSettings() != TouchpadTapSettings()) {
+        disclaimer_->setText(swipeSwitch_
+                                 ? tr("Glidra 读取桌面的轻触设置来说明上面的情况；除上方开关外，不会更改它们或系统手势设置。")
+                                 : tr("Glidra 读取桌面的轻触设置来说明上面的情况，但不会更改它们或系统手势开关。"));
+    } else {
+        disclaimer_->setText(swipeSwitch_ ? tr("除上方开关外，Glidra 不会读取或更改系统手势设置。")
+                                          : tr("Glidra 不会读取或更改系统手势开关。"));
+    }
     if (!swipeSwitch_) return;
     const bool available = desktop_.canSwitchOffSystemSwipes();
     swipeSwitch_->setChecked(desktop_.systemSwipesOff());

@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace glidra {
 
 class DesktopIntegration;
+class DesktopTouchpad;
 
 namespace kit {
 class PlainButton;
@@ -24,10 +25,13 @@ class SwitchRow;
 // line, with the ways to resolve them on request. Hidden while there is none.
 // Where the desktop's gestures are GNOME's, the resolutions carry the switch
 // that has the companion extension turn them off while the program runs.
+// Where the desktop's tap settings are read (`touchpad`, may be null), the
+// risks say what a tap does there, and follow those settings.
 class SystemGestureAdviceView : public QWidget {
     Q_OBJECT
 public:
-    SystemGestureAdviceView(const GestureRule& rule, DesktopIntegration& desktop, QWidget* parent = nullptr);
+    SystemGestureAdviceView(const GestureRule& rule, DesktopIntegration& desktop, DesktopTouchpad* touchpad = nullptr,
+                            QWidget* parent = nullptr);
 
     // After an edit of the rule; collapses when the advice differs.
     void setRule(const GestureRule& rule);
@@ -37,13 +41,16 @@ public:
     void setShowsResolution(bool shows);
 
 private:
+    void adviseOn(const GestureRule& rule);
     void rebuild();
     void syncExpansion();
     void syncSwipeSwitch();
     bool offersSwipeSwitch() const;
 
     DesktopIntegration& desktop_;
+    DesktopTouchpad* touchpad_;
     SystemGestureDesktop desktopKind_;
+    GestureRule rule_;
     std::vector<SystemGestureAdvice> advice_;
     bool showsResolution_ = false;
     QVBoxLayout* risks_;

@@ -318,19 +318,21 @@ TEST(FrameAssemblerTest, AFingerTheCountNamesButThePadHasNotPlacedStandsInUnderI
 }
 
 // A pad of 100 x 65 mm (x 100...1100, y 0...500 counted downwards; it says
-// no size): a thumb rests in slot 0 near the bottom edge, pressing 200 of
-// 255, and `later` after it a fingertip lands in slot 1 at the centre,
-// pressing 60. Returns the frame with both.
-Frame thumbThenFinger(Script& s, double later, std::int32_t thumbPressure = 200, std::int32_t thumbY = 480) {
-    s.id(1).at(600, thumbY).abs(kAbsMtPressure, thumbPressure).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
-    for (double t = 0; t < later - 1e-9; t += 0.05) s.report(t);
+// no size): a thumb rests in slot 0, by default near the bottom edge (0.04 of
+// the pad) pressing 80 of 255, and `later` after it a fingertip lands in slot
+// 1 at (0.4, 0.5), 31 mm away, pressing 100. The thumb lands at `start`.
+// Returns the frame with both.
+Frame thumbThenFinger(Script& s, double later, std::int32_t thumbPressure = 80, std::int32_t thumbY = 480,
+                      std::int32_t thumbX = 600, double start = 0) {
+    s.slot(0).id(1).at(thumbX, thumbY).abs(kAbsMtPressure, thumbPressure).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+    for (double t = 0; t < later - 1e-9; t += 0.05) s.report(start + t);
     return s.slot(1)
         .id(2)
         .at(500, 250)
-        .abs(kAbsMtPressure, 60)
+        .abs(kAbsMtPressure, 100)
         .key(kBtnToolFinger, 0)
         .key(kBtnToolDoubletap, 1)
-        .report(later);
+        .report(start + later);
 }
 
 std::vector<bool> restingOf(const Frame& f) {
@@ -339,11 +341,23 @@ std::vector<bool> restingOf(const Frame& f) {
     return out;
 }
 
+// Five fingertips tap the pad in turn, each pressing `pressure` at most: what
+// its fingers press is learnt. Ends with nothing down, at 1 s.
+void learnFingers(Script& s, std::int32_t pressure) {
+    for (int i = 0; i < 5; ++i) {
+        s.slot(0).id(100 + i).at(500, 200).abs(kAbsMtPressure, pressure).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+        s.report(0.2 * i);
+        s.report(0.2 * i + 0.05);
+        s.id(-1).key(kBtnTouch, 0).key(kBtnToolFinger, 0).report(0.2 * i + 0.1);
+    }
+}
+
 TEST(FrameAssemblerTest, AThumbOrPalmAtRestIsNoFingerAtWorkUntilItMovesWithPurpose) {
     Script s(pad());
     const Frame landed = thumbThenFinger(s, 0.5);
     EXPECT_EQ(restingOf(landed), (std::vector<bool>{true, false}));
     EXPECT_EQ(landed.touchingCount(), 2) << "a resting thumb still touches";
+    EXPECT_EQ(ids(landed), (std::vector<std::int32_t>{1, 2})) << "a finger landing beside a thumb keeps its id";
     // It stays resting once the finger has gone, and while it moves 5 mm...
     EXPECT_EQ(restingOf(s.id(-1).key(kBtnToolDoubletap, 0).key(kBtnToolFinger, 1).report(0.55)),
               (std::vector<bool>{true}));
@@ -352,47 +366,195 @@ TEST(FrameAssemblerTest, AThumbOrPalmAtRestIsNoFingerAtWorkUntilItMovesWithPurpo
     EXPECT_EQ(restingOf(s.abs(kAbsMtPositionX, 680).report(0.65)), (std::vector<bool>{false}));
     EXPECT_EQ(restingOf(s.abs(kAbsMtPositionX, 600).report(0.7)), (std::vector<bool>{false}));
 
+    // Where and when it came decide; how firmly it presses is no gate.
     struct Case {
         const char* what;
         DeviceDescription device;
         double later;
         std::int32_t pressure;
         std::int32_t y;
+        std::int32_t x;
         std::vector<bool> expected;
     };
     DeviceDescription withoutPressure = pad();
     withoutPressure.axes.erase(kAbsMtPressure);
     DeviceDescription withSizes = withoutPressure;
-    withSizes.axes[kAbsMtTouchMajor] = AxisRange{0, 255, 0, 0, 0};
+    withSizes.axes[kAbsMtTouchMajor] = AxisRange{0, 1878, 0, 0, 0};
+    DeviceDescription semiMultitouch = pad();
+    semiMultitouch.properties = {std::uint8_t(1u << kPropSemiMt)};
     const Case cases[] = {
-        {"a finger landing only 0.2 s after it", pad(), 0.2, 200, 480, {false, false}},
-        {"no firmer than half the range", pad(), 0.5, 120, 480, {false, false}},
-        {"above the bottom quarter", pad(), 0.5, 200, 360, {false, false}},
-        {"a palm, anywhere", pad(), 0.5, 250, 100, {true, false}},
-        {"on a pressure pad, where pressure is force", pad(2, true), 0.5, 250, 480, {false, false}},
-        // With no pressure the size says it (slot 0's major is 200 of 255).
-        {"on a pad that reports size", withSizes, 0.5, 0, 480, {true, false}},
-        {"on a pad that reports neither", withoutPressure, 0.5, 0, 480, {false, false}},
+        {"a finger landing only 0.2 s after it", pad(), 0.2, 80, 480, 600, {false, false}},
+        {"pressing less than the finger", pad(), 0.5, 60, 480, 600, {true, false}},
+        {"above the bottom quarter", pad(), 0.5, 80, 360, 600, {false, false}},
+        {"beneath the finger, 21 mm away", pad(), 0.5, 80, 410, 500, {false, false}},
+        {"on a pressure pad", pad(2, true), 0.5, 80, 480, 600, {true, false}},
+        {"on a pad that reports size", withSizes, 0.5, 0, 480, 600, {true, false}},
+        {"on a pad that reports neither", withoutPressure, 0.5, 0, 480, 600, {true, false}},
+        // Its two contacts are the corners of a box, no fingers of their own.
+        {"on a semi-multitouch pad", semiMultitouch, 0.5, 80, 480, 600, {false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Script one(c.device);
-        if (c.device.axes.contains(kAbsMtTouchMajor)) one.abs(kAbsMtTouchMajor, 200);
-        EXPECT_EQ(restingOf(thumbThenFinger(one, c.later, c.pressure, c.y)), c.expected);
+        if (c.device.axes.contains(kAbsMtTouchMajor)) one.abs(kAbsMtTouchMajor, 8);
+        EXPECT_EQ(restingOf(thumbThenFinger(one, c.later, c.pressure, c.y, c.x)), c.expected);
     }
 
-    // Firm only while the button is held: pressing makes every finger firmer.
-    Script pressing(pad());
-    pressing.key(kBtnLeft, 1);
-    EXPECT_EQ(restingOf(thumbThenFinger(pressing, 0.5)), (std::vector<bool>{false, false}));
+    // Once the pad has learnt what its fingers press (100 of 255), a contact
+    // pressing less than half that is a fingertip, wherever it lies, and one
+    // pressing 1.6 times that is a palm, anywhere on the pad.
+    struct Weighed {
+        const char* what;
+        std::int32_t pressure;
+        std::int32_t y;
+        std::int32_t x;
+        std::vector<bool> expected;
+    };
+    const Weighed weighed[] = {
+        {"a thumb pressing 80", 80, 480, 600, {true, false}},
+        {"a light fingertip in the thumb's place", 45, 480, 600, {false, false}},
+        {"a palm high up on the left", 170, 100, 150, {true, false}},
+        {"a thumb as firm as the fingers there", 100, 100, 150, {false, false}},
+    };
+    for (const Weighed& w : weighed) {
+        SCOPED_TRACE(w.what);
+        Script learnt(pad());
+        learnFingers(learnt, 100);
+        EXPECT_EQ(restingOf(thumbThenFinger(learnt, 0.5, w.pressure, w.y, w.x, 1.0)), w.expected);
+    }
+}
 
-    // Landing with the finger, it rests once the finger has moved 10 mm and
-    // it has not; the fingers at work are placed without it.
-    Script withHand(pad(2));
-    thumbThenFinger(withHand, 0.1);
-    withHand.abs(kAbsMtPositionY, 200).report(0.15);
-    const Frame moved = withHand.abs(kAbsMtPositionY, 170).report(0.2);
-    EXPECT_EQ(restingOf(moved), (std::vector<bool>{true, false}));
+TEST(FrameAssemblerTest, AContactThatStaysWhileTwoFingersMoveOnTogetherIsSetAsideAndTheyBeginAgain) {
+    // A thumb at mid-height on the left; 0.5 s later two fingers land on the
+    // right and scroll up together. Once they have gone 10 mm it rests, and
+    // they carry on under new ids.
+    Script s(pad(3));
+    s.id(1).at(150, 250).abs(kAbsMtPressure, 80).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+    for (double t = 0; t < 0.5 - 1e-9; t += 0.05) s.report(t);
+    s.key(kBtnToolFinger, 0).key(kBtnToolTripletap, 1);
+    s.slot(1).id(2).at(700, 300).abs(kAbsMtPressure, 100).slot(2).id(3).at(900, 300).abs(kAbsMtPressure, 100);
+    std::vector<Frame> scroll;
+    for (int k = 0; k <= 8; ++k) {
+        s.slot(1).abs(kAbsMtPositionY, 300 - 12 * k).slot(2).abs(kAbsMtPositionY, 300 - 12 * k);
+        scroll.push_back(s.report(0.5 + 0.01 * k));
+    }
+    // 9.4 mm after 6 frames, 10.9 mm after 7.
+    EXPECT_EQ(restingOf(scroll[6]), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(ids(scroll[6]), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(restingOf(scroll[7]), (std::vector<bool>{true, false, false}));
+    const std::vector<std::int32_t> renamed = ids(scroll[7]);
+    ASSERT_EQ(renamed.size(), 3u);
+    EXPECT_EQ(renamed[0], 1);
+    for (const std::int32_t id : {renamed[1], renamed[2]}) {
+        EXPECT_GE(id, Frame::kRenamedIdBase);
+        EXPECT_LT(id, Frame::kSyntheticIdBase);
+    }
+    EXPECT_NE(renamed[1], renamed[2]);
+    EXPECT_EQ(ids(scroll[8]), renamed) << "once, not at every frame";
+
+    // Fingers that move towards each other, pinching towards a thumb that
+    // anchors it, leave nothing behind them.
+    Script pinch(pad(3));
+    pinch.id(1).at(150, 250).abs(kAbsMtPressure, 80).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+    for (double t = 0; t < 0.5 - 1e-9; t += 0.05) pinch.report(t);
+    pinch.key(kBtnToolFinger, 0).key(kBtnToolTripletap, 1);
+    pinch.slot(1).id(2).at(700, 100).abs(kAbsMtPressure, 100).slot(2).id(3).at(700, 400).abs(kAbsMtPressure, 100);
+    Frame last;
+    for (int k = 0; k <= 10; ++k) {
+        pinch.slot(1).abs(kAbsMtPositionY, 100 + 10 * k).slot(2).abs(kAbsMtPositionY, 400 - 10 * k);
+        last = pinch.report(0.5 + 0.01 * k);
+    }
+    EXPECT_EQ(restingOf(last), (std::vector<bool>{false, false, false}));
+}
+
+TEST(FrameAssemblerTest, AResetForgetsWhatRestedAndASecondFingerJudgesOnlyOnceItIsNoBrush) {
+    Script s(pad());
+    ASSERT_EQ(restingOf(thumbThenFinger(s, 0.5)), (std::vector<bool>{true, false}));
+    // After a reset the same thumb and finger come back together: nothing
+    // is known of either, and neither came first.
+    s.reset();
+    s.slot(0).id(1).at(600, 480).abs(kAbsMtPressure, 80).slot(1).id(2).at(500, 250).abs(kAbsMtPressure, 100);
+    s.key(kBtnTouch, 1).key(kBtnToolDoubletap, 1);
+    EXPECT_EQ(restingOf(s.report(1.0)), (std::vector<bool>{false, false}));
+
+    // Brushes and stand-ins together: once the pad has learnt its fingers
+    // (100 of 255), a thumb rests low; 0.5 s later a second contact lands
+    // lightly, a possible brush, while the count names a third finger the pad
+    // has not placed. While the second may be a brush it touches not, nor
+    // does the stand-in, nor does it set the thumb aside; once it has lasted
+    // 40 ms all touch and the thumb rests.
+    Script b(pad(5));
+    learnFingers(b, 100);
+    b.slot(0).id(1).at(600, 480).abs(kAbsMtPressure, 80).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+    for (double t = 1.0; t < 1.5 - 1e-9; t += 0.01) b.report(t);
+    b.slot(1).id(2).at(300, 200).abs(kAbsMtPressure, 20).slot(2).id(3);
+    b.key(kBtnToolFinger, 0).key(kBtnToolTripletap, 1);
+    const Frame brushing = b.report(1.5);
+    ASSERT_EQ(ids(brushing), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(restingOf(brushing), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(brushing.contacts[0].touching);
+    EXPECT_FALSE(brushing.contacts[1].touching) << "a possible brush";
+    EXPECT_TRUE(brushing.contacts[2].standIn);
+    EXPECT_FALSE(brushing.contacts[2].touching) << "a stand-in touches as the placed fingers do";
+    // Its age one frame ahead decides: 40 ms by the next frame.
+    const Frame deliberate = b.report(1.52);
+    ASSERT_EQ(deliberate.contacts.size(), 3u);
+    EXPECT_EQ(restingOf(deliberate), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(deliberate.contacts[1].touching);
+    EXPECT_TRUE(deliberate.contacts[2].touching);
+
+    // Nor does a possible brush count beside a finger that lies low and
+    // still: a thumb rests since a finger landed far beside it, low too, and
+    // 0.5 s later a light contact lands far from both.
+    Script r(pad(5));
+    learnFingers(r, 100);
+    r.slot(0).id(1).at(600, 480).abs(kAbsMtPressure, 80).key(kBtnTouch, 1).key(kBtnToolFinger, 1);
+    for (double t = 1.0; t < 1.5 - 1e-9; t += 0.05) r.report(t);
+    r.slot(1).id(2).at(150, 470).abs(kAbsMtPressure, 100).key(kBtnToolFinger, 0).key(kBtnToolDoubletap, 1);
+    for (double t = 1.5; t < 2.0 - 1e-9; t += 0.05) r.report(t);
+    ASSERT_EQ(restingOf(r.frames.back()), (std::vector<bool>{true, false}));
+    r.slot(2).id(3).at(900, 150).abs(kAbsMtPressure, 20).key(kBtnToolDoubletap, 0).key(kBtnToolTripletap, 1);
+    EXPECT_EQ(restingOf(r.report(2.0)), (std::vector<bool>{true, false, false}));
+}
+
+TEST(FrameAssemblerTest, AFingerThatLandsWhereOneJustLeftIsThatFinger) {
+    // Five slots (100 x 65 mm): fingers 1 and 2 are down; finger 2 leaves
+    // its slot, and `after` later tracking id 9 lands `away` from where it
+    // was, while finger 1 stays, or after it lifted too.
+    struct Case {
+        const char* what;
+        double after;
+        std::int32_t away;  // device units along x, 10 per millimetre
+        bool firstStays;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"a frame later, 2 mm away", 0.01, 20, true, 2},
+        {"in the same slot at once", 0.0, 10, true, 2},
+        {"40 ms later, 5 mm away", 0.04, 50, true, 2},
+        {"80 ms later", 0.08, 20, true, 9},
+        {"12 mm away", 0.01, 120, true, 9},
+        {"with no finger left down", 0.01, 20, false, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script s(pad(5));
+        s.id(1).at(300, 250).slot(1).id(2).at(600, 250).key(kBtnTouch, 1).key(kBtnToolDoubletap, 1);
+        s.report(0.0);
+        s.report(0.01);
+        if (c.after > 0) {
+            s.slot(1).id(-1).key(kBtnToolDoubletap, 0).key(kBtnToolFinger, 1);
+            if (!c.firstStays) s.slot(0).id(-1).key(kBtnTouch, 0).key(kBtnToolFinger, 0);
+            s.report(0.02);
+        }
+        if (!c.firstStays) s.key(kBtnTouch, 1);
+        const int slot = c.after > 0 ? 2 : 1;
+        s.slot(slot).id(9).at(600 + c.away, 250).key(kBtnToolFinger, 0).key(kBtnToolDoubletap, c.firstStays ? 1 : 0);
+        if (!c.firstStays) s.key(kBtnToolFinger, 1);
+        const Frame back = s.report(0.02 + c.after);
+        ASSERT_FALSE(back.contacts.empty());
+        EXPECT_EQ(back.contacts.back().id, c.expected);
+    }
 }
 
 TEST(FrameAssemblerTest, OnPadsOfTwoSlotsAFingerThatComesBackInTheSameTouchKeepsItsId) {
@@ -420,11 +582,12 @@ TEST(FrameAssemblerTest, OnPadsOfTwoSlotsAFingerThatComesBackInTheSameTouchKeeps
     EXPECT_EQ(ids(s.slot(1).id(8).at(400, 250).key(kBtnToolFinger, 0).key(kBtnToolDoubletap, 1).report(0.08)),
               (std::vector<std::int32_t>{7, 8}));
 
-    // A pad with more slots tells its fingers apart: one that lands is new.
+    // A pad with more slots tells its fingers apart: one that lands away
+    // from where the last one left is new.
     Script roomy(pad(3));
     roomy.id(1).at(200, 250).slot(1).id(2).at(400, 250).key(kBtnTouch, 1).report(0.00);
     roomy.id(-1).report(0.01);
-    EXPECT_EQ(ids(roomy.id(3).at(420, 250).report(0.02)), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(ids(roomy.id(3).at(700, 250).report(0.02)), (std::vector<std::int32_t>{1, 3}));
 }
 
 TEST(FrameAssemblerTest, TheCornersOfASemiMultitouchBoxArePassedOnLevel) {

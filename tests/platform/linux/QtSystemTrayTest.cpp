@@ -1,7 +1,7 @@
-#include "platform/linux/QtSystemTray.h"
+#include "platform/linux/gui/QtSystemTray.h"
 
-#include "platform/linux/DBusMenuExporter.h"
-#include "platform/linux/StatusNotifierItem.h"
+#include "platform/linux/gui/DBusMenuExporter.h"
+#include "platform/linux/gui/StatusNotifierItem.h"
 #include "support/LogCapture.h"
 #include "support/PrivateSessionBus.h"
 #include "support/SpawnedProcess.h"

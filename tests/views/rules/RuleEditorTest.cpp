@@ -256,10 +256,17 @@ TEST_F(RuleEditorTest, OnGnomeTheAdviceWarnsOfItsThreeFingerSwipes) {
     EXPECT_EQ(advice.front(), SystemGestureAdvice::advice(swipe, SystemGestureDesktop::gnome).front());
 }
 
-TEST_F(RuleEditorTest, OnPlasmaThreeFingerSwipesAreGlidrasAlone) {
+// KWin switches virtual desktops on three-finger swipes too: the editor's
+// conflict section says so of a rule of Glidra's on one.
+TEST_F(RuleEditorTest, OnPlasmaTheAdviceWarnsOfKWinsThreeFingerSwipes) {
     ui.desktop.setDesktop(SystemGestureDesktop::plasmaWayland, DesktopIntegration::Companion::kwinScript, true);
     GestureRuleEditor& editor = open(rule(GestureAction::missionControl, {Kind::swipe, 3, Direction::left, 1}));
-    EXPECT_TRUE(child<SystemGestureAdviceView>(&editor, {})->advice().empty());
+    const auto& advice = child<SystemGestureAdviceView>(&editor, {})->advice();
+    ASSERT_EQ(advice.size(), 1u);
+    EXPECT_EQ(advice.front().id, QStringLiteral("system-spaces"));
+    EXPECT_EQ(advice.front().risk,
+              QStringLiteral("三指左右滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两列或更多时）。"));
+    EXPECT_TRUE(child<SystemGestureAdviceView>(&editor, {})->isVisibleTo(&editor));
 }
 
 TEST_F(RuleEditorTest, StepOneChecksTheRuleBeforeItCanBeSaved) {
@@ -369,7 +376,7 @@ TEST_F(RuleEditorTest, ThePinchNoteNamesTheRunningDesktopsTouchpadSettings) {
     const Case cases[] = {
         {SystemGestureDesktop::gnome, "支持双指、三指、四指。若同时触发系统手势，可在设置 → 鼠标和触摸板中调整。"},
         {SystemGestureDesktop::plasmaWayland,
-         "支持双指、三指、四指。若同时触发系统手势，可在系统设置 → 输入设备 → 触摸板中调整。"},
+         "支持双指、三指、四指。KWin 的“缩放”和“概览”特效也用三指、四指捏合，可在系统设置的“桌面特效”中关闭。"},
         {SystemGestureDesktop::withoutGestures,
          "支持双指、三指、四指。若同时触发系统手势，可在桌面的触控板设置中调整。"},
         {SystemGestureDesktop::unknown, "支持双指、三指、四指。若同时触发系统手势，可在桌面的触控板设置中调整。"},

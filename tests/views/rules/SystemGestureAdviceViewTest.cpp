@@ -19,7 +19,7 @@ protected:
     QVBoxLayout* layout = new QVBoxLayout(&editor);
 
     SystemGestureAdviceView* add(const GestureRule& edited) {
-        auto* view = new SystemGestureAdviceView(edited, ui.desktop);
+        auto* view = new SystemGestureAdviceView(edited, ui.desktop, &ui.touchpad);
         layout->addWidget(view);
         editor.resize(520, 400);
         editor.show();
@@ -144,6 +144,37 @@ TEST_F(SystemGestureAdviceViewTest, OtherDesktopsAndOtherGesturesHaveNoSwitch) {
                   QStringLiteral("Glidra 不会读取或更改系统手势开关。"));
         delete view;
     }
+}
+
+// A rule of Glidra's that KWin's own swipes collide with is told so in
+// KWin's terms, and a tap's advice follows the tap settings Plasma has.
+TEST_F(SystemGestureAdviceViewTest, OnPlasmaTheAdviceNamesKWinsSwipesAndFollowsTheTapSettings) {
+    ui.desktop.setDesktop(SystemGestureDesktop::plasmaWayland, DesktopIntegration::Companion::kwinScript, true);
+    GestureRule swipe = rule(GestureAction::missionControl, {Kind::swipe, 3});
+    swipe.gesture.direction = GestureDescriptor::Direction::left;
+    auto* view = add(swipe);
+    ASSERT_EQ(shown(view, QStringLiteral("risk:")).size(), 1u);
+    EXPECT_EQ(child<kit::SymbolLabel>(view, QStringLiteral("risk:system-spaces"))->text(),
+              QStringLiteral("三指左右滑动会同时让 KWin 切换虚拟桌面（虚拟桌面排成两列或更多时）。"));
+    delete view;
+
+    const int refreshes = ui.touchpad.refreshes();
+    view = add(rule(GestureAction::missionControl, {Kind::tap, 3}));
+    EXPECT_EQ(ui.touchpad.refreshes(), refreshes + 1) << "read again for each rule edited";
+    EXPECT_EQ(child<kit::SymbolLabel>(view, QStringLiteral("risk:three-tap"))->text(),
+              QStringLiteral("开启轻触点击时，三指轻点会同时产生一次中键点击，可能在光标处粘贴选中的文字。"));
+
+    // KWin answers: taps click, the third finger is the right button.
+    ui.touchpad.set({true, TouchpadTapSettings::ButtonMap::leftMiddleRight});
+    EXPECT_EQ(child<kit::SymbolLabel>(view, QStringLiteral("risk:three-tap"))->text(),
+              QStringLiteral("桌面开启了轻触点击：三指轻点会同时产生一次右键点击，在指针处打开菜单。"));
+    view->setShowsResolution(true);
+    EXPECT_EQ(child<QLabel>(view, QStringLiteral("disclaimer"))->text(),
+              QStringLiteral("Glidra 读取桌面的轻触设置来说明上面的情况，但不会更改它们或系统手势开关。"));
+
+    // The user switches tap-to-click off: a three-finger tap clicks nothing.
+    ui.touchpad.set({false, TouchpadTapSettings::ButtonMap::leftMiddleRight});
+    EXPECT_TRUE(view->isHidden());
 }
 
 }  // namespace

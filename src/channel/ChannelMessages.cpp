@@ -1,0 +1,417 @@
+#include "channel/ChannelMessages.h"
+
+#include "common/EnumTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace glidra::channel {
+
+namespace {
+
+constexpr auto kType = "type";
+
+// Reads the fields of one message: each asked once, each of its kind and
+// bounds; done() refuses a message with a field nobody asked for.
+class Fields {
+public:
+    explicit Fields(const QJsonObject& object) : object_(object) { used_.insert(QString::fromLatin1(kType)); }
+
+    bool failed() const { return !why_.isEmpty(); }
+    const QString& why() const { return why_; }
+
+    bool done() {
+        for (auto it = object_.begin(); it != object_.end() && !failed(); ++it) {
+            if (!used_.contains(it.key())) fail(QStringLiteral("unknown field '%1'").arg(it.key()));
+        }
+        return !failed();
+    }
+
+    bool boolean(const char* key) {
+        const QJsonValue value = take(key);
+        if (!value.isBool()) return fail(key, "not a Boolean"), false;
+        return value.toBool();
+    }
+    // A whole number within [min, max]: JSON numbers are doubles, exact up to 2^53.
+    double whole(const char* key, double min, double max) {
+        const double number = this->number(key, min, max);
+        if (!failed() && std::floor(number) != number) fail(key, "not a whole number");
+        return number;
+    }
+    double number(const char* key, double min, double max) {
+        const QJsonValue value = take(key);
+        const double number = value.toDouble(std::numeric_limits<double>::quiet_NaN());
+        if (!value.isDouble() || !std::isfinite(number) || number < min || number > max) {
+            fail(key, "not a number in range");
+            return min;
+        }
+        return number;
+    }
+    QString text(const char* key, int maximumLength) {
+        const QJsonValue value = take(key);
+        if (!value.isString()) return fail(key, "not a string"), QString();
+        QString text = value.toString();
+        if (text.size() > maximumLength) return fail(key, "too long"), QString();
+        return text;
+    }
+    std::optional<QString> optionalText(const char* key, int maximumLength) {
+        if (!object_.contains(QLatin1String(key))) return std::nullopt;
+        return text(key, maximumLength);
+    }
+    template <TabledEnum E>
+    E choice(const char* key) {
+        const auto value = enumFromRaw<E>(text(key, kMaximumNameLength));
+        if (!value) return fail(key, "not one of its values"), E{};
+        return *value;
+    }
+    QJsonArray array(const char* key, int maximumCount) {
+        const QJsonValue value = take(key);
+        if (!value.isArray()) return fail(key, "not an array"), QJsonArray();
+        QJsonArray array = value.toArray();
+        if (array.size() > maximumCount) return fail(key, "too long"), QJsonArray();
+        return array;
+    }
+    // Four numbers: x, y, width, height; no display lies beyond a million
+    // pixels, nor has a negative size.
+    QRectF rect(const char* key) {
+        const QJsonArray numbers = array(key, 4);
+        if (failed()) return {};
+        if (numbers.size() != 4) return fail(key, "not a rectangle"), QRectF();
+        double values[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            const double number = numbers.at(i).toDouble(std::numeric_limits<double>::quiet_NaN());
+            const double minimum = i < 2 ? -1e6 : 0;
+            if (!numbers.at(i).isDouble() || !std::isfinite(number) || number < minimum || number > 1e6) {
+                fail(key, "not a rectangle");
+                return {};
+            }
+            values[i] = number;
+        }
+        return QRectF(values[0], values[1], values[2], values[3]);
+    }
+    QJsonObject object(const char* key, int maximumBytes) {
+        const QJsonValue value = take(key);
+        if (!value.isObject()) return fail(key, "not an object"), QJsonObject();
+        QJsonObject object = value.toObject();
+        if (QJsonDocument(object).toJson(QJsonDocument::Compact).size() > maximumBytes) {
+            return fail(key, "too large"), QJsonObject();
+        }
+        return object;
+    }
+
+private:
+    QJsonValue take(const char* key) {
+        const QString name = QString::fromLatin1(key);
+        used_.insert(name);
+        return object_.value(name);
+    }
+    bool fail(const QString& why) {
+        if (why_.isEmpty()) why_ = why;
+        return false;
+    }
+    void fail(const char* key, const char* why) {
+        fail(QStringLiteral("'%1' %2").arg(QLatin1String(key), QLatin1String(why)));
+    }
+
+    const QJsonObject object_;
+    QSet<QString> used_;
+    QString why_;
+};
+
+constexpr double kMaximumId32 = 4294967295.0;
+// Identifiers of covers fit a double exactly up to 2^53.
+constexpr double kMaximumId53 = 9007199254740992.0;
+
+QString bounded(const QString& text, int length) { return text.left(length); }
+
+QString sideRaw(EdgeGesture::Side side) {
+    return side == EdgeGesture::Side::brightness ? QStringLiteral("brightness") : QStringLiteral("volume");
+}
+
+QJsonObject typed(const char* type, QJsonObject object = {}) {
+    object.insert(QString::fromLatin1(kType), QString::fromLatin1(type));
+    return object;
+}
+
+void insertOptional(QJsonObject& object, const char* key, const std::optional<QString>& text, int length) {
+    if (text) object.insert(QString::fromLatin1(key), bounded(*text, length));
+}
+
+QByteArray datagram(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+// The message's object and its type; nothing for anything else.
+std::optional<std::pair<QJsonObject, QString>> parse(const QByteArray& bytes, QString* why) {
+    const auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (bytes.size() > kMaximumMessageBytes) return refuse(QStringLiteral("too large"));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return refuse(QStringLiteral("not a JSON object"));
+    const QJsonObject object = document.object();
+    const QJsonValue type = object.value(QString::fromLatin1(kType));
+    if (!type.isString()) return refuse(QStringLiteral("no type"));
+    return std::make_pair(object, type.toString());
+}
+
+template <typename Message>
+std::optional<Message> finish(Fields& fields, Message message, QString* why) {
+    if (!fields.done()) {
+        if (why) *why = fields.why();
+        return std::nullopt;
+    }
+    return message;
+}
+
+QJsonObject noticeFields(const HUDNotice& notice) {
+    return {{"text", bounded(notice.text, kMaximumTextLength)},
+            {"symbol", bounded(notice.symbol, kMaximumNameLength)},
+            {"kind", enumRaw(notice.kind)}};
+}
+
+HUDNotice readNotice(Fields& f) {
+    HUDNotice notice;
+    notice.text = f.text("text", kMaximumTextLength);
+    notice.symbol = f.text("symbol", kMaximumNameLength);
+    notice.kind = f.choice<HUDNotice::Kind>("kind");
+    return notice;
+}
+
+struct EngineEncoder {
+    QJsonObject operator()(const shown::HudNotice& m) const {
+        QJsonObject object = noticeFields(m.notice);
+        object.insert(QStringLiteral("hud"), double(m.hud));
+        object.insert(QStringLiteral("position"), enumRaw(m.position));
+        return typed("hudNotice", object);
+    }
+    QJsonObject operator()(const shown::HudAdjustment& m) const {
+        return typed("hudAdjustment", {{"hud", double(m.hud)},
+                                       {"side", sideRaw(m.side)},
+                                       {"value", double(m.value)},
+                                       {"position", enumRaw(m.position)}});
+    }
+    QJsonObject operator()(const shown::HudVideoProgress& m) const {
+        return typed("hudVideoProgress", {{"hud", double(m.hud)},
+                                          {"time", m.state.time},
+                                          {"duration", m.state.duration},
+                                          {"position", enumRaw(m.position)}});
+    }
+    QJsonObject operator()(const shown::HudHidden& m) const { return typed("hudHidden", {{"hud", double(m.hud)}}); }
+    QJsonObject operator()(const shown::CoverOpened& m) const {
+        QJsonObject object{{"cover", double(m.cover)}, {"screen", m.screen}};
+        insertOptional(object, "hint", m.hint, kMaximumTextLength);
+        return typed("coverOpened", object);
+    }
+    QJsonObject operator()(const shown::CoverHintRemoved& m) const {
+        return typed("coverHintRemoved", {{"cover", double(m.cover)}});
+    }
+    QJsonObject operator()(const shown::CoverClosed& m) const {
+        return typed("coverClosed", {{"cover", double(m.cover)}});
+    }
+    QJsonObject operator()(const shown::PointerHidden& m) const {
+        return typed("pointerHidden", {{"hidden", m.hidden}, {"background", m.background}});
+    }
+    QJsonObject operator()(const shown::Activation& m) const {
+        QJsonObject object;
+        insertOptional(object, "application", m.application, kMaximumNameLength);
+        return typed("activation", object);
+    }
+    QJsonObject operator()(const shown::Status& m) const {
+        return typed("status", {{"controlEnabled", m.controlEnabled},
+                                {"keyboardLocked", m.keyboardLocked},
+                                {"keepingAwake", m.keepingAwake},
+                                {"trackpadConnected", m.trackpadConnected}});
+    }
+    QJsonObject operator()(const shown::GestureRecognised& m) const {
+        return typed("gestureRecognised", {{"gesture", bounded(m.gesture, kMaximumNameLength)}});
+    }
+    QJsonObject operator()(const shown::TryAnswered& m) const {
+        QJsonObject object = noticeFields(m.notice);
+        object.insert(QStringLiteral("request"), double(m.request));
+        return typed("tryAnswered", object);
+    }
+};
+
+struct WindowsEncoder {
+    QJsonObject operator()(const asked::ReloadSettings&) const { return typed("reloadSettings"); }
+    QJsonObject operator()(const asked::Pause&) const { return typed("pause"); }
+    QJsonObject operator()(const asked::Resume&) const { return typed("resume"); }
+    QJsonObject operator()(const asked::WindowFocus& m) const { return typed("windowFocus", {{"focused", m.focused}}); }
+    QJsonObject operator()(const asked::DoubleClickInterval& m) const {
+        return typed("doubleClickInterval", {{"seconds", m.seconds}});
+    }
+    QJsonObject operator()(const asked::CoverState& m) const {
+        QJsonObject object{{"screens", m.screens}, {"active", m.active}};
+        insertOptional(object, "frontmost", m.frontmost, kMaximumNameLength);
+        return typed("coverState", object);
+    }
+    QJsonObject operator()(const asked::Screens& m) const {
+        QJsonArray screens;
+        const auto rect = [](const QRectF& r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; };
+        for (std::size_t i = 0; i < m.screens.size() && i < std::size_t(kMaximumScreens); ++i) {
+            const ScreenInfo& screen = m.screens[i];
+            screens.append(QJsonObject{{"identifier", bounded(screen.identifier, kMaximumNameLength)},
+                                       {"frame", rect(screen.frame)},
+                                       {"visibleFrame", rect(screen.visibleFrame)}});
+        }
+        return typed("screens", {{"screens", screens}});
+    }
+    QJsonObject operator()(const asked::TryAction& m) const {
+        return typed("tryAction", {{"request", double(m.request)}, {"action", m.action}});
+    }
+};
+
+std::optional<EdgeGesture::Side> sideFromRaw(const QString& raw) {
+    if (raw == QLatin1String("brightness")) return EdgeGesture::Side::brightness;
+    if (raw == QLatin1String("volume")) return EdgeGesture::Side::volume;
+    return std::nullopt;
+}
+
+}  // namespace
+
+QByteArray encode(const EngineMessage& message) { return datagram(std::visit(EngineEncoder{}, message)); }
+QByteArray encode(const WindowsMessage& message) { return datagram(std::visit(WindowsEncoder{}, message)); }
+
+std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QString* why) {
+    const auto parsed = parse(bytes, why);
+    if (!parsed) return std::nullopt;
+    const auto& [object, type] = *parsed;
+    Fields f(object);
+    const auto hud = [&f] { return std::uint32_t(f.whole("hud", 0, kMaximumId32)); };
+    const auto cover = [&f] { return std::uint64_t(f.whole("cover", 0, kMaximumId53)); };
+    if (type == QLatin1String("hudNotice")) {
+        shown::HudNotice m;
+        m.hud = hud();
+        m.notice = readNotice(f);
+        m.position = f.choice<HUDPosition>("position");
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (type == QLatin1String("hudAdjustment")) {
+        shown::HudAdjustment m;
+        m.hud = hud();
+        const auto side = sideFromRaw(f.text("side", kMaximumNameLength));
+        m.value = float(f.number("value", 0, 1));
+        m.position = f.choice<HUDPosition>("position");
+        if (!side && !f.failed()) {
+            if (why) *why = QStringLiteral("'side' not one of its values");
+            return std::nullopt;
+        }
+        m.side = side.value_or(EdgeGesture::Side::volume);
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (type == QLatin1String("hudVideoProgress")) {
+        shown::HudVideoProgress m;
+        m.hud = hud();
+        // A day of video is more than any page plays.
+        m.state.time = f.number("time", 0, 1e7);
+        m.state.duration = f.number("duration", 0, 1e7);
+        m.position = f.choice<HUDPosition>("position");
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (type == QLatin1String("hudHidden")) return finish<EngineMessage>(f, shown::HudHidden{hud()}, why);
+    if (type == QLatin1String("coverOpened")) {
+        shown::CoverOpened m;
+        m.cover = cover();
+        m.screen = int(f.whole("screen", 0, kMaximumScreens - 1));
+        m.hint = f.optionalText("hint", kMaximumTextLength);
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (type == QLatin1String("coverHintRemoved")) {
+        return finish<EngineMessage>(f, shown::CoverHintRemoved{cover()}, why);
+    }
+    if (type == QLatin1String("coverClosed")) return finish<EngineMessage>(f, shown::CoverClosed{cover()}, why);
+    if (type == QLatin1String("pointerHidden")) {
+        shown::PointerHidden m;
+        m.hidden = f.boolean("hidden");
+        m.background = f.boolean("background");
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (type == QLatin1String("activation")) {
+        return finish<EngineMessage>(f, shown::Activation{f.optionalText("application", kMaximumNameLength)}, why);
+    }
+    if (type == QLatin1String("status")) {
+        shown::Status m;
+        m.controlEnabled = f.boolean("controlEnabled");
+        m.keyboardLocked = f.boolean("keyboardLocked");
+        m.keepingAwake = f.boolean("keepingAwake");
+        m.trackpadConnected = f.boolean("trackpadConnected");
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (type == QLatin1String("gestureRecognised")) {
+        return finish<EngineMessage>(f, shown::GestureRecognised{f.text("gesture", kMaximumNameLength)}, why);
+    }
+    if (type == QLatin1String("tryAnswered")) {
+        shown::TryAnswered m;
+        m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
+        m.notice = readNotice(f);
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (why) *why = QStringLiteral("unknown type '%1'").arg(type.left(kMaximumNameLength));
+    return std::nullopt;
+}
+
+std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QString* why) {
+    const auto parsed = parse(bytes, why);
+    if (!parsed) return std::nullopt;
+    const auto& [object, type] = *parsed;
+    Fields f(object);
+    if (type == QLatin1String("reloadSettings")) return finish<WindowsMessage>(f, asked::ReloadSettings{}, why);
+    if (type == QLatin1String("pause")) return finish<WindowsMessage>(f, asked::Pause{}, why);
+    if (type == QLatin1String("resume")) return finish<WindowsMessage>(f, asked::Resume{}, why);
+    if (type == QLatin1String("windowFocus")) {
+        return finish<WindowsMessage>(f, asked::WindowFocus{f.boolean("focused")}, why);
+    }
+    if (type == QLatin1String("doubleClickInterval")) {
+        const double seconds = f.number("seconds", 0, 5);
+        if (!f.failed() && !(seconds > 0)) {
+            if (why) *why = QStringLiteral("'seconds' not a number in range");
+            return std::nullopt;
+        }
+        return finish<WindowsMessage>(f, asked::DoubleClickInterval{seconds}, why);
+    }
+    if (type == QLatin1String("coverState")) {
+        asked::CoverState m;
+        m.screens = int(f.whole("screens", 0, kMaximumScreens));
+        m.active = f.boolean("active");
+        m.frontmost = f.optionalText("frontmost", kMaximumNameLength);
+        return finish<WindowsMessage>(f, m, why);
+    }
+    if (type == QLatin1String("screens")) {
+        asked::Screens m;
+        const QJsonArray screens = f.array("screens", kMaximumScreens);
+        for (const QJsonValue& value : screens) {
+            Fields screen(value.toObject());
+            if (!value.isObject()) {
+                if (why) *why = QStringLiteral("a screen that is no object");
+                return std::nullopt;
+            }
+            ScreenInfo info;
+            info.identifier = screen.text("identifier", kMaximumNameLength);
+            info.frame = screen.rect("frame");
+            info.visibleFrame = screen.rect("visibleFrame");
+            if (!screen.done()) {
+                if (why) *why = screen.why();
+                return std::nullopt;
+            }
+            m.screens.push_back(info);
+        }
+        return finish<WindowsMessage>(f, m, why);
+    }
+    if (type == QLatin1String("tryAction")) {
+        asked::TryAction m;
+        m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
+        m.action = f.object("action", kMaximumTriedActionBytes);
+        return finish<WindowsMessage>(f, m, why);
+    }
+    if (why) *why = QStringLiteral("unknown type '%1'").arg(type.left(kMaximumNameLength));
+    return std::nullopt;
+}
+
+}  // namespace glidra::channel

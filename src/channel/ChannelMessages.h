@@ -1,0 +1,174 @@
+#pragma once
+
+#include "actions/BrowserVideoState.h"
+#include "gestures/EdgeGesture.h"
+#include "notices/HUDNotice.h"
+#include "notices/HUDPosition.h"
+#include "platform/Screens.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace glidra::channel {
+
+// What passes between the engine (the process the input service admits) and
+// the windows (settings, HUD, covers, tray), one message a datagram. Any
+// program of the user may end up holding the windows' end, so the engine
+// reads every message as a stranger's: a closed set of kinds, every field
+// typed and bounded, anything else refused whole. Nothing here names an
+// event to post, a connection, or what keys are held.
+
+// The largest datagram either side sends or reads.
+inline constexpr int kMaximumMessageBytes = 64 * 1024;
+// The largest action a try may carry, as its stored JSON.
+inline constexpr int kMaximumTriedActionBytes = 16 * 1024;
+// Texts the HUD and the tray show, and the names of applications.
+inline constexpr int kMaximumTextLength = 1024;
+inline constexpr int kMaximumNameLength = 256;
+inline constexpr int kMaximumScreens = 64;
+
+// Engine to windows: what to show.
+namespace shown {
+// One HUD of the engine (each of its users has one) shows or hides.
+struct HudNotice {
+    std::uint32_t hud = 0;
+    HUDNotice notice;
+    HUDPosition position = HUDPosition::middle;
+    friend bool operator==(const HudNotice&, const HudNotice&) = default;
+};
+struct HudAdjustment {
+    std::uint32_t hud = 0;
+    EdgeGesture::Side side = EdgeGesture::Side::volume;
+    float value = 0;  // 0...1
+    HUDPosition position = HUDPosition::middle;
+    friend bool operator==(const HudAdjustment&, const HudAdjustment&) = default;
+};
+struct HudVideoProgress {
+    std::uint32_t hud = 0;
+    BrowserVideoState state;
+    HUDPosition position = HUDPosition::middle;
+    friend bool operator==(const HudVideoProgress&, const HudVideoProgress&) = default;
+};
+struct HudHidden {
+    std::uint32_t hud = 0;
+    friend bool operator==(const HudHidden&, const HudHidden&) = default;
+};
+// The cleaning mode's black covers, one a screen.
+struct CoverOpened {
+    std::uint64_t cover = 0;
+    int screen = 0;
+    std::optional<QString> hint;
+    friend bool operator==(const CoverOpened&, const CoverOpened&) = default;
+};
+struct CoverHintRemoved {
+    std::uint64_t cover = 0;
+    friend bool operator==(const CoverHintRemoved&, const CoverHintRemoved&) = default;
+};
+struct CoverClosed {
+    std::uint64_t cover = 0;
+    friend bool operator==(const CoverClosed&, const CoverClosed&) = default;
+};
+// The pointer over the covers; `background` while another program is in
+// front.
+struct PointerHidden {
+    bool hidden = false;
+    bool background = false;
+    friend bool operator==(const PointerHidden&, const PointerHidden&) = default;
+};
+// The windows come to the front (no application), or give the front back.
+struct Activation {
+    std::optional<QString> application;
+    friend bool operator==(const Activation&, const Activation&) = default;
+};
+// What the tray and the settings window show of the engine.
+struct Status {
+    bool controlEnabled = false;
+    bool keyboardLocked = false;
+    bool keepingAwake = false;
+    bool trackpadConnected = false;
+    friend bool operator==(const Status&, const Status&) = default;
+};
+// A gesture the engine recognised, for the practice page: its stored name.
+struct GestureRecognised {
+    QString gesture;
+    friend bool operator==(const GestureRecognised&, const GestureRecognised&) = default;
+};
+// How a try of the windows ended: what the action reported, or why it did
+// not run (an error).
+struct TryAnswered {
+    std::uint32_t request = 0;
+    HUDNotice notice;
+    friend bool operator==(const TryAnswered&, const TryAnswered&) = default;
+};
+}  // namespace shown
+
+using EngineMessage =
+    std::variant<shown::HudNotice, shown::HudAdjustment, shown::HudVideoProgress, shown::HudHidden, shown::CoverOpened,
+                 shown::CoverHintRemoved, shown::CoverClosed, shown::PointerHidden, shown::Activation, shown::Status,
+                 shown::GestureRecognised, shown::TryAnswered>;
+
+// Windows to engine: requests, and what only the windows know.
+namespace asked {
+struct ReloadSettings {
+    friend bool operator==(const ReloadSettings&, const ReloadSettings&) = default;
+};
+struct Pause {
+    friend bool operator==(const Pause&, const Pause&) = default;
+};
+struct Resume {
+    friend bool operator==(const Resume&, const Resume&) = default;
+};
+// Whether one of the windows has the keyboard focus: the user's events then
+// go to the windows' own monitors (a shortcut being recorded), not to the
+// gestures'.
+struct WindowFocus {
+    bool focused = false;
+    friend bool operator==(const WindowFocus&, const WindowFocus&) = default;
+};
+// The desktop's double-click interval, in seconds (0 < s <= 5).
+struct DoubleClickInterval {
+    double seconds = 0.4;
+    friend bool operator==(const DoubleClickInterval&, const DoubleClickInterval&) = default;
+};
+// The screens the windows can cover and whether the windows are in front.
+struct CoverState {
+    int screens = 0;
+    bool active = false;
+    std::optional<QString> frontmost;
+    friend bool operator==(const CoverState&, const CoverState&) = default;
+};
+// The displays as the windows' toolkit knows them (also where the engine has
+// no X server to ask), the primary one first.
+struct Screens {
+    std::vector<ScreenInfo> screens;
+    friend bool operator==(const Screens&, const Screens&) = default;
+};
+// "试一下" of the action being edited: the action as it would be stored. The
+// engine runs it only after the user's own press (see TryGate).
+struct TryAction {
+    std::uint32_t request = 0;
+    QJsonObject action;
+    friend bool operator==(const TryAction&, const TryAction&) = default;
+};
+}  // namespace asked
+
+using WindowsMessage = std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::WindowFocus,
+                                    asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
+
+// The datagram of a message; within kMaximumMessageBytes for every message
+// whose texts keep to the bounds (longer texts are cut to them).
+QByteArray encode(const EngineMessage& message);
+QByteArray encode(const WindowsMessage& message);
+
+// The message of a datagram; nothing, with the reason in `why`, for anything
+// not exactly one message of the set.
+std::optional<EngineMessage> decodeEngineMessage(const QByteArray& datagram, QString* why = nullptr);
+std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& datagram, QString* why = nullptr);
+
+}  // namespace glidra::channel

@@ -1,0 +1,159 @@
+#include "common/LongJsonLists.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace glidra {
+
+namespace {
+
+// Far deeper than any settings value; a deeper text is left to the parser,
+// which refuses it.
+constexpr int kDeepest = 256;
+
+class Scanner {
+public:
+    explicit Scanner(QByteArrayView text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    qsizetype pos() const { return pos_; }
+    void rewind(qsizetype pos) { pos_ = pos; }
+
+    void skipSpace() {
+        while (!atEnd() && (peek() == ' ' || peek() == '\n' || peek() == '\r' || peek() == '\t')) ++pos_;
+    }
+    char peek() const { return text_[pos_]; }
+    bool take(char c) {
+        skipSpace();
+        if (atEnd() || peek() != c) return false;
+        ++pos_;
+        return true;
+    }
+
+    // A string, its quotes included; the decoded text in `decoded` when
+    // asked for.
+    bool string(QString* decoded = nullptr) {
+        skipSpace();
+        if (atEnd() || peek() != '"') return false;
+        const qsizetype start = pos_++;
+        while (!atEnd() && peek() != '"') {
+            if (peek() == '\\') ++pos_;
+            ++pos_;
+        }
+        if (atEnd()) return false;
+        ++pos_;
+        if (decoded) {
+            const QByteArray wrapped = '[' + text_.sliced(start, pos_ - start).toByteArray() + ']';
+            const QJsonDocument document = QJsonDocument::fromJson(wrapped);
+            if (!document.isArray()) return false;
+            *decoded = document.array().at(0).toString();
+        }
+        return true;
+    }
+
+    bool value(int depth = 0) {
+        skipSpace();
+        if (atEnd() || depth > kDeepest) return false;
+        switch (peek()) {
+            case '"':
+                return string();
+            case '{':
+                ++pos_;
+                if (take('}')) return true;
+                do {
+                    if (!string() || !take(':') || !value(depth + 1)) return false;
+                } while (take(','));
+                return take('}');
+            case '[':
+                ++pos_;
+                if (take(']')) return true;
+                do {
+                    if (!value(depth + 1)) return false;
+                } while (take(','));
+                return take(']');
+            default:
+                // A number, true, false or null: up to what ends it.
+                const qsizetype start = pos_;
+                while (!atEnd() && QByteArrayView(",]} \n\r\t").indexOf(peek()) < 0) ++pos_;
+                return pos_ > start;
+        }
+    }
+
+    // A list, counting its entries and noting where the kept ones end.
+    bool list(qsizetype keep, LongJsonList& found) {
+        if (!take('[')) return false;
+        found.keptEnd = found.restStart = pos_;
+        if (take(']')) {
+            found.listEnd = pos_ - 1;
+            return true;
+        }
+        do {
+            skipSpace();
+            if (found.entries == keep) found.restStart = pos_;
+            if (!value(1)) return false;
+            if (++found.entries == keep) found.keptEnd = pos_;
+        } while (take(','));
+        skipSpace();
+        found.listEnd = pos_;
+        return take(']');
+    }
+
+private:
+    QByteArrayView text_;
+    qsizetype pos_ = 0;
+};
+
+}  // namespace
+
+std::vector<LongJsonList> findLongJsonLists(QByteArrayView text, qsizetype keep) {
+    std::vector<LongJsonList> found;
+    Scanner scan(text);
+    if (!scan.take('{')) return {};
+    if (scan.take('}')) return {};
+    do {
+        LongJsonList candidate;
+        if (!scan.string(&candidate.key) || !scan.take(':')) return {};
+        const qsizetype start = scan.pos();
+        // The store's form of a list: an object whose only member is "json".
+        QString kind;
+        if (scan.take('{') && scan.string(&kind) && kind == QLatin1String("json") && scan.take(':') &&
+            scan.list(keep, candidate) && scan.take('}')) {
+            if (candidate.entries > keep) found.push_back(candidate);
+            continue;
+        }
+        scan.rewind(start);
+        if (!scan.value()) return {};
+    } while (scan.take(','));
+    if (!scan.take('}')) return {};
+    scan.skipSpace();
+    if (!scan.atEnd()) return {};
+    return found;
+}
+
+std::optional<LongJsonList> findLongJsonList(QByteArrayView text, qsizetype keep) {
+    Scanner scan(text);
+    LongJsonList found;
+    if (!scan.list(keep, found)) return std::nullopt;
+    scan.skipSpace();
+    if (!scan.atEnd() || found.entries <= keep) return std::nullopt;
+    return found;
+}
+
+QByteArray withoutTheRest(QByteArrayView text, const std::vector<LongJsonList>& lists) {
+    QByteArray kept;
+    qsizetype from = 0;
+    for (const LongJsonList& list : lists) {
+        kept += text.sliced(from, list.keptEnd - from);
+        // With the line break before the closing bracket, as it was.
+        from = list.listEnd;
+        while (from > list.restStart && QByteArrayView(" \n\r\t").contains(text[from - 1])) --from;
+    }
+    kept += text.sliced(from);
+    return kept;
+}
+
+QByteArrayView theRest(QByteArrayView text, const LongJsonList& list) {
+    return text.sliced(list.restStart, list.listEnd - list.restStart).trimmed();
+}
+
+}  // namespace glidra

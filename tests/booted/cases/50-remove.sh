@@ -1,0 +1,36 @@
+# apt remove, then apt purge: nothing of Glidra runs or is enabled; remove
+# keeps the set-group-ID override and masks the socket, purge takes both
+# back and keeps the system user and groups, as Debian keeps such users.
+
+not_running() { ! glidra_runs; }
+
+case_remove() {
+  apt_quiet remove glidra
+  wait_until 10 not_running || fail "still running: $(pgrep -a 'glidra' || true)"
+  [ "$(systemctl is-active "$SOCKET")" != active ] || fail "the socket still listens"
+  [ ! -e /run/glidra-inputd.sock ] || fail "/run/glidra-inputd.sock is still there"
+  [ "$(systemctl is-enabled "$SOCKET" 2>/dev/null)" = masked ] ||
+    fail "the socket is $(systemctl is-enabled "$SOCKET" 2>&1 || true), not masked"
+  [ ! -e /usr/bin/glidra ] || fail "/usr/bin/glidra is still there"
+  [ "$(dpkg-statoverride --list /usr/bin/glidra)" = "root glidra-client 2755 /usr/bin/glidra" ] ||
+    fail "remove took the statoverride: '$(dpkg-statoverride --list /usr/bin/glidra || true)'"
+  stop_unit glidra-alice
+}
+booted_case remove "apt remove: nothing runs, the socket masked, the statoverride kept" case_remove install
+
+case_purge() {
+  local status left
+  apt_quiet purge glidra
+  status=$(dpkg-query -W -f='${Status}' glidra 2>/dev/null || true)
+  [[ -z "$status" || "$status" == *" not-installed" ]] || fail "glidra is still known to dpkg: $status"
+  ! glidra_runs || fail "still running: $(pgrep -a glidra || true)"
+  [ -z "$(dpkg-statoverride --list /usr/bin/glidra || true)" ] || fail "purge kept the statoverride"
+  left=$(find /etc/systemd /lib/systemd /usr/lib/systemd /var/lib/systemd/deb-systemd-helper-enabled \
+    /var/lib/systemd/deb-systemd-helper-masked -name 'glidra*' 2>/dev/null)
+  [ -z "$left" ] || fail "units or their states are left: $left"
+  systemctl list-unit-files 'glidra*' --no-legend | grep -q . && fail "systemd still knows: $(systemctl list-unit-files 'glidra*' --no-legend)"
+  getent passwd glidra-input >/dev/null || fail "purge removed the system user glidra-input"
+  getent group glidra-client >/dev/null || fail "purge removed the group glidra-client"
+  return 0
+}
+booted_case purge "apt purge: no statoverride, no unit left, the system user and groups kept" case_purge remove

@@ -1,0 +1,287 @@
+// The channel between the engine and its windows, over a real socket pair:
+// every message survives the trip, anything else is refused whole, a stranger
+// on the windows' end can neither pass descriptors nor stall the engine, and
+// a try runs only on the user's own press.
+
+#include "channel/ChannelMessages.h"
+#include "channel/ChannelSocket.h"
+#include "channel/EngineChannel.h"
+#include "channel/TryGate.h"
+#include "channel/WindowsChannel.h"
+#include "platform/sim/ManualClock.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace glidra::channel {
+namespace {
+
+const std::vector<EngineMessage> kEngineMessages{
+    shown::HudNotice{7, HUDNotice{QStringLiteral("已复制"), QStringLiteral("doc.on.doc"), HUDNotice::Kind::error},
+                     HUDPosition::topRight},
+    shown::HudAdjustment{1, EdgeGesture::Side::brightness, 0.25f, HUDPosition::bottom},
+    shown::HudVideoProgress{2, BrowserVideoState{61.5, 3600}, HUDPosition::menuBarIcon},
+    shown::HudHidden{4294967295u},
+    shown::CoverOpened{9007199254740991ull, 3, QStringLiteral("清洁模式")},
+    shown::CoverOpened{1, 0, std::nullopt},
+    shown::CoverHintRemoved{5},
+    shown::CoverClosed{5},
+    shown::PointerHidden{true, true},
+    shown::Activation{std::nullopt},
+    shown::Activation{QStringLiteral("org.gnome.Terminal")},
+    shown::Status{true, false, true, false},
+    shown::GestureRecognised{QStringLiteral("threeFingerSwipeLeft")},
+    shown::TryAnswered{12, HUDNotice{QStringLiteral("只有亲手点按“试一下”才能试用此操作"), {}, HUDNotice::Kind::error}},
+    shown::TryAnswered{13, HUDNotice{}},
+};
+
+const std::vector<WindowsMessage> kWindowsMessages{
+    asked::ReloadSettings{},
+    asked::Pause{},
+    asked::Resume{},
+    asked::WindowFocus{true},
+    asked::DoubleClickInterval{0.25},
+    asked::CoverState{2, true, QStringLiteral("firefox-esr")},
+    asked::CoverState{0, false, std::nullopt},
+    asked::Screens{{{QStringLiteral("eDP-1"), QRectF(0, 0, 2880, 1800), QRectF(0, 64, 2880, 1736)},
+                    {QStringLiteral("HDMI-1"), QRectF(-1920, 0, 1920, 1080), QRectF(-1920, 0, 1920, 1080)}}},
+    asked::Screens{},
+    asked::TryAction{3, QJsonObject{{"action", "copy"}, {"shortcut", QJsonObject{{"keyCode", 8}}}}},
+};
+
+TEST(ChannelMessagesTest, EveryMessageSurvivesTheTrip) {
+    for (const EngineMessage& message : kEngineMessages) {
+        QString why;
+        const auto back = decodeEngineMessage(encode(message), &why);
+        ASSERT_TRUE(back) << encode(message).toStdString() << ": " << why.toStdString();
+        EXPECT_TRUE(*back == message) << encode(message).toStdString();
+    }
+    for (const WindowsMessage& message : kWindowsMessages) {
+        QString why;
+        const auto back = decodeWindowsMessage(encode(message), &why);
+        ASSERT_TRUE(back) << encode(message).toStdString() << ": " << why.toStdString();
+        EXPECT_TRUE(*back == message) << encode(message).toStdString();
+    }
+    // Texts beyond their bounds are cut, never sent too long to be read.
+    const shown::HudNotice longNotice{1, HUDNotice{QString(5000, QLatin1Char('x')), {}, HUDNotice::Kind::success}};
+    const auto cut = decodeEngineMessage(encode(EngineMessage(longNotice)));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(std::get<shown::HudNotice>(*cut).notice.text.size(), kMaximumTextLength);
+}
+
+TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
+    const QByteArray bigAction = "{\"type\":\"tryAction\",\"request\":1,\"action\":{\"name\":\"" +
+                                 QByteArray(kMaximumTriedActionBytes, 'a') + "\"}}";
+    const QByteArray tooLarge = "{\"type\":\"pause\",\"pad\":\"" + QByteArray(kMaximumMessageBytes, 'a') + "\"}";
+    const std::vector<std::pair<QByteArray, const char*>> windowsCases{
+        {"", "empty"},
+        {"not json", "not JSON"},
+        {"[\"pause\"]", "an array"},
+        {"{}", "no type"},
+        {"{\"type\":7}", "a type that is no string"},
+        {"{\"type\":\"postKey\",\"key\":28}", "an unknown type"},
+        {"{\"type\":\"pause\",\"also\":true}", "an unknown field"},
+        {"{\"type\":\"windowFocus\"}", "a missing field"},
+        {"{\"type\":\"windowFocus\",\"focused\":1}", "a number for a Boolean"},
+        {"{\"type\":\"doubleClickInterval\",\"seconds\":0}", "no interval"},
+        {"{\"type\":\"doubleClickInterval\",\"seconds\":6}", "an interval no desktop has"},
+        {"{\"type\":\"doubleClickInterval\",\"seconds\":\"0.4\"}", "a string for a number"},
+        {"{\"type\":\"coverState\",\"screens\":65,\"active\":true}", "too many screens"},
+        {"{\"type\":\"coverState\",\"screens\":1.5,\"active\":true}", "a fraction of a screen"},
+        {"{\"type\":\"coverState\",\"screens\":1,\"active\":true,\"frontmost\":null}", "null for a name"},
+        {"{\"type\":\"tryAction\",\"request\":-1,\"action\":{}}", "a negative request"},
+        {"{\"type\":\"screens\",\"screens\":[{\"identifier\":\"a\",\"frame\":[0,0,-5,10],\"visibleFrame\":[0,0,1,1]}]}",
+         "a screen of negative size"},
+        {"{\"type\":\"screens\",\"screens\":[{\"identifier\":\"a\",\"frame\":[0,0,5],\"visibleFrame\":[0,0,1,1]}]}",
+         "a rectangle of three numbers"},
+        {"{\"type\":\"screens\",\"screens\":[7]}", "a screen that is no object"},
+        {"{\"type\":\"tryAction\",\"request\":4294967296,\"action\":{}}", "a request beyond 32 bits"},
+        {"{\"type\":\"tryAction\",\"request\":1,\"action\":\"copy\"}", "an action that is no object"},
+        {bigAction, "an action beyond its bound"},
+        {tooLarge, "a datagram beyond the limit"},
+        {"{\"type\":\"pause\"} {\"type\":\"resume\"}", "two messages in one"},
+        {encode(EngineMessage(shown::Status{})), "a message of the other direction"},
+    };
+    for (const auto& [datagram, what] : windowsCases) {
+        QString why;
+        EXPECT_FALSE(decodeWindowsMessage(datagram, &why)) << what;
+        EXPECT_FALSE(why.isEmpty()) << what;
+    }
+    const std::vector<std::pair<QByteArray, const char*>> engineCases{
+        {"{\"type\":\"hudAdjustment\",\"hud\":1,\"side\":\"keyboard\",\"value\":0.5,\"position\":\"top\"}",
+         "an unknown side"},
+        {"{\"type\":\"hudAdjustment\",\"hud\":1,\"side\":\"volume\",\"value\":1.5,\"position\":\"top\"}",
+         "a level above full"},
+        {"{\"type\":\"hudNotice\",\"hud\":1,\"text\":\"\",\"symbol\":\"\",\"kind\":\"fatal\",\"position\":\"top\"}",
+         "an unknown kind"},
+        {"{\"type\":\"coverOpened\",\"cover\":1,\"screen\":64}", "a screen beyond the bound"},
+        {encode(WindowsMessage(asked::Pause{})), "a message of the other direction"},
+    };
+    for (const auto& [datagram, what] : engineCases) {
+        EXPECT_FALSE(decodeEngineMessage(datagram)) << what;
+    }
+}
+
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+class ChannelSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::tie(engineEnd, windowsEnd) = ChannelSocket::pair();
+        ASSERT_GE(engineEnd, 0);
+    }
+    int engineEnd = -1;
+    int windowsEnd = -1;
+};
+
+// A stranger holding the windows' end writes what it likes: oversized
+// datagrams and descriptors are refused unread (and the descriptors closed),
+// junk is refused whole, and a good message after all of it still arrives.
+TEST_F(ChannelSocketTest, WhatAStrangerWritesReachesNoHandler) {
+    std::vector<QString> reached;
+    int hungUp = 0;
+    EngineChannel::Handlers handlers;
+    handlers.pause = [&] { reached.push_back(QStringLiteral("pause")); };
+    handlers.resume = [&] { reached.push_back(QStringLiteral("resume")); };
+    handlers.windowFocus = [&](bool focused) {
+        reached.push_back(focused ? QStringLiteral("focus") : QStringLiteral("blur"));
+    };
+    handlers.tryAction = [&](const asked::TryAction&) { reached.push_back(QStringLiteral("try")); };
+    handlers.hungUp = [&] { ++hungUp; };
+    EngineChannel engine(engineEnd, handlers);
+
+    const int descriptorsBefore = openDescriptors();
+    const auto write = [this](const QByteArray& bytes) {
+        ASSERT_EQ(::send(windowsEnd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+    };
+    write(QByteArray(kMaximumMessageBytes + 100, '{'));
+    write("{\"type\":\"postKey\",\"key\":28}");
+    write("{\"type\":\"pause\",\"grab\":true}");
+    // A descriptor of ours, passed along with a good message.
+    const int passed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    {
+        const QByteArray bytes = encode(WindowsMessage(asked::Resume{}));
+        iovec part{const_cast<char*>(bytes.constData()), std::size_t(bytes.size())};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &passed, sizeof(int));
+        ASSERT_EQ(::sendmsg(windowsEnd, &message, MSG_NOSIGNAL), bytes.size());
+    }
+    ::close(passed);
+    write(encode(WindowsMessage(asked::WindowFocus{true})));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reached.empty(); }, 10'000));
+    EXPECT_EQ(reached, std::vector<QString>{QStringLiteral("focus")});
+    EXPECT_EQ(engine.refusedCount(), 4);
+    EXPECT_EQ(openDescriptors(), descriptorsBefore) << "the passed descriptor was kept";
+
+    ::close(windowsEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hungUp > 0; }, 10'000));
+    EXPECT_FALSE(engine.isOpen());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hungUp, 1);
+    EXPECT_FALSE(engine.show(shown::Status{})) << "nobody to show it to";
+}
+
+// Windows that take nothing cannot stall the engine: sends return at once,
+// wait in a bounded queue, and go out in order once the windows read.
+TEST_F(ChannelSocketTest, ASilentPeerNeverStallsTheSender) {
+    ChannelSocket engine(engineEnd);
+    std::vector<QByteArray> heard;
+    ChannelSocket windows(windowsEnd);
+    QObject::connect(&windows, &ChannelSocket::received,
+                     [&](const QByteArray& datagram) { heard.push_back(datagram); });
+    windows.blockSignals(true);
+
+    const QByteArray big(32 * 1024, 'x');
+    std::size_t accepted = 0;
+    while (engine.send(big + QByteArray::number(qulonglong(accepted)))) {
+        ++accepted;
+        ASSERT_LT(accepted, 10'000u) << "the queue has no bound";
+    }
+    EXPECT_GE(accepted, ChannelSocket::kMaximumQueued);
+    EXPECT_FALSE(engine.send("{}")) << "a full queue takes no more";
+
+    windows.blockSignals(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == accepted; }, 30'000))
+        << heard.size() << " of " << accepted;
+    for (std::size_t i = 0; i < accepted; ++i) {
+        ASSERT_EQ(heard[i], big + QByteArray::number(qulonglong(i)));
+    }
+    EXPECT_FALSE(engine.send(QByteArray(kMaximumMessageBytes + 1, 'x')));
+}
+
+TEST_F(ChannelSocketTest, EachSideHearsTheOtherInOrder) {
+    std::vector<WindowsMessage> heardAsks;
+    EngineChannel::Handlers handlers;
+    handlers.reloadSettings = [&] { heardAsks.push_back(asked::ReloadSettings{}); };
+    handlers.doubleClickInterval = [&](double seconds) { heardAsks.push_back(asked::DoubleClickInterval{seconds}); };
+    handlers.coverState = [&](const asked::CoverState& state) { heardAsks.push_back(state); };
+    handlers.tryAction = [&](const asked::TryAction& tried) { heardAsks.push_back(tried); };
+    EngineChannel engine(engineEnd, handlers);
+    std::vector<EngineMessage> shownMessages;
+    int engineGone = 0;
+    WindowsChannel windows(
+        windowsEnd, [&](const EngineMessage& message) { shownMessages.push_back(message); }, [&] { ++engineGone; });
+
+    for (const WindowsMessage& message : kWindowsMessages) ASSERT_TRUE(windows.ask(message));
+    for (const EngineMessage& message : kEngineMessages) ASSERT_TRUE(engine.show(message));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages.size() == kEngineMessages.size() && heardAsks.size() == 5; },
+                                10'000));
+    EXPECT_TRUE(shownMessages == kEngineMessages);
+    const std::vector<WindowsMessage> expected{kWindowsMessages[0], kWindowsMessages[4], kWindowsMessages[5],
+                                               kWindowsMessages[6], kWindowsMessages[9]};
+    EXPECT_TRUE(heardAsks == expected);
+    EXPECT_EQ(engine.refusedCount(), 0) << "handlers left unset ignore their messages";
+}
+
+TEST(TryGateTest, ATryRunsOnlyOnTheUsersOwnRecentPress) {
+    sim::ManualClock clock;
+    clock.set(100);
+    TryGate gate(clock);
+    EXPECT_FALSE(gate.admit()) << "no press at all";
+
+    // The stray request shut the gate for a while: a press does not open it.
+    clock.set(101);
+    gate.notePress();
+    EXPECT_FALSE(gate.admit());
+    clock.set(104.9);
+    gate.notePress();
+    EXPECT_FALSE(gate.admit());
+
+    clock.set(105.1);
+    gate.notePress();
+    clock.set(106.5);
+    EXPECT_TRUE(gate.admit()) << "within the moment after a press, once the gate is open again";
+    EXPECT_FALSE(gate.admit()) << "one try a press";
+
+    clock.set(120);
+    gate.notePress();
+    clock.set(121.6);
+    EXPECT_FALSE(gate.admit()) << "the press is too long ago";
+    clock.set(127);
+    gate.notePress();
+    EXPECT_TRUE(gate.admit());
+}
+
+}  // namespace
+}  // namespace glidra::channel

@@ -322,9 +322,9 @@ std::optional<QString> unavailabilityOnDesktop(GestureAction action, const Deskt
             if (gnome) return std::nullopt;
             return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有可由其他程序打开的悬浮键盘。"));
         case A::translateSelection:
-            return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有可用的系统翻译服务。"));
+            return localized(GLIDRA_TEXT("Linux 没有系统翻译服务，这个动作在任何桌面上都无法运行。"));
         case A::runShortcut:
-            return localized(GLIDRA_TEXT("此桌面不支持这个动作：没有快捷指令应用。"));
+            return localized(GLIDRA_TEXT("Linux 没有快捷指令应用，这个动作在任何桌面上都无法运行。"));
         // GNOME and Plasma draw no icons that another program may hide.
         case A::toggleDesktopIcons:
             if (desktop.desktopIconsSwitch) return std::nullopt;
@@ -339,6 +339,14 @@ std::optional<QString> unavailabilityOnDesktop(GestureAction action, const Deskt
         default:
             return std::nullopt;
     }
+}
+
+bool unavailableOnLinux(GestureAction action) { return action == A::translateSelection || action == A::runShortcut; }
+
+QString unavailabilityMark(GestureAction action, const DesktopAbilities& desktop) {
+    if (!unavailabilityOnDesktop(action, desktop)) return {};
+    return unavailableOnLinux(action) ? localized(GLIDRA_TEXT("（Linux 上不可用）"))
+                                      : localized(GLIDRA_TEXT("（此桌面不可用）"));
 }
 
 }  // namespace glidra

@@ -171,6 +171,12 @@ struct DesktopAbilities {
 // chosen; a stored rule keeps it, says so at the rule and reports its
 // failure when it runs.
 std::optional<QString> unavailabilityOnDesktop(GestureAction action, const DesktopAbilities& desktop);
+// Whether no Linux desktop offers what the action needs, so that it is told
+// as Linux's lack rather than this desktop's.
+bool unavailableOnLinux(GestureAction action);
+// What a list adds to the title of an action that cannot work here; empty
+// when it can.
+QString unavailabilityMark(GestureAction action, const DesktopAbilities& desktop);
 
 // Texts several actions share.
 // clang-format off

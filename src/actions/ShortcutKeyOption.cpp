@@ -29,7 +29,8 @@ constexpr KeyRow kSpecialKeys[] = {
     {116, "Page Up"},
     {121, "Page Down"},
     {76, GLIDRA_TEXT("小键盘 Enter"), true},
-    {114, "Help / Insert"},
+    // Where a PC keyboard has Insert; this code stood for Help elsewhere.
+    {114, "Insert"},
     // Pressed alone, it opens the desktop's overview or launcher.
     {55, "Super"},
 };

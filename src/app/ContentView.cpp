@@ -17,6 +17,7 @@
 #include "views/kit/Symbols.h"
 #include "views/pages/FeatureRequestButton.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -34,6 +35,9 @@ namespace {
 
 constexpr int kColumnWidth = 760;
 constexpr int kColumnPadding = 28;
+// A page narrower than this keeps smaller margins.
+constexpr int kNarrowPage = 560;
+constexpr int kNarrowColumnPadding = 6;
 constexpr int kColumnSpacing = 24;
 constexpr int kSidebarMinimumWidth = 170;
 constexpr int kSidebarIdealWidth = 185;
@@ -178,6 +182,11 @@ QWidget* ContentView::buildDetail() {
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     kit::scrollToFocus(scroll);
+    // A narrow page (200 % on a laptop's screen) gives its width to its
+    // content rather than scroll sideways: smaller margins, and the setup
+    // card's button under its text.
+    scroll->viewport()->installEventFilter(this);
+    contentLayout_ = contentLayout;
 
     auto* layout = new QVBoxLayout(detail);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -220,6 +229,7 @@ void ContentView::showSelectedPage() {
     column_->insertWidget(index++, header_);
     if (shown == SettingsPage::gestures || shown == SettingsPage::edges) {
         guide_ = new TrackpadSetupGuide(context_);
+        guide_->setNarrow(narrow_);
         column_->insertWidget(index++, guide_);
     }
     // A page not registered leaves its slot empty.
@@ -319,6 +329,20 @@ void ContentView::syncUnreadableNotice() {
         context_.settings.unreadableNoticeShown();
     }
     syncIssuesVisibility();
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && contentLayout_ &&
+        watched == contentLayout_->parentWidget()->parentWidget()) {
+        const bool narrow = static_cast<QWidget*>(watched)->width() < kNarrowPage;
+        if (narrow != narrow_) {
+            narrow_ = narrow;
+            const int padding = narrow ? kNarrowColumnPadding : kColumnPadding;
+            contentLayout_->setContentsMargins(padding, padding, padding, padding);
+            if (guide_) guide_->setNarrow(narrow);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace glidra

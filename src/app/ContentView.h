@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+class QHBoxLayout;
 class QListWidget;
 class QScrollArea;
 class QVBoxLayout;
@@ -52,6 +53,8 @@ public:
     // nothing of the program stays to come back to.
     void setClosingQuits(bool quits);
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildSidebar();
     QWidget* buildDetail();
@@ -89,6 +92,8 @@ private:
     QPointer<ActionIssueView> unreadableBanner_;
     QPointer<SettingsPageHeader> header_;
     QPointer<TrackpadSetupGuide> guide_;
+    QHBoxLayout* contentLayout_ = nullptr;
+    bool narrow_ = false;
     QPointer<QWidget> pageWidget_;
 };
 

@@ -146,10 +146,16 @@ void TrackpadSetupGuide::sync() {
         notice_->setDetail(grants_);
     }
     notice_->setProperty("card", int(*card));
+    notice_->setNarrow(narrow_);
     layout()->addWidget(notice_);
     if (parentWidget()) setVisible(true);
     // The answer may come at once and rebuild the card: ask last.
     if (*card == Card::waitingForTrackpad) askForDisconnectedTrackpad();
+}
+
+void TrackpadSetupGuide::setNarrow(bool narrow) {
+    narrow_ = narrow;
+    if (notice_) notice_->setNarrow(narrow);
 }
 
 }  // namespace glidra

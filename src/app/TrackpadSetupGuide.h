@@ -36,6 +36,8 @@ public:
     bool permissionGranted() const { return permissionGranted_; }
     std::optional<Card> card() const { return card_; }
     TrackpadSetupNotice* notice() const { return notice_; }
+    // The page is narrow: its card keeps the width for the text.
+    void setNarrow(bool narrow);
 
 private:
     std::optional<Card> chooseCard() const;
@@ -51,6 +53,7 @@ private:
     bool permissionGranted_ = false;
     std::optional<Card> card_;
     bool showsGrants_ = false;
+    bool narrow_ = false;
     std::optional<QString> disconnectedTrackpad_;
     QPointer<TrackpadSetupNotice> notice_;
     QPointer<kit::InputGrantList> grants_;

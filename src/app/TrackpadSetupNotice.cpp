@@ -28,6 +28,7 @@ TrackpadSetupNotice::TrackpadSetupNotice(const QString& title, const QString& me
     lines_->addWidget(explanation);
 
     auto* layout = new QHBoxLayout(this);
+    layout_ = layout;
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(16);
     layout->addLayout(lines_, 1);
@@ -44,6 +45,11 @@ TrackpadSetupNotice::TrackpadSetupNotice(const QString& title, const QString& me
 void TrackpadSetupNotice::setDetail(QWidget* detail) {
     lines_->addSpacing(5);
     lines_->addWidget(detail);
+}
+
+void TrackpadSetupNotice::setNarrow(bool narrow) {
+    layout_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (button_) layout_->setAlignment(button_, narrow ? Qt::AlignLeft : Qt::AlignVCenter);
 }
 
 }  // namespace glidra

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -28,11 +29,16 @@ public:
     QString message() const { return message_; }
     QPushButton* button() const { return button_; }
 
+    // On a narrow page the button goes under the text, which keeps the
+    // width for itself.
+    void setNarrow(bool narrow);
+
 private:
     QString title_;
     QString message_;
     QPushButton* button_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
+    QBoxLayout* layout_ = nullptr;
 };
 
 }  // namespace glidra

@@ -108,7 +108,8 @@ TEST(ShortcutKeyOptionTest, MediaOptionsHaveKeyCodeZeroAndTheirOwnIds) {
     EXPECT_EQ(media[0].id(), QStringLiteral("media:volumeUp"));
     EXPECT_EQ(media[9].id(), QStringLiteral("media:keyboardBrightnessDown"));
     EXPECT_EQ(optionTitled(QStringLiteral("A")).id(), QStringLiteral("key:0"));
-    EXPECT_EQ(optionTitled(QStringLiteral("Help / Insert")).id(), QStringLiteral("key:114"));
+    // A PC keyboard's Insert, not another system's Help.
+    EXPECT_EQ(optionTitled(QStringLiteral("Insert")).id(), QStringLiteral("key:114"));
 }
 
 TEST(ShortcutKeyOptionTest, HeldModifiersComeFromTheKeysTheUserHolds) {

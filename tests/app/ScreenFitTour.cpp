@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -32,6 +33,10 @@
 #include <QTest>
 #include <QWindow>
 #include <QtMath>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace glidra {
 namespace {
@@ -180,8 +185,31 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
         EXPECT_EQ(add->visibleRegion().boundingRect().size(), add->size()) << "the rules start below the first screen";
     }
     if (name.startsWith(QLatin1String("ruleEditor-")) && name != QLatin1String("ruleEditor-capture")) {
-        const int least = window.devicePixelRatio() > 1.75 ? 1 : 3;
-        EXPECT_GE(shownActionRows(window), least);
+        EXPECT_GE(shownActionRows(window), 3);
+    }
+    // A sheet's title opens in sight, whatever takes the focus first.
+    const QString title = name == QLatin1String("featureRequest")         ? QStringLiteral("heading")
+                          : name.startsWith(QLatin1String("ruleEditor-")) ? QStringLiteral("title")
+                                                                          : QString();
+    if (const auto* shown = title.isEmpty() ? nullptr : window.findChild<QWidget*>(title)) {
+        EXPECT_EQ(shown->visibleRegion().boundingRect().size(), shown->size()) << "the title is cut";
+    }
+    // Neither the editor's panes nor a page scroll sideways.
+    for (const char* pane : {"captureScroll", "actionArea", "detailScroll"}) {
+        for (const auto* area : window.findChildren<QAbstractScrollArea*>(QLatin1String(pane))) {
+            if (!area->isVisibleTo(&window)) continue;
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+                << pane << " scrolls sideways by " << area->horizontalScrollBar()->maximum() << " px";
+        }
+    }
+    // The capture step shows its choices, the manual ones too, without a
+    // scroll where the screen has room for them (100 %).
+    if (name == QLatin1String("ruleEditor-capture") && window.devicePixelRatio() < 1.25) {
+        for (const char* choice : {"kind", "fingers", "direction", "record"}) {
+            const auto* shown = window.findChild<QWidget*>(QLatin1String(choice));
+            ASSERT_NE(shown, nullptr) << choice;
+            EXPECT_EQ(shown->visibleRegion().boundingRect().size(), shown->size()) << choice << " is not in sight";
+        }
     }
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window) || button->window() != &window) continue;
@@ -248,6 +276,130 @@ TEST(ScreenFitTour, EveryWindowAndEachOfItsButtonsFitsTheScreenInLightAndDark) {
             }
         });
     }
+}
+
+// How a user opens a sheet: a click, the keyboard on the focused button, or
+// a screen reader's press (which Qt turns into an animated click).
+enum class Way { mouse, keyboard, screenReader };
+
+const char* nameOf(Way way) {
+    switch (way) {
+        case Way::mouse:
+            return "mouse";
+        case Way::keyboard:
+            return "keyboard";
+        case Way::screenReader:
+            return "screen reader";
+    }
+    return "";
+}
+
+void openBy(Way way, QAbstractButton& button) {
+    switch (way) {
+        case Way::mouse:
+            QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+            break;
+        case Way::keyboard:
+            button.setFocus(Qt::TabFocusReason);
+            QTest::keyClick(&button, Qt::Key_Space);
+            break;
+        case Way::screenReader:
+            QAccessible::queryAccessibleInterface(&button)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            break;
+    }
+}
+
+// A sheet stands over the window it belongs to, whole on the screen's free
+// area: centred across it, as far as the screen lets it be.
+::testing::AssertionResult placedOver(const QWidget& sheet, const QWidget& window) {
+    const QRect frame = sheet.windowHandle()->frameGeometry();
+    const QRect under = window.windowHandle()->frameGeometry();
+    const QRect free = sheet.screen()->availableGeometry();
+    if (!free.contains(frame)) {
+        return ::testing::AssertionFailure() << "the sheet " << frame << " leaves the free area " << free;
+    }
+    const int centred = std::clamp(under.center().x() - frame.width() / 2, free.left(), free.right() - frame.width());
+    if (std::abs(frame.left() - centred) > 2 || !under.intersects(frame)) {
+        return ::testing::AssertionFailure() << "the sheet " << frame << " is not over its window " << under;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Each sheet opened ten times each way, by the button a user takes, lands
+// over its window: the size it takes after showing never moves it to where
+// the window manager first put its frame.
+TEST(SheetPlacementTour, EverySheetOpensOverItsWindowByMouseKeyboardAndScreenReader) {
+    test::UiHarness ui;
+    test::WindowTour tour(ui);
+    QPointer<SettingsWindow> window = tour.openSettingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
+    window->contentView()->setPage(SettingsPage::gestures);
+    test::WindowTour::settle();
+    auto* rules = window->findChild<FreeformRulesView*>();
+    ASSERT_NE(rules, nullptr);
+    const auto visibleButton = [](QWidget* root, const QString& name) -> QAbstractButton* {
+        for (auto* button : root->findChildren<QAbstractButton*>(name)) {
+            if (button->isVisibleTo(root->window())) return button;
+        }
+        return nullptr;
+    };
+
+    struct Sheet {
+        const char* name;
+        std::function<QAbstractButton*()> button;
+        std::function<QWidget*()> shown;
+        std::function<QWidget*()> over;
+    };
+    QPointer<GestureRuleEditor> editor;
+    const Sheet sheets[] = {
+        {"反馈与帮助", [&] { return visibleButton(window, QStringLiteral("featureRequestButton")); },
+         [&]() -> QWidget* { return window->findChild<QDialog*>(QStringLiteral("featureRequest")); },
+         [&]() -> QWidget* { return window; }},
+        {"确认删除？", [&] { return visibleButton(window, QStringLiteral("delete")); },
+         [&]() -> QWidget* { return window->findChild<QDialog*>(QStringLiteral("deleteConfirmation")); },
+         [&]() -> QWidget* { return window; }},
+        {"添加手势", [&] { return visibleButton(window, QStringLiteral("addRule")); },
+         [&]() -> QWidget* { return rules->editor(); }, [&]() -> QWidget* { return window; }},
+        {"选择触发区域", [&] { return editor ? visibleButton(editor, QStringLiteral("regionButton")) : nullptr; },
+         [&]() -> QWidget* {
+             return editor ? editor->findChild<QDialog*>(QStringLiteral("regionSelectionSheet")) : nullptr;
+         },
+         [&]() -> QWidget* { return editor; }},
+    };
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        if (std::string_view(sheet.name) == "选择触发区域") {
+            rules->editRule(ui.h.settings.rules().at(2));
+            test::WindowTour::settle();
+            editor = rules->editor();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, 60000));
+            test::WindowTour::press(editor, QStringLiteral("addRegion"));
+        }
+        for (const Way way : {Way::mouse, Way::keyboard, Way::screenReader}) {
+            for (int time = 1; time <= 10; ++time) {
+                SCOPED_TRACE(::testing::Message() << nameOf(way) << ", open " << time);
+                QAbstractButton* button = sheet.button();
+                ASSERT_NE(button, nullptr);
+                openBy(way, *button);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.shown() != nullptr; }, 10000)) << "it did not open";
+                QWidget* shown = sheet.shown();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 60000));
+                QWidget* over = sheet.over();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return bool(placedOver(*shown, *over)); }, 10000))
+                    << placedOver(*shown, *over).message();
+                // Still there once what follows its showing has run.
+                QTest::qWait(150);
+                EXPECT_TRUE(placedOver(*shown, *over));
+                test::WindowTour::close(shown);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.shown() == nullptr; }, 10000));
+            }
+        }
+    }
+    if (editor) test::WindowTour::close(editor);
+    delete window.data();
+    test::UiHarness::flushDeletes();
 }
 
 }  // namespace

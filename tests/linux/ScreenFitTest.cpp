@@ -26,37 +26,46 @@ struct Scale {
 
 void PrintTo(const Scale& scale, std::ostream* out) { *out << "QT_SCALE_FACTOR=" << scale.factor; }
 
-class ScreenFitTest : public ::testing::TestWithParam<Scale> {};
-
-TEST_P(ScreenFitTest, EveryButtonOfEveryWindowCanBeShownOnALaptopScreen) {
-    for (const char* program : {"Xvfb", "openbox"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
-            GTEST_SKIP() << program << " is not installed (scripts/test installs it)";
+class ScreenFitTest : public ::testing::TestWithParam<Scale> {
+protected:
+    // Runs the tests of the tour program that `filter` names on a 1366x768
+    // screen of their own, framed and placed by openbox.
+    void tour(const char* filter) {
+        for (const char* program : {"Xvfb", "openbox"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
+                GTEST_SKIP() << program << " is not installed (scripts/test installs it)";
+            }
         }
-    }
-    const PrivateXServer x(QStringLiteral("1366x768x24"));
-    ASSERT_TRUE(x.isRunning()) << x.failure().toStdString();
-    const QByteArray display = "DISPLAY=" + x.display().toUtf8();
-    SpawnedProcess windowManager;
-    ASSERT_TRUE(windowManager.start("openbox", {"--sm-disable"}, testEnvironment({display, "LD_PRELOAD="})));
-    linux_platform::XcbConnection x11(x.display().toUtf8());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !linux_platform::ewmh::items32(x11.property(x11.root(), "_NET_SUPPORTING_WM_CHECK"),
-                                                  linux_platform::ewmh::kAtomWindow)
-                        .empty();
-        },
-        10000))
-        << "the window manager did not start";
+        const PrivateXServer x(QStringLiteral("1366x768x24"));
+        ASSERT_TRUE(x.isRunning()) << x.failure().toStdString();
+        const QByteArray display = "DISPLAY=" + x.display().toUtf8();
+        SpawnedProcess windowManager;
+        ASSERT_TRUE(windowManager.start("openbox", {"--sm-disable"}, testEnvironment({display, "LD_PRELOAD="})));
+        linux_platform::XcbConnection x11(x.display().toUtf8());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !linux_platform::ewmh::items32(x11.property(x11.root(), "_NET_SUPPORTING_WM_CHECK"),
+                                                      linux_platform::ewmh::kAtomWindow)
+                            .empty();
+            },
+            10000))
+            << "the window manager did not start";
 
-    const std::optional<FinishedProgram> tour =
-        runToEnd(GLIDRA_SCREEN_FIT_TOUR, {},
-                 {display, "QT_SCALE_FACTOR=" + QByteArray(GetParam().factor),
-                  "QT_SCREEN_SCALE_FACTORS=", "QT_QPA_PLATFORMTHEME=", "LD_PRELOAD="},
-                 240000);
-    ASSERT_TRUE(tour) << "the tour did not finish";
-    EXPECT_EQ(tour->exitCode, 0) << tour->output.toStdString() << tour->log.toStdString();
-}
+        const std::optional<FinishedProgram> finished =
+            runToEnd(GLIDRA_SCREEN_FIT_TOUR, {"--gtest_filter=" + QByteArray(filter)},
+                     {display, "QT_SCALE_FACTOR=" + QByteArray(GetParam().factor),
+                      "QT_SCREEN_SCALE_FACTORS=", "QT_QPA_PLATFORMTHEME=", "LD_PRELOAD="},
+                     240000);
+        ASSERT_TRUE(finished) << "the tour did not finish";
+        EXPECT_EQ(finished->exitCode, 0) << finished->output.toStdString() << finished->log.toStdString();
+    }
+};
+
+TEST_P(ScreenFitTest, EveryButtonOfEveryWindowCanBeShownOnALaptopScreen) { tour("ScreenFitTour.*"); }
+
+// Each sheet, opened ten times by mouse, keyboard and screen reader, lands
+// over its window.
+TEST_P(ScreenFitTest, EverySheetOpensOverItsWindow) { tour("SheetPlacementTour.*"); }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScreenFitTest,
                          ::testing::Values(Scale{"1", "at100"}, Scale{"1.5", "at150"}, Scale{"2", "at200"}),

@@ -53,16 +53,23 @@ public:
         return {copy, paste, shortcut};
     }
 
-    void visit(const Visit& visit) {
+    // The settings window with every page of the program, over the tour's
+    // rules, shown.
+    SettingsWindow* openSettingsWindow() {
         ui_.h.settings.setRules(rules());
         PageFactories pages;
         pages[SettingsPage::gestures] = [](UiContext& shared) -> QWidget* { return new FreeformRulesView(shared); };
         pages[SettingsPage::edges] = [](UiContext& shared) -> QWidget* { return new GestureBindingsView(shared); };
         pages[SettingsPage::practice] = [](UiContext& shared) -> QWidget* { return new PracticeView(shared); };
         pages[SettingsPage::general] = [](UiContext& shared) -> QWidget* { return new ControlSettingsView(shared); };
-        QPointer<SettingsWindow> window = new SettingsWindow(ui_.context, pages);
+        auto* window = new SettingsWindow(ui_.context, pages);
         window->show();
         settle();
+        return window;
+    }
+
+    void visit(const Visit& visit) {
+        QPointer<SettingsWindow> window = openSettingsWindow();
 
         for (const SettingsPage page :
              {SettingsPage::edges, SettingsPage::practice, SettingsPage::general, SettingsPage::gestures}) {
@@ -137,7 +144,6 @@ public:
         }
     }
 
-private:
     // Clicks the visible button of that name inside `root`.
     static void press(QWidget* root, const QString& name) {
         for (auto* button : root->findChildren<QAbstractButton*>(name)) {
@@ -155,6 +161,7 @@ private:
         settle();
     }
 
+private:
     UiHarness& ui_;
 };
 

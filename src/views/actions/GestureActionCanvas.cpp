@@ -61,7 +61,8 @@ GestureActionCanvas::GestureActionCanvas(const ViewContext& context, QWidget* wa
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    column_ = new QVBoxLayout(content);
+    auto* column = column_;
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     column->addLayout(header);
@@ -82,6 +83,14 @@ GestureActionCanvas::GestureActionCanvas(const ViewContext& context, QWidget* wa
     connect(panel_, &GestureActionConfigurationView::configurationChanged, this,
             &GestureActionCanvas::configurationChanged);
     setRule(GestureRule{});
+}
+
+// A narrow pane (200 % on a laptop) keeps its width for the content: with
+// the full margins the action's card would need a sideways bar.
+void GestureActionCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int margin = width() < 400 ? 12 : 24;
+    column_->setContentsMargins(margin, margin, margin, margin);
 }
 
 void GestureActionCanvas::setRule(const GestureRule& rule) {

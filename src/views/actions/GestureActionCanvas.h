@@ -7,6 +7,8 @@
 
 class QStackedWidget;
 
+class QVBoxLayout;
+
 namespace glidra {
 
 class GestureActionConfigurationView;
@@ -36,7 +38,11 @@ public:
 Q_SIGNALS:
     void configurationChanged(const glidra::ActionConfiguration& configuration);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QVBoxLayout* column_ = nullptr;
     kit::SymbolLabel* gesture_;
     QWidget* placeholder_;
     GestureActionConfigurationView* panel_;

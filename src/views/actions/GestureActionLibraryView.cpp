@@ -158,8 +158,7 @@ void GestureActionLibraryView::clearSearch() { search_->clear(); }
 
 QSize GestureActionLibraryView::minimumSizeHint() const {
     const int height = 2 * compactMargin + searchRow_->sizeHint().height() + categoryMenu_->sizeHint().height() +
-                       divider_->sizeHint().height() + caption_->sizeHint().height() +
-                       compactRows * GestureActionListView::rowHeight + 2 * list_->frameWidth() + 4 * compactSpacing;
+                       compactRows * GestureActionListView::rowHeight + 2 * list_->frameWidth() + 2 * compactSpacing;
     return {RoundedBox::minimumSizeHint().width(), height};
 }
 
@@ -178,6 +177,11 @@ void GestureActionLibraryView::setCompact(bool compact) {
     title_->setVisible(!compact);
     tabs_->setVisible(!compact);
     categoryMenu_->setVisible(compact);
+    // The menu names the category the caption would repeat.
+    divider_->setVisible(!compact);
+    caption_->setVisible(!compact);
+    const int inset = compact ? 4 : 8;
+    searchRow_->layout()->setContentsMargins(inset, inset, inset, inset);
     if (hadFocus) {
         if (compact) {
             categoryMenu_->menu()->setFocus(Qt::OtherFocusReason);

@@ -25,7 +25,7 @@ QVariant GestureActionListModel::data(const QModelIndex& index, int role) const 
             // Screen readers hear what the row shows: the mark, and which row
             // is the rule's action.
             QString spoken = title(action);
-            if (!isChoosable(action)) spoken += tr("（此桌面不可用）");
+            spoken += unavailabilityMark(action, abilities_);
             return action == selected_ ? spoken + tr("，已选择") : spoken;
         }
         case Qt::ToolTipRole:
@@ -33,6 +33,8 @@ QVariant GestureActionListModel::data(const QModelIndex& index, int role) const 
         case UnavailableRole:
             if (auto reason = unavailabilityOnDesktop(action, abilities_)) return *reason;
             return {};
+        case UnavailableMarkRole:
+            return unavailabilityMark(action, abilities_);
         case ActionRole:
             return int(action);
         case RawRole:

@@ -19,8 +19,9 @@ public:
         ActionRole = Qt::UserRole + 1,  // int of GestureAction
         RawRole,                        // the raw string
         SymbolRole,
-        SelectedRole,     // bool
-        UnavailableRole,  // why the action cannot work on this desktop, or nothing
+        SelectedRole,         // bool
+        UnavailableRole,      // why the action cannot work on this desktop, or nothing
+        UnavailableMarkRole,  // what the row adds to the title when it cannot work here
     };
 
     explicit GestureActionListModel(QObject* parent = nullptr);

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 namespace glidra {
@@ -27,8 +28,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         const QFontMetrics metrics(kit::font(kit::TextStyle::callout, std::nullopt, option.font));
         const int content = std::max(int(GestureActionListView::tileSize), metrics.height());
-        // Half the gap between rows above and below each.
-        return {option.rect.width(), std::max(GestureActionListView::rowHeight, content + 2 * padding) + rowGap};
+        // Half the gap between rows above and below each. No width of its
+        // own: a row spans the list as it is now, where a width measured
+        // once would stand for every row at every later size.
+        return {0, std::max(GestureActionListView::rowHeight, content + 2 * padding) + rowGap};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -72,7 +75,7 @@ public:
         const QRectF text(content.left() + tile + spacing, content.top(), right - content.left() - tile - spacing,
                           content.height());
         QString shown = index.data(Qt::DisplayRole).toString();
-        if (unavailable) shown += GestureActionListView::tr("（此桌面不可用）");
+        shown += index.data(GestureActionListModel::UnavailableMarkRole).toString();
         const QString title = QFontMetrics(font).elidedText(shown, Qt::ElideRight, int(text.width()));
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
         painter->restore();
@@ -106,6 +109,7 @@ GestureActionListView::GestureActionListView(QWidget* parent)
     connect(filter_, &QAbstractItemModel::modelReset, this, &GestureActionListView::syncSelection);
     connect(filter_, &QAbstractItemModel::rowsInserted, this, &GestureActionListView::syncSelection);
     connect(filter_, &QAbstractItemModel::rowsRemoved, this, &GestureActionListView::syncSelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &GestureActionListView::selectionMade);
 }
 
 std::vector<GestureAction> GestureActionListView::actions() const { return filter_->visibleActions(); }
@@ -117,11 +121,29 @@ void GestureActionListView::setSelectedAction(GestureAction action) {
 
 void GestureActionListView::syncSelection() {
     const QModelIndex index = indexOf(source_->selectedAction());
+    const QScopedValueRollback syncing(syncing_, true);
     if (index.isValid()) {
         selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     } else {
         selectionModel()->clearSelection();
     }
+}
+
+// A row selected from outside the view, as assistive technologies do it
+// (clearing the selection, then selecting the row), chooses that row; the
+// selection always comes back to the chosen action afterwards.
+void GestureActionListView::selectionMade() {
+    if (syncing_) return;
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    if (rows.size() == 1 && rows.front() != indexOf(source_->selectedAction())) {
+        choose(rows.front());
+    }
+    QMetaObject::invokeMethod(this, &GestureActionListView::syncSelection, Qt::QueuedConnection);
+}
+
+QItemSelectionModel::SelectionFlags GestureActionListView::selectionCommand(const QModelIndex&, const QEvent*) const {
+    // Clicks and keys choose through choose(); they move only the current row.
+    return QItemSelectionModel::NoUpdate;
 }
 
 GestureAction GestureActionListView::selectedAction() const { return source_->selectedAction(); }

@@ -14,7 +14,9 @@ class GestureActionListModel;
 // The library's rows: each an action's tile and title, the selected one on a
 // light accent with a checkmark. A click anywhere on a row chooses its action
 // (Return or Space on the current row too); nothing else happens. A row of
-// an action this desktop cannot run says so and chooses nothing.
+// an action this desktop cannot run says so and chooses nothing. The
+// selection is the chosen action alone: moving through the rows leaves it,
+// and selecting a row from outside (a screen reader's Toggle) chooses it.
 class GestureActionListView : public QListView {
     Q_OBJECT
 public:
@@ -41,10 +43,14 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 
 private:
     void syncSelection();
     void choose(const QModelIndex& index);
+    void selectionMade();
+
+    bool syncing_ = false;
 
     GestureActionListModel* source_;
     GestureActionFilterModel* filter_;

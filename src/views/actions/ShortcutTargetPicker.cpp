@@ -100,11 +100,9 @@ QCoro::Task<> ShortcutTargetPicker::load(QPointer<ShortcutTargetPicker> picker, 
                 if (!picker) co_return;
             }
         }
-        picker->message_ = picker->targets_.empty()
-                               ? std::optional(tr("还没有快捷指令，请先用 shortcuts 命令创建一个。"))
-                               : std::nullopt;
+        picker->message_ = picker->targets_.empty() ? std::optional(tr("还没有快捷指令。")) : std::nullopt;
     } else {
-        picker->message_ = tr("无法读取快捷指令列表：这台电脑没有可用的 shortcuts 命令。");
+        picker->message_ = tr("无法读取快捷指令列表：Linux 没有快捷指令应用。");
     }
     picker->isLoading_ = false;
     picker->refresh();

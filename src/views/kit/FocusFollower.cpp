@@ -8,6 +8,7 @@ namespace glidra::kit {
 namespace {
 
 constexpr const char* followsFocus = "glidraFollowsFocus";
+constexpr const char* focusSeen = "glidraFocusSeen";
 // Room left beside the control, so its focus ring and a little of what is
 // around it show too.
 constexpr int margin = 12;
@@ -24,7 +25,10 @@ const QScrollArea* followingAreaOf(const QWidget* widget) {
     return nullptr;
 }
 
-void reveal(QWidget* focused) {
+// `start`: of a control that takes the focus as its window opens, only its
+// start: what stands above it there (the window's title, its first lines)
+// stays in sight.
+void reveal(QWidget* focused, bool start) {
     // Innermost first: an outer area scrolls to where the inner one left it.
     for (QWidget* parent = focused->parentWidget(); parent; parent = parent->parentWidget()) {
         auto* area = qobject_cast<QScrollArea*>(parent);
@@ -33,7 +37,7 @@ void reveal(QWidget* focused) {
             // ensureWidgetVisible() has it for fields; its top where it is
             // taller than the area.
             const QRect whole(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
-            area->ensureVisible(whole.right(), whole.bottom(), margin, margin);
+            if (!start) area->ensureVisible(whole.right(), whole.bottom(), margin, margin);
             area->ensureVisible(whole.left(), whole.top(), margin, margin);
         }
         if (parent->isWindow()) break;
@@ -45,11 +49,16 @@ void reveal(QWidget* focused) {
 void scrollToFocus(QScrollArea* area) {
     if (follows(area)) return;
     area->setProperty(followsFocus, true);
-    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
-        if (!now || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget* old, QWidget* now) {
+        if (!now) return;
+        // The focus that comes with the area's window as it opens.
+        const bool opening = now->window() == area->window() && !area->property(focusSeen).toBool() &&
+                             (!old || old->window() != now->window());
+        if (now->window() == area->window()) area->setProperty(focusSeen, true);
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
         // One area acts for the focus: the innermost that follows it.
         if (followingAreaOf(now) != area) return;
-        reveal(now);
+        reveal(now, opening);
     });
 }
 

@@ -16,6 +16,8 @@ namespace glidra::kit {
 
 namespace {
 
+void resizeToContent(QWidget* window);
+
 // Keeps one window's sizes within the room of the screen it is on.
 class ScreenFit final : public QObject {
 public:
@@ -47,9 +49,9 @@ public:
         if (shown_ && window_->isVisible()) keepOnScreen();
     }
 
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         // Before the dialog's own show handling, which centres it by its size.
-        if (event->type() == QEvent::Show && !event->spontaneous()) {
+        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
             apply(!shown_);
             shown_ = true;
             watchScreen();
@@ -57,17 +59,46 @@ public:
         // A sheet's content settles after it shows (its controls polished, a
         // line wrapping anew): its height follows, or the body would scroll
         // the pixel it came short by.
-        if (event->type() == QEvent::LayoutRequest && mode_ == Mode::sheet && shown_ && !refitting_) {
-            refitting_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    refitting_ = false;
-                    fitHeightToContent(window_);
-                },
-                Qt::QueuedConnection);
+        if (watched == window_ && event->type() == QEvent::LayoutRequest && mode_ == Mode::sheet && shown_) {
+            refit();
+        }
+        if (watched == watched_ && event->type() == QEvent::Expose && watched_->isExposed() && waitingForPlace_) {
+            waitingForPlace_ = false;
+            refit();
         }
         return false;
+    }
+
+    // To the height its content takes now, or once the window manager has
+    // placed the window. Until then the window's position is not known here
+    // (X reports the frame where the manager first reparents it, the screen's
+    // corner), and a resize carries that position along: the manager would
+    // move the sheet there, title bar above the screen.
+    void refit() {
+        if (window_->isVisible() && !isPlaced()) {
+            waitingForPlace_ = true;
+            return;
+        }
+        if (refitting_) return;
+        refitting_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refitting_ = false;
+                resizeToContent(window_);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Of the window named, when it is shown and not yet placed, a refit
+    // waits for the placing.
+    static bool deferredRefit(QWidget* window) {
+        auto* fit = window->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        if (!fit || !window->isVisible()) return false;
+        auto* screenFit = static_cast<ScreenFit*>(fit);
+        if (screenFit->isPlaced()) return false;
+        screenFit->waitingForPlace_ = true;
+        return true;
     }
 
 private:
@@ -75,7 +106,13 @@ private:
         QWindow* handle = window_->windowHandle();
         if (!handle || handle == watched_) return;
         watched_ = handle;
+        handle->installEventFilter(this);
         connect(handle, &QWindow::screenChanged, this, [this] { apply(false); });
+    }
+
+    bool isPlaced() const {
+        const QWindow* handle = window_->windowHandle();
+        return handle && handle->isExposed();
     }
 
     // `open`: also the size the window opens at.
@@ -89,7 +126,7 @@ private:
         if (mode_ == Mode::sheet) {
             window_->setFixedWidth(bounded.width());
             if (open) {
-                fitHeightToContent(window_);
+                resizeToContent(window_);
             } else if (!room.isEmpty() && window_->height() > room.height()) {
                 window_->resize(window_->width(), room.height());
             }
@@ -129,6 +166,7 @@ private:
     Mode mode_ = Mode::resizable;
     bool shown_ = false;
     bool refitting_ = false;
+    bool waitingForPlace_ = false;
 };
 
 }  // namespace
@@ -162,6 +200,13 @@ void fitSheetToScreen(QWidget* window, int width) {
 }
 
 void fitHeightToContent(QWidget* window) {
+    if (ScreenFit::deferredRefit(window)) return;
+    resizeToContent(window);
+}
+
+namespace {
+
+void resizeToContent(QWidget* window) {
     const QLayout* layout = window->layout();
     if (!layout) return;
     const int width = window->width();
@@ -169,5 +214,7 @@ void fitHeightToContent(QWidget* window) {
     if (const QSize room = windowRoom(window); !room.isEmpty()) height = std::min(height, room.height());
     window->resize(width, height);
 }
+
+}  // namespace
 
 }  // namespace glidra::kit

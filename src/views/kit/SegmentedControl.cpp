@@ -20,7 +20,7 @@ constexpr int segmentPadding = 12;
 constexpr double outerRadius = 7;
 constexpr double segmentRadius = 5;
 // One option, as a radio button of the control's group: named by its
-// text, checked while it is the current one, chosen by its press action.
+// name, checked while it is the current one, chosen by its press action.
 class SegmentAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     SegmentAccessible(SegmentedControl* control, int index) : control_(control), index_(index) {}
@@ -52,7 +52,7 @@ public:
         return {control_->mapToGlobal(segment.topLeft()), segment.size()};
     }
     QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Name && isValid() ? control_->options().at(index_) : QString();
+        return kind == QAccessible::Name && isValid() ? control_->optionName(index_) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(control_.data()); }
@@ -137,6 +137,11 @@ SegmentedControl::SegmentedControl(const QStringList& options, QWidget* parent) 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setOptions(options);
+}
+
+QString SegmentedControl::optionName(int index) const {
+    if (optionNames_.size() == options_.size()) return optionNames_.at(index);
+    return options_.at(index);
 }
 
 void SegmentedControl::setOptions(const QStringList& options) {

@@ -8,8 +8,8 @@ namespace glidra::kit {
 // A row of two to five mutually exclusive options. activated(int) reports
 // a segment the user chose (click, or the arrow keys while focused) when it
 // differs from the current one; setCurrentIndex() from code stays silent.
-// Assistive technologies see a group of radio buttons named by the options,
-// its value the current option.
+// Assistive technologies see a group of radio buttons named by the options
+// (or their names), its value the current option.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +19,11 @@ public:
     void setOptions(const QStringList& options);
     QStringList options() const { return options_; }
     int count() const { return int(options_.size()); }
+    // What assistive technologies call each option where its text alone
+    // would not tell it from another control's (one name per option); the
+    // option's text when not given.
+    void setOptionNames(const QStringList& names) { optionNames_ = names; }
+    QString optionName(int index) const;
 
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
@@ -47,6 +52,7 @@ private:
     void announce(int previous);
 
     QStringList options_;
+    QStringList optionNames_;
     int current_ = -1;
     int pressed_ = -1;
 };

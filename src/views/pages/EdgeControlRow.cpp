@@ -29,6 +29,8 @@ EdgeControlRow::EdgeControlRow(ViewContext& context, EdgeLocation edge, QWidget*
     setObjectName(QStringLiteral("edgeRow:") + enumRaw(edge));
     split_->setObjectName(QStringLiteral("isSplit"));
     split_->setAccessibleName(title(edge) + tr("的设置方式"));
+    // Four edges offer the same two: each radio says whose it is.
+    split_->setOptionNames({tr("%1：合并").arg(title(edge)), tr("%1：拆开").arg(title(edge))});
     split_->setFixedWidth(segmentWidth);
 
     auto* titles = new QVBoxLayout;

@@ -89,6 +89,7 @@ FeatureRequestView::FeatureRequestView(TrackpadController& controller, Workspace
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* heading = new kit::StyledLabel(tr("反馈与帮助"), kit::TextStyle::title2);
+    heading->setObjectName(QStringLiteral("heading"));
     heading->setTextStyle(kit::TextStyle::title2, QFont::Bold);
     QStringList titles;
     for (const auto value : enumAllCases<FeedbackCategory>()) titles << title(value);

@@ -74,7 +74,7 @@ QComboBox* GestureBindingRow::makeActionMenu() const {
         }
         for (const auto action : categoryActions(category)) {
             const auto reason = unavailabilityOnDesktop(action, abilities);
-            menu->addItem(reason ? title(action) + tr("（此桌面不可用）") : title(action), enumRaw(action));
+            menu->addItem(title(action) + unavailabilityMark(action, abilities), enumRaw(action));
             // Shown when bound already, never bound anew.
             if (reason) {
                 menu->setItemData(menu->count() - 1, *reason, Qt::ToolTipRole);

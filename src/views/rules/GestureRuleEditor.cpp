@@ -149,9 +149,14 @@ void GestureRuleEditor::askBeforeDropping() {
     box->setObjectName(QStringLiteral("dropConfirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(tr("放弃这个手势？"));
-    box->setText(tr("放弃这个手势？"));
-    box->setInformativeText(tr("已选择的动作和设置不会保存。"));
+    // A stored rule loses only what was changed here. The lines break where
+    // the phrases do: the box may be narrower than the sentence, and a break
+    // of its own could fall inside a word.
+    const QString question = isEditing_ ? tr("放弃这些修改？") : tr("放弃这个手势？");
+    box->setWindowTitle(question);
+    box->setText(question);
+    box->setInformativeText(isEditing_ ? tr("只放弃这次的修改，\n手势保持原来的设置。")
+                                       : tr("已选择的动作和设置，\n都不会保存。"));
     auto* keep = box->addButton(tr("继续编辑"), QMessageBox::RejectRole);
     keep->setObjectName(QStringLiteral("keepEditing"));
     auto* drop = box->addButton(tr("放弃"), QMessageBox::DestructiveRole);
@@ -163,6 +168,16 @@ void GestureRuleEditor::askBeforeDropping() {
     });
     dropConfirmation_ = box;
     box->open();
+}
+
+// On a short screen (200 % on a laptop's 768 lines) the room between the
+// header and the buttons is the steps': the frame round them narrows.
+void GestureRuleEditor::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const bool tight = height() < tightHeight;
+    const int margin = tight ? 12 : 24;
+    layout()->setContentsMargins(margin, margin, margin, margin);
+    layout()->setSpacing(tight ? 8 : 18);
 }
 
 void GestureRuleEditor::showEvent(QShowEvent* event) {

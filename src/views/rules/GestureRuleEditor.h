@@ -45,10 +45,12 @@ public:
     // Each step opens at its default size, as large as the screen allows; the
     // user may resize it down to its minimum, or to what the screen has room
     // for on a smaller one, where the step's panes scroll, each on its own.
-    static constexpr QSize captureSize{560, 500};
+    static constexpr QSize captureSize{560, 580};
     static constexpr QSize actionSize{800, 680};
     static constexpr QSize captureMinimumSize{480, 400};
     static constexpr QSize actionMinimumSize{720, 480};
+    // Below this height the editor's frame narrows.
+    static constexpr int tightHeight = 480;
 
     GestureRuleEditor(ViewContext& context, GestureRule rule, SaveHandler onSave, QWidget* parent = nullptr);
     ~GestureRuleEditor() override;
@@ -87,6 +89,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applicationChosen(const QString& path);

@@ -242,10 +242,34 @@ TEST(QtSystemTrayTest, AWatcherAndHostThatComeLaterGetTheProgramsOwnItemWithItsM
     EXPECT_EQ(qdbus_cast<DBusMenuItems>(told.received[0].arguments().value(0)).value(0).properties,
               (QVariantMap{{QStringLiteral("enabled"), false}, {QStringLiteral("visible"), false}}));
     told.received.clear();
-    menu.insertAction(quit, new QAction(QStringLiteral("恢复麦克风"), &menu));
+    auto* restore = new QAction(QStringLiteral("恢复麦克风"), &menu);
+    restore->setEnabled(false);
+    menu.insertAction(quit, restore);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told.received.isEmpty(); }, 10000));
     EXPECT_EQ(told.received[0].member(), QStringLiteral("LayoutUpdated"));
     EXPECT_EQ(exporter.revision(), revision + 1);
+
+    // A host that read only some properties of the new entry, among them
+    // one away from its default, is told when that one comes back to it.
+    ASSERT_TRUE(panel.call(service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu.GetLayout"),
+                           {QStringLiteral("0"), QStringLiteral("int32 -1"), QStringLiteral("['label']")}))
+        << panel.lastError.toStdString();
+    const int restoreId = exporter.idOf(restore);
+    ASSERT_GT(restoreId, 0);
+    EXPECT_EQ(
+        panel.call(service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu.GetGroupProperties"),
+                   {QStringLiteral("[%1]").arg(restoreId), QStringLiteral("['enabled']")}),
+        QStringLiteral("([(%1, {'enabled': <false>})],)").arg(restoreId))
+        << panel.lastError.toStdString();
+    told.received.clear();
+    restore->setEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.received.isEmpty(); }, 10000));
+    ASSERT_EQ(told.received[0].member(), QStringLiteral("ItemsPropertiesUpdated"));
+    const auto restored = qdbus_cast<DBusMenuItemKeysList>(told.received[0].arguments().value(1));
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_EQ(restored[0].id, restoreId);
+    EXPECT_TRUE(restored[0].properties.contains(QStringLiteral("enabled")))
+        << restored[0].properties.join(u' ').toStdString();
 
     // The panel's click runs the entry.
     EXPECT_TRUE(panel.call(

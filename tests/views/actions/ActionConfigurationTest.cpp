@@ -78,6 +78,18 @@ TEST_F(ConfigurationTest, EachActionGetsItsRows) {
     }
 }
 
+// Where the action is chosen it says that no Linux desktop can run it, not
+// that this one lacks something.
+TEST_F(ConfigurationTest, AnActionNoLinuxDesktopCanRunSaysSoWhereItIsChosen) {
+    GestureActionConfigurationView panel(ui.context);
+    panel.setConfiguration(configuration(GestureAction::runShortcut));
+    panel.show();
+    auto* unavailable = panel.findChild<kit::SymbolLabel*>(QStringLiteral("actionUnavailable"));
+    ASSERT_NE(unavailable, nullptr);
+    EXPECT_TRUE(unavailable->isVisibleTo(&panel));
+    EXPECT_EQ(unavailable->text(), QStringLiteral("Linux 没有快捷指令应用，这个动作在任何桌面上都无法运行。"));
+}
+
 TEST_F(ConfigurationTest, TheKeepAwakeLineFollowsTheController) {
     GestureActionConfigurationView panel(ui.context);
     panel.setConfiguration(configuration(GestureAction::toggleKeepAwake));

@@ -197,7 +197,14 @@ TEST(ActionAvailabilityTest, TheLibrarySaysAtTheActionWhatThisDesktopCannotDo) {
             EXPECT_EQ(reason(action).isValid(), expected) << enumRaw(action).toStdString();
             EXPECT_EQ(model.isChoosable(action), !expected) << enumRaw(action).toStdString();
             if (expected) {
-                EXPECT_TRUE(reason(action).toString().startsWith(QStringLiteral("此桌面不支持这个动作")));
+                // What no Linux desktop can do is told as Linux's lack.
+                const bool nowhere = action == A::translateSelection || action == A::runShortcut;
+                EXPECT_TRUE(reason(action).toString().startsWith(nowhere ? QStringLiteral("Linux 没有")
+                                                                         : QStringLiteral("此桌面不支持这个动作")))
+                    << reason(action).toString().toStdString();
+                EXPECT_EQ(model.index(model.rowOf(action)).data(Qt::AccessibleTextRole).toString(),
+                          title(action) +
+                              (nowhere ? QStringLiteral("（Linux 上不可用）") : QStringLiteral("（此桌面不可用）")));
                 EXPECT_EQ(model.index(model.rowOf(action)).data(Qt::ToolTipRole), reason(action));
             }
         }
@@ -226,7 +233,7 @@ TEST_F(LibraryTest, AnActionThatCannotWorkHereIsMarkedAndCannotBeChosen) {
     type(QStringLiteral("快捷指令"));
     const QModelIndex row = list->indexOf(A::runShortcut);
     ASSERT_TRUE(row.isValid());
-    EXPECT_EQ(row.data(Qt::AccessibleTextRole).toString(), QStringLiteral("运行快捷指令（此桌面不可用）"));
+    EXPECT_EQ(row.data(Qt::AccessibleTextRole).toString(), QStringLiteral("运行快捷指令（Linux 上不可用）"));
     EXPECT_FALSE(row.flags() & Qt::ItemIsEnabled);
 
     // Neither a click nor the keyboard binds it.
@@ -241,7 +248,7 @@ TEST_F(LibraryTest, AnActionThatCannotWorkHereIsMarkedAndCannotBeChosen) {
     library.setSelectedAction(A::runShortcut);
     const QModelIndex kept = list->indexOf(A::runShortcut);
     EXPECT_TRUE(list->selectionModel()->isSelected(kept));
-    EXPECT_EQ(kept.data(Qt::AccessibleTextRole).toString(), QStringLiteral("运行快捷指令（此桌面不可用），已选择"));
+    EXPECT_EQ(kept.data(Qt::AccessibleTextRole).toString(), QStringLiteral("运行快捷指令（Linux 上不可用），已选择"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(kept).center());
     EXPECT_EQ(chosen.count(), 0);
 
@@ -317,6 +324,69 @@ TEST_F(LibraryTest, AScreenReadersToggleOfATabChoosesItsCategory) {
         ->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(library.category(), GestureActionCategory::video);
     EXPECT_TRUE(tab(GestureActionCategory::video)->isChecked());
+}
+
+// A screen reader chooses a row with its one action, Toggle, as a click
+// does; toggling the chosen row leaves it chosen. Moving through the rows
+// chooses nothing until Space. Each row's box is the row as it is shown,
+// within the list, after the list was narrowed too.
+TEST_F(LibraryTest, AScreenReaderChoosesARowWithItsToggleAndFindsEachRowWhereItIsShown) {
+    auto* list = library.findChild<GestureActionListView*>();
+    ASSERT_NE(list, nullptr);
+    library.resize(700, 700);
+    QCoreApplication::processEvents();
+    library.resize(300, 700);
+    QCoreApplication::processEvents();
+    const std::vector<GestureAction> shown = library.visibleActions();
+    ASSERT_GE(shown.size(), 3u);
+    library.setSelectedAction(shown[0]);
+    QSignalSpy chosen(&library, &GestureActionLibraryView::actionChosen);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(spoken, nullptr);
+    QAccessibleTableInterface* table = spoken->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const auto cellOf = [&](GestureAction action) { return table->cellAt(list->indexOf(action).row(), 0); };
+
+    const QRect visible(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
+    for (const GestureAction action : shown) {
+        QAccessibleInterface* cell = cellOf(action);
+        ASSERT_NE(cell, nullptr);
+        const QRect box = cell->rect();
+        EXPECT_EQ(box.left(), visible.left()) << enumRaw(action).toStdString();
+        EXPECT_EQ(box.width(), visible.width()) << enumRaw(action).toStdString() << " " << box << " in " << visible;
+    }
+
+    const GestureAction paste = shown[1];
+    QAccessibleInterface* row = cellOf(paste);
+    ASSERT_NE(row, nullptr);
+    QAccessibleActionInterface* actions = row->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<GestureAction>(), paste);
+    EXPECT_EQ(library.selectedAction(), paste);
+    EXPECT_TRUE(cellOf(paste)->state().selected);
+
+    cellOf(paste)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(library.selectedAction(), paste);
+    EXPECT_TRUE(cellOf(paste)->state().selected);
+
+    library.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&library));
+    list->setFocus();
+    list->setCurrentIndex(list->indexOf(paste));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(library.selectedAction(), paste);
+    EXPECT_TRUE(cellOf(paste)->state().selected);
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_NE(chosen.at(1).at(0).value<GestureAction>(), paste);
+    EXPECT_EQ(library.selectedAction(), chosen.at(1).at(0).value<GestureAction>());
 }
 
 // Too short for its title, the tabs and three rows of actions, the library

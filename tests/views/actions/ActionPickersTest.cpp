@@ -199,18 +199,18 @@ TEST_F(PickersTest, TheShortcutsListLoadsOnShowKeepsAMissingChoiceAndAdoptsARena
     EXPECT_EQ(list->count(), 4);  // "请选择" and three, both Alphas
     EXPECT_FALSE(picker.message());
 
-    // A failed reload keeps the rows and says so; nothing is written.
+    // A failed reload keeps the rows and says so, naming no command Linux
+    // lacks; nothing is written.
     QTest::mouseClick(reload, Qt::LeftButton);
     finishList(1);
-    EXPECT_EQ(picker.message(),
-              std::optional(QStringLiteral("无法读取快捷指令列表：这台电脑没有可用的 shortcuts 命令。")));
+    EXPECT_EQ(picker.message(), std::optional(QStringLiteral("无法读取快捷指令列表：Linux 没有快捷指令应用。")));
     EXPECT_EQ(picker.targets().size(), 3u);
     EXPECT_EQ(changes.count(), 1);
 
     // An empty list: only "请选择" and the marked stored shortcut.
     QTest::mouseClick(reload, Qt::LeftButton);
     finishList(0);
-    EXPECT_EQ(picker.message(), std::optional(QStringLiteral("还没有快捷指令，请先用 shortcuts 命令创建一个。")));
+    EXPECT_EQ(picker.message(), std::optional(QStringLiteral("还没有快捷指令。")));
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentText(), QStringLiteral("新名字（未在列表中找到）"));
 

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -502,6 +503,48 @@ TEST(KitControlsTest, TheFocusScrollsIntoViewWhenTheKeyboardMovesIt) {
     EXPECT_TRUE(bottom->hasFocus());
     EXPECT_EQ(bar->value(), before);
     QTest::mouseRelease(bottom, Qt::LeftButton, {}, onShownPart);
+}
+
+// A window that opens with the focus on a tall field whose start is in
+// sight keeps its first lines (its title) in sight: only the keyboard moving
+// inside the window brings the whole field in.
+TEST(KitControlsTest, AWindowOpeningOnATallFieldKeepsItsTitleInSight) {
+    QWidget opener;
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener, 60000));
+    QWidget sheet;
+    auto* area = new QScrollArea(&sheet);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* title = new QLabel(QStringLiteral("反馈与帮助"));
+    auto* before = new QPushButton(QStringLiteral("类型"));
+    auto* field = new QPlainTextEdit;
+    field->setFixedHeight(160);
+    layout->addWidget(title);
+    layout->addWidget(before);
+    layout->addSpacing(60);
+    layout->addWidget(field);
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    scrollToFocus(area);
+    (new QVBoxLayout(&sheet))->addWidget(area);
+    sheet.resize(300, 200);
+    field->setFocus(Qt::OtherFocusReason);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, 60000));
+    ASSERT_TRUE(field->hasFocus());
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the field fits: nothing to try";
+    EXPECT_EQ(bar->value(), bar->minimum()) << "the title scrolled out of sight";
+
+    // Tab round to the field from inside shows it whole.
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_TRUE(area->viewport()->rect().contains(QRect(field->mapTo(area->viewport(), QPoint(0, 0)), field->size())));
 }
 
 // A sheet's body of wrapped lines, at every height from a few lines to all of

@@ -1,3 +1,4 @@
+#include "support/ActiveWindow.h"
 #include "support/QtPrinters.h"
 #include "support/UiHarness.h"
 #include "support/UiReview.h"
@@ -12,16 +13,17 @@
 #include "views/pages/GestureBindingRow.h"
 #include "views/pages/GestureBindingsView.h"
 #include "views/pages/SlideDistancePicker.h"
-#include "support/ActiveWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 
@@ -127,6 +129,31 @@ TEST_F(EdgeControlsTest, ShowsTheDefaultModesAndWritesNothingOnDisplay) {
     EXPECT_EQ(stored(T::topLeft).slideDistance, SlideDistance{150});
 
     test::saveForReview(test::pictureOf(*page), QStringLiteral("edges-merged"));
+}
+
+// Four edges offer the same two radios: a screen reader hears whose each is,
+// and its press still chooses.
+TEST_F(EdgeControlsTest, EachEdgesMergeAndSplitRadiosAreNamedWithTheirEdge) {
+    open();
+    QStringList heard;
+    for (const EdgeLocation edge : enumAllCases<EdgeLocation>()) {
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(row(edge)->splitControl());
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->childCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(group->child(i)->role(), QAccessible::RadioButton);
+            heard << group->child(i)->text(QAccessible::Name);
+        }
+    }
+    EXPECT_EQ(QSet<QString>(heard.begin(), heard.end()).size(), heard.size()) << heard.join(u' ').toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("左边缘：合并"))) << heard.join(u' ').toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("下边缘：拆开"))) << heard.join(u' ').toStdString();
+
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(row(EdgeLocation::top)->splitControl());
+    top->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    test::UiHarness::flushDeletes();
+    EXPECT_EQ(row(EdgeLocation::top)->splitControl()->currentIndex(), 1);
+    EXPECT_EQ(row(EdgeLocation::left)->splitControl()->currentIndex(), 0);
 }
 
 TEST_F(EdgeControlsTest, EachMergedModeWritesItsActionsAndShowsItsControls) {
@@ -250,9 +277,9 @@ TEST_F(EdgeControlsTest, TheActionMenuListsOffAndEveryCategory) {
 
     // What cannot work here is marked, explained and cannot be chosen.
     const int shortcuts = menu->findData(enumRaw(A::runShortcut));
-    EXPECT_EQ(menu->itemText(shortcuts), QStringLiteral("运行快捷指令（此桌面不可用）"));
+    EXPECT_EQ(menu->itemText(shortcuts), QStringLiteral("运行快捷指令（Linux 上不可用）"));
     EXPECT_EQ(menu->itemData(shortcuts, Qt::ToolTipRole).toString(),
-              QStringLiteral("此桌面不支持这个动作：没有快捷指令应用。"));
+              QStringLiteral("Linux 没有快捷指令应用，这个动作在任何桌面上都无法运行。"));
     EXPECT_FALSE(menu->model()->flags(menu->model()->index(shortcuts, 0)) & Qt::ItemIsEnabled);
     const int copy = menu->findData(enumRaw(A::copy));
     EXPECT_EQ(menu->itemText(copy), title(A::copy));

@@ -22,9 +22,11 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextLayout>
 
 namespace glidra {
 namespace {
@@ -495,6 +497,65 @@ TEST_F(RuleEditorTest, EscapeAsksBeforeDroppingAChosenAction) {
     chooseAction(changed, GestureAction::paste);
     click(&changed, QStringLiteral("cancel"));
     EXPECT_EQ(page().editor(), nullptr);
+}
+
+// The lines of a text as a label of `width` lays it out in `font`.
+QStringList wrappedLines(const QString& text, const QFont& font, int width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// Escape on a stored rule that was changed asks about the changes only: the
+// rule itself stays. Each question's lines end where its phrases do, even
+// in the narrow box a 200 % screen of 1366 by 768 gives it.
+TEST_F(RuleEditorTest, TheQuestionOnEscapeNamesWhatGoesAndBreaksOnlyBetweenPhrases) {
+    const auto ask = [this](GestureRuleEditor& editor) -> QMessageBox* {
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        settle();
+        return editor.findChild<QMessageBox*>(QStringLiteral("dropConfirmation"));
+    };
+    const auto expectWholePhrases = [](const QMessageBox& box) {
+        const auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(informative, nullptr);
+        for (const QString& line : wrappedLines(box.informativeText(), informative->font(), 188)) {
+            EXPECT_TRUE(line.endsWith(QStringLiteral("，")) || line.endsWith(QStringLiteral("。")))
+                << "a line breaks inside a phrase: " << line.toStdString();
+        }
+    };
+
+    const GestureRule stored = rule(GestureAction::copy);
+    settings().setRules({stored});
+    GestureRuleEditor& changed = open(stored);
+    chooseAction(changed, GestureAction::paste);
+    QMessageBox* changes = ask(changed);
+    ASSERT_NE(changes, nullptr);
+    EXPECT_EQ(changes->text(), QStringLiteral("放弃这些修改？"));
+    EXPECT_EQ(changes->informativeText(), QStringLiteral("只放弃这次的修改，\n手势保持原来的设置。"));
+    expectWholePhrases(*changes);
+    click(changes, QStringLiteral("dropRule"));
+    EXPECT_EQ(page().editor(), nullptr);
+    EXPECT_EQ(settings().rules(), std::vector{stored});
+
+    GestureRuleEditor& added = add();
+    click(&added, QStringLiteral("primary"));
+    chooseAction(added, GestureAction::copy);
+    QMessageBox* all = ask(added);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->text(), QStringLiteral("放弃这个手势？"));
+    expectWholePhrases(*all);
+    click(all, QStringLiteral("keepEditing"));
 }
 
 TEST_F(RuleEditorTest, ADuplicateAsksToSaveAnywayAndAnApplicationRuleNeverShows) {

@@ -111,7 +111,7 @@ TEST_F(RuleListTest, ARuleWhoseActionCannotWorkOnThisDesktopSaysSoAtTheRule) {
         return line ? line->text() : QString();
     };
     settings().setRules({shortcuts, preview, copy});
-    EXPECT_EQ(warning(shortcuts), QStringLiteral("此桌面不支持这个动作：没有快捷指令应用。"));
+    EXPECT_EQ(warning(shortcuts), QStringLiteral("Linux 没有快捷指令应用，这个动作在任何桌面上都无法运行。"));
     EXPECT_EQ(warning(preview), QStringLiteral("此桌面不支持这个动作：没有安装文件预览程序（如 GNOME 的 Sushi）。"));
     EXPECT_EQ(warning(copy), QString());
     // The rules stay as they were stored.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QActionGroup>
+#include <QDBusMessage>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -53,9 +54,23 @@ DBusMenuExporter::DBusMenuExporter(QMenu* menu, QObject* parent) : QObject(paren
 DBusMenuExporter::~DBusMenuExporter() = default;
 
 bool DBusMenuExporter::exportOn(QDBusConnection bus, const QString& path) {
-    return bus.registerObject(
+    const bool exported = bus.registerObject(
         path, this,
         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties);
+    if (exported) exports_.emplace_back(bus, path);
+    return exported;
+}
+
+// Sent as messages made here rather than emitted: Qt relays an exported
+// signal to its D-Bus thread, which then reads the entries this thread has
+// just written, handed over inside Qt where ThreadSanitizer sees no hand-off.
+// Made on this thread, the message carries only its own bytes across.
+void DBusMenuExporter::tell(const QString& member, const QVariantList& arguments) {
+    for (const auto& [bus, path] : exports_) {
+        QDBusMessage message = QDBusMessage::createSignal(path, QStringLiteral("com.canonical.dbusmenu"), member);
+        message.setArguments(arguments);
+        QDBusConnection(bus).send(message);
+    }
 }
 
 QString DBusMenuExporter::textDirection() const {
@@ -120,8 +135,10 @@ void DBusMenuExporter::announce() {
         if (!changedProperties.isEmpty()) updated.append(DBusMenuItem{id, changedProperties});
         if (!gone.isEmpty()) removed.append(DBusMenuItemKeys{id, gone});
     }
-    if (!updated.isEmpty() || !removed.isEmpty()) Q_EMIT ItemsPropertiesUpdated(updated, removed);
-    if (std::exchange(layoutChanged_, false)) Q_EMIT LayoutUpdated(++revision_, 0);
+    if (!updated.isEmpty() || !removed.isEmpty()) {
+        tell(QStringLiteral("ItemsPropertiesUpdated"), {QVariant::fromValue(updated), QVariant::fromValue(removed)});
+    }
+    if (std::exchange(layoutChanged_, false)) tell(QStringLiteral("LayoutUpdated"), {++revision_, 0});
 }
 
 int DBusMenuExporter::idFor(QAction* action) {

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QSet>
 
+#include <utility>
+#include <vector>
+
 class QAction;
 class QMenu;
 
@@ -61,6 +64,7 @@ public Q_SLOTS:
     bool AboutToShow(int id);
     QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors);
 
+    // The protocol's signals, declared for introspection; sent by tell().
 Q_SIGNALS:
     void ItemsPropertiesUpdated(const glidra::linux_platform::DBusMenuItems& updatedProperties,
                                 const glidra::linux_platform::DBusMenuItemKeysList& removedProperties);
@@ -78,6 +82,8 @@ private:
     // Announces what changed once the current burst of changes is over.
     void changed();
     void announce();
+    // Sends the menu's signal `member` on every connection it is exported on.
+    void tell(const QString& member, const QVariantList& arguments);
     // A host read the entry's properties: all of them (`names` empty), as
     // they are now, or some.
     void fetched(int id, const QStringList& names, const QVariantMap& properties) {
@@ -100,6 +106,7 @@ private:
     // What hosts last read of each entry: the whole of it, or only a part.
     QHash<int, QVariantMap> told_;
     QSet<int> fetched_;
+    std::vector<std::pair<QDBusConnection, QString>> exports_;
 };
 
 }  // namespace glidra::linux_platform

@@ -37,8 +37,8 @@
 #include "platform/linux/GraphicalSession.h"
 #include "platform/linux/InputServiceAdmission.h"
 #include "platform/linux/InputServiceRestart.h"
-#include "platform/linux/LinuxFileBookmarks.h"
 #include "platform/linux/LinuxDesktopTouchpad.h"
+#include "platform/linux/LinuxFileBookmarks.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/MprisBrowserVideoChannel.h"
@@ -48,7 +48,7 @@
 #include "platform/linux/UnreadTextSelection.h"
 #include "platform/linux/XkbKeyboardLayout.h"
 #include "platform/linux/gui/PortalInteractiveScreenshot.h"
-#include "platform/linux/gui/QtClipboardPasteboard.h"
+#include "platform/linux/gui/QtClipboard.h"
 #include "platform/linux/gui/QtFileDialogs.h"
 #include "platform/linux/gui/QtScenePhase.h"
 #include "platform/linux/gui/QtScreenCovers.h"
@@ -134,8 +134,8 @@ struct Platform {
     LogindSystemPower systemPower;
     LinuxFileBookmarks bookmarks;
     QProcessRunner processes;
-    QtClipboardPasteboard pasteboard;
-    PortalInteractiveScreenshot screenshots{QDBusConnection::sessionBus(), pasteboard};
+    QtClipboard clipboard;
+    PortalInteractiveScreenshot screenshots{QDBusConnection::sessionBus(), clipboard};
     AtspiBrowserPageSource browserPages{QDBusConnection::sessionBus()};
     MprisBrowserVideoChannel videoChannel{QDBusConnection::sessionBus()};
     BrowserVideoBridge videoBridge{videoChannel};
@@ -295,7 +295,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
 
     ActionExecutors executors(ActionExecutors::Ports{
         system.eventPoster,
-        system.eventTap,
+        system.inputInterceptor,
         system.keyboardState,
         system.frontmostApplication,
         system.inputAccess,
@@ -308,7 +308,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.keyboardBacklight,
         system.desktopPreferences,
         remoteCovers,
-        platform.pasteboard,
+        platform.clipboard,
         platform.screenshots,
         platform.browserPages,
         platform.textSelection,

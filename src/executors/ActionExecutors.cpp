@@ -54,7 +54,7 @@ ActionExecutors::ActionExecutors(Ports ports)
                                                      ports.workspace}),
       clipboard_(std::make_unique<ClipboardActionExecutor>(
           std::make_unique<BrowserPageInfoReader>(ports.browserPages),
-          ClipboardActionExecutor::platform(ports.frontmostApplication, ports.pasteboard))),
+          ClipboardActionExecutor::platform(ports.frontmostApplication, ports.clipboard))),
       translation_(ports.textSelection, ports.translation) {
     // The selection's flag and reports are the controller's, once attached.
     WindowScreenshotService::Platform screenshot{
@@ -67,7 +67,7 @@ ActionExecutors::ActionExecutors(Ports ports)
         {},
         {},
     };
-    WindowScreenshotService::readClipboardFrom(screenshot, ports.pasteboard);
+    WindowScreenshotService::readClipboardFrom(screenshot, ports.clipboard);
     windowScreenshot_ = std::make_unique<WindowScreenshotService>(ports.screenshots, std::move(screenshot));
 }
 

@@ -41,13 +41,13 @@ class ControlSettings;
 class DesktopPreferences;
 class DesktopViews;
 class EventPoster;
-class EventTap;
+class InputInterceptor;
 class FileBookmarks;
 class FrontmostApplication;
 class InteractiveScreenshot;
 class KeyboardBacklight;
 class KeyboardState;
-class Pasteboard;
+class Clipboard;
 class PowerAssertions;
 class ProcessRunner;
 class Scheduler;
@@ -73,7 +73,7 @@ class ActionExecutors final : public ExecutorServices,
 public:
     struct Ports {
         EventPoster& poster;
-        EventTap& taps;
+        InputInterceptor& taps;
         const KeyboardState& keyboard;
         const FrontmostApplication& frontmostApplication;
         const InputAccess& inputAccess;
@@ -86,7 +86,7 @@ public:
         KeyboardBacklight& keyboardBacklight;
         DesktopPreferences& desktopPreferences;
         ScreenCovers& screenCovers;
-        Pasteboard& pasteboard;
+        Clipboard& clipboard;
         InteractiveScreenshot& screenshots;
         BrowserPageSource& browserPages;
         TextSelectionAccess& textSelection;

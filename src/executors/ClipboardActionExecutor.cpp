@@ -2,8 +2,8 @@
 
 #include "common/LineBreaks.h"
 #include "common/Localized.h"
+#include "platform/Clipboard.h"
 #include "platform/FrontmostApplication.h"
-#include "platform/Pasteboard.h"
 #include "platform/WebBrowsers.h"
 
 #include <QPointer>
@@ -40,12 +40,12 @@ HUDNotice readErrorNotice(BrowserPageReadError error) {
 }  // namespace
 
 ClipboardActionExecutor::Platform ClipboardActionExecutor::platform(const FrontmostApplication& frontmost,
-                                                                    Pasteboard& pasteboard) {
+                                                                    Clipboard& clipboard) {
     return Platform{
         [&frontmost] { return frontmost.bundleIdentifier(); },
-        [&pasteboard] { return pasteboard.text(); },
-        [&pasteboard] { return pasteboard.changeCount(); },
-        [&pasteboard](const QString& text) { return pasteboard.writeText(text); },
+        [&clipboard] { return clipboard.text(); },
+        [&clipboard] { return clipboard.changeCount(); },
+        [&clipboard](const QString& text) { return clipboard.writeText(text); },
     };
 }
 

@@ -17,7 +17,7 @@
 namespace glidra {
 
 class FrontmostApplication;
-class Pasteboard;
+class Clipboard;
 
 // Copies the front browser tab's address, or its title and address, and
 // strips the formatting from the clipboard's text. A page read takes time:
@@ -38,7 +38,7 @@ public:
         // Replaces the clipboard's contents with one text; false on failure.
         std::function<bool(const QString&)> writeText;
     };
-    static Platform platform(const FrontmostApplication& frontmost, Pasteboard& pasteboard);
+    static Platform platform(const FrontmostApplication& frontmost, Clipboard& clipboard);
 
     ClipboardActionExecutor(std::unique_ptr<BrowserPageReading> reader, Platform platform, QObject* parent = nullptr);
     ~ClipboardActionExecutor() override;

@@ -14,13 +14,13 @@ HUDNotice cleaningStarted() {
 }
 }  // namespace
 
-const EventTap::EventMask KeyboardLockController::kKeyboardMask =
-    EventTap::maskOf({Type::keyDown, Type::keyUp, Type::flagsChanged});
-const EventTap::EventMask KeyboardLockController::kCleaningMask =
+const InputInterceptor::EventMask KeyboardLockController::kKeyboardMask =
+    InputInterceptor::maskOf({Type::keyDown, Type::keyUp, Type::flagsChanged});
+const InputInterceptor::EventMask KeyboardLockController::kCleaningMask =
     kKeyboardMask |
-    EventTap::maskOf({Type::leftMouseDown, Type::leftMouseUp, Type::rightMouseDown, Type::rightMouseUp,
-                      Type::otherMouseDown, Type::otherMouseUp, Type::leftMouseDragged, Type::rightMouseDragged,
-                      Type::otherMouseDragged, Type::mouseMoved, Type::scrollWheel});
+    InputInterceptor::maskOf({Type::leftMouseDown, Type::leftMouseUp, Type::rightMouseDown, Type::rightMouseUp,
+                              Type::otherMouseDown, Type::otherMouseUp, Type::leftMouseDragged, Type::rightMouseDragged,
+                              Type::otherMouseDragged, Type::mouseMoved, Type::scrollWheel});
 
 KeyboardLockController::KeyboardLockController(Environment environment, QObject* parent)
     : QObject(parent),
@@ -41,11 +41,11 @@ KeyboardLockController::~KeyboardLockController() { stop(); }
 HUDNotice KeyboardLockController::lock(bool cleaning) {
     const HUDNotice refused{localized(GLIDRA_TEXT("无法锁定键盘，请检查输入设备权限。")), QStringLiteral("lock"),
                             HUDNotice::Kind::error};
-    auto tap = environment_.eventTap.install(
+    auto tap = environment_.inputInterceptor.install(
         cleaning ? kCleaningMask : kKeyboardMask, [this](const InputEvent& event) { return handleTapEvent(event); },
         // A lock that the system switches off ends: it is not switched on
         // again behind the user's back.
-        [this](EventTap::DisabledReason) { stop(); });
+        [this](InputInterceptor::DisabledReason) { stop(); });
     if (!tap) return refused;
     tap_ = std::move(tap);
     if (!tap_->isEnabled()) {

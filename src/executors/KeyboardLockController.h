@@ -3,7 +3,7 @@
 #include "executors/CleaningKeyboardBacklight.h"
 #include "executors/CleaningScreenCover.h"
 #include "notices/HUDNotice.h"
-#include "platform/EventTap.h"
+#include "platform/InputInterceptor.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -36,11 +36,11 @@ public:
     static constexpr std::uint64_t kDoubleEscapeWindow = 500'000'000;
     static constexpr std::uint16_t kEscapeKeyCode = 53;
 
-    static const EventTap::EventMask kKeyboardMask;
-    static const EventTap::EventMask kCleaningMask;
+    static const InputInterceptor::EventMask kKeyboardMask;
+    static const InputInterceptor::EventMask kCleaningMask;
 
     struct Environment {
-        EventTap& eventTap;
+        InputInterceptor& inputInterceptor;
         Scheduler& scheduler;
         SystemEvents& systemEvents;
         ScreenCovers& screenCovers;
@@ -90,7 +90,7 @@ private:
     bool isCleaning_ = false;
     TimerHandle cleaningTimer_;
     std::optional<std::uint64_t> lastCleaningEscapePress_;
-    std::unique_ptr<EventTap::Installation> tap_;
+    std::unique_ptr<InputInterceptor::Installation> tap_;
     std::unique_ptr<CleaningScreenCover> cleaningScreenCover_;
     std::unique_ptr<CleaningKeyboardBacklight> cleaningKeyboardBacklight_;
 };

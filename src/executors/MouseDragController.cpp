@@ -39,7 +39,7 @@ HUDNotice MouseDragController::perform(GestureAction action) {
 
     auto tap = ports_.taps.install(
         kTapMask, [this](const InputEvent& event) { return handleTapEvent(event); },
-        [this](EventTap::DisabledReason) { release(false); });
+        [this](InputInterceptor::DisabledReason) { release(false); });
     if (!tap) {
         return HUDNotice{localized(GLIDRA_TEXT("无法开始拖拽，请检查输入设备权限")), QStringLiteral("lock.fill"),
                          HUDNotice::Kind::error};

@@ -3,7 +3,7 @@
 #include "actions/GestureAction.h"
 #include "dispatch/AdjustmentHUD.h"
 #include "notices/HUDNotice.h"
-#include "platform/EventTap.h"
+#include "platform/InputInterceptor.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -33,7 +33,7 @@ class MouseDragController final : public QObject {
 public:
     struct Ports {
         EventPoster& poster;
-        EventTap& taps;
+        InputInterceptor& taps;
         const KeyboardState& keyboard;
         const Clock& clock;
         Scheduler& scheduler;
@@ -58,9 +58,9 @@ public:
     static constexpr double kIdleRelease = 30.0;  // seconds without pointer movement
     static constexpr std::uint16_t kEscapeKey = 53;
 
-    static constexpr EventTap::EventMask kTapMask =
-        EventTap::maskOf({InputEvent::Type::mouseMoved, InputEvent::Type::leftMouseDragged, InputEvent::Type::keyDown,
-                          InputEvent::Type::leftMouseDown, InputEvent::Type::leftMouseUp});
+    static constexpr InputInterceptor::EventMask kTapMask = InputInterceptor::maskOf(
+        {InputEvent::Type::mouseMoved, InputEvent::Type::leftMouseDragged, InputEvent::Type::keyDown,
+         InputEvent::Type::leftMouseDown, InputEvent::Type::leftMouseUp});
 
 private:
     std::optional<InputEvent> handleTapEvent(const InputEvent& event);
@@ -73,7 +73,7 @@ private:
     Ports ports_;
     std::unique_ptr<AdjustmentHUD> hud_;
     MouseDragState state_;
-    std::unique_ptr<EventTap::Installation> tap_;
+    std::unique_ptr<InputInterceptor::Installation> tap_;
     TimerHandle watchdog_;
     double lastActivity_ = 0;
 };

@@ -39,7 +39,7 @@ HUDNotice SystemApplicationSwitcher::begin() {
 
     auto tap = ports_.taps.install(
         kTapMask, [this](const InputEvent& event) { return handleTapEvent(event); },
-        [this](EventTap::DisabledReason) { end(true); });
+        [this](InputInterceptor::DisabledReason) { end(true); });
     if (!tap) {
         return HUDNotice{localized(GLIDRA_TEXT("无法打开系统应用切换器，请检查输入设备权限")),
                          QStringLiteral("lock.fill"), HUDNotice::Kind::error};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notices/HUDNotice.h"
-#include "platform/EventTap.h"
+#include "platform/InputInterceptor.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -29,7 +29,7 @@ class SystemApplicationSwitcher final : public QObject {
 public:
     struct Ports {
         EventPoster& poster;
-        EventTap& taps;
+        InputInterceptor& taps;
         const InputAccess& inputAccess;
         Scheduler& scheduler;
         SystemEvents& systemEvents;
@@ -78,9 +78,9 @@ public:
     // The longest a synthetic Command is ever held.
     static constexpr double kTimeout = 20.0;
 
-    static constexpr EventTap::EventMask kTapMask =
-        EventTap::maskOf({InputEvent::Type::keyDown, InputEvent::Type::keyUp, InputEvent::Type::flagsChanged,
-                          InputEvent::Type::leftMouseUp, InputEvent::Type::rightMouseUp});
+    static constexpr InputInterceptor::EventMask kTapMask =
+        InputInterceptor::maskOf({InputEvent::Type::keyDown, InputEvent::Type::keyUp, InputEvent::Type::flagsChanged,
+                                  InputEvent::Type::leftMouseUp, InputEvent::Type::rightMouseUp});
 
 private:
     std::optional<InputEvent> handleTapEvent(const InputEvent& event);
@@ -90,7 +90,7 @@ private:
 
     Ports ports_;
     Host host_;
-    std::unique_ptr<EventTap::Installation> tap_;
+    std::unique_ptr<InputInterceptor::Installation> tap_;
     TimerHandle timeout_;
     // Replaced whenever a session begins or ends, so that delayed work of an
     // earlier session does nothing.

@@ -1,7 +1,7 @@
 #include "executors/WindowScreenshotService.h"
 
 #include "common/Localized.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <QPointer>
 
@@ -21,9 +21,9 @@ HUDNotice notDoneNotice() {
 
 }  // namespace
 
-void WindowScreenshotService::readClipboardFrom(Platform& platform, const Pasteboard& pasteboard) {
-    platform.clipboardChangeCount = [&pasteboard] { return pasteboard.changeCount(); };
-    platform.clipboardHasImage = [&pasteboard] { return pasteboard.hasImage(); };
+void WindowScreenshotService::readClipboardFrom(Platform& platform, const Clipboard& clipboard) {
+    platform.clipboardChangeCount = [&clipboard] { return clipboard.changeCount(); };
+    platform.clipboardHasImage = [&clipboard] { return clipboard.hasImage(); };
 }
 
 WindowScreenshotService::WindowScreenshotService(InteractiveScreenshot& tool, Platform platform, QObject* parent)

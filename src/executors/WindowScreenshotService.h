@@ -14,7 +14,7 @@
 
 namespace glidra {
 
-class Pasteboard;
+class Clipboard;
 
 // Lets the user click one window and puts its picture on the clipboard,
 // through the desktop's interactive screenshot. While the selection runs the
@@ -33,8 +33,8 @@ public:
         std::function<std::int64_t()> clipboardChangeCount;
         std::function<bool()> clipboardHasImage;
     };
-    // The clipboard half of Platform, read from the pasteboard.
-    static void readClipboardFrom(Platform& platform, const Pasteboard& pasteboard);
+    // The clipboard half of Platform, read from the clipboard.
+    static void readClipboardFrom(Platform& platform, const Clipboard& clipboard);
 
     WindowScreenshotService(InteractiveScreenshot& tool, Platform platform, QObject* parent = nullptr);
     ~WindowScreenshotService() override;

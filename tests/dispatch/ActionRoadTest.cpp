@@ -188,7 +188,7 @@ TEST_F(ActionRoadTest, PageLinksAndWindowPicturesReachTheClipboard) {
 
     swipe(1);
     EXPECT_EQ(browserPages.reads(), QStringList{firefox});
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("https://example.org/glidra"));
+    EXPECT_EQ(clipboard.text(), QStringLiteral("https://example.org/glidra"));
     EXPECT_EQ(shown(), (std::vector{HUDNotice{QStringLiteral("已复制网页链接"), QStringLiteral("doc.on.clipboard"),
                                               HUDNotice::Kind::success}}));
 

@@ -2,8 +2,8 @@
 #include "executors/ClipboardActionExecutor.h"
 
 #include "platform/sim/SimBrowserPageSource.h"
+#include "platform/sim/SimClipboard.h"
 #include "platform/sim/SimFrontmostApplication.h"
-#include "platform/sim/SimPasteboard.h"
 #include "support/QtPrinters.h"
 #include "support/SimTime.h"
 #include "support/TaskResult.h"
@@ -27,10 +27,10 @@ HUDNotice clipboardNotice(const char* text, Kind kind) {
 
 struct ClipboardFixture : ::testing::Test {
     sim::SimFrontmostApplication frontmost;
-    sim::SimPasteboard pasteboard;
+    sim::SimClipboard clipboard;
     sim::SimBrowserPageSource pages;
     ClipboardActionExecutor executor{std::make_unique<BrowserPageInfoReader>(pages),
-                                     ClipboardActionExecutor::platform(frontmost, pasteboard)};
+                                     ClipboardActionExecutor::platform(frontmost, clipboard)};
 
     ClipboardFixture() { frontmost.setBundleIdentifier(chromium); }
 
@@ -43,27 +43,27 @@ struct ClipboardFixture : ::testing::Test {
 };
 
 TEST_F(ClipboardFixture, PlainTextRewritesTheClipboardsText) {
-    pasteboard.copyText(QStringLiteral("formatted"));
-    const auto before = pasteboard.changeCount();
+    clipboard.copyText(QStringLiteral("formatted"));
+    const auto before = clipboard.changeCount();
     EXPECT_EQ(run(GestureAction::clipboardPlainText), clipboardNotice("已去掉文字格式", Kind::success));
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("formatted"));
-    EXPECT_GT(pasteboard.changeCount(), before);
+    EXPECT_EQ(clipboard.text(), QStringLiteral("formatted"));
+    EXPECT_GT(clipboard.changeCount(), before);
 }
 
 TEST_F(ClipboardFixture, PlainTextFailures) {
     const auto noText = clipboardNotice("剪贴板中没有文字", Kind::error);
     EXPECT_EQ(run(GestureAction::clipboardPlainText), noText);
-    pasteboard.copyText(QString());
+    clipboard.copyText(QString());
     EXPECT_EQ(run(GestureAction::clipboardPlainText), noText);
 
-    pasteboard.copyImage();
-    const auto count = pasteboard.changeCount();
+    clipboard.copyImage();
+    const auto count = clipboard.changeCount();
     EXPECT_EQ(run(GestureAction::clipboardPlainText), noText);
-    EXPECT_TRUE(pasteboard.hasImage());
-    EXPECT_EQ(pasteboard.changeCount(), count) << "an image stays untouched";
+    EXPECT_TRUE(clipboard.hasImage());
+    EXPECT_EQ(clipboard.changeCount(), count) << "an image stays untouched";
 
-    pasteboard.copyText(QStringLiteral("text"));
-    pasteboard.setRefusesWrites(true);
+    clipboard.copyText(QStringLiteral("text"));
+    clipboard.setRefusesWrites(true);
     EXPECT_EQ(run(GestureAction::clipboardPlainText), clipboardNotice("无法更新剪贴板", Kind::error));
 }
 
@@ -87,7 +87,7 @@ TEST_F(ClipboardFixture, CopiesTheTrimmedAddressAndTheTitleOnOneLine) {
     for (const Case& c : cases) {
         pages.setPage(c.title, c.address);
         EXPECT_EQ(run(c.action), clipboardNotice(c.notice, Kind::success)) << c.copied.toStdString();
-        EXPECT_EQ(pasteboard.text(), c.copied);
+        EXPECT_EQ(clipboard.text(), c.copied);
     }
     EXPECT_EQ(pages.reads(), QStringList(4, chromium));
 }
@@ -96,10 +96,10 @@ TEST_F(ClipboardFixture, RefusesAddressesThatAreNotOneLine) {
     const QString breaks[] = {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\u2028"),
                               QStringLiteral("\u0085")};
     for (const QString& lineBreak : breaks) {
-        pasteboard.copyText(QStringLiteral("kept"));
+        clipboard.copyText(QStringLiteral("kept"));
         pages.setPage(QStringLiteral("T"), QStringLiteral("https://a.example") + lineBreak + QStringLiteral("/b"));
         EXPECT_EQ(run(GestureAction::copyPageLink), clipboardNotice("当前页面没有可复制的网址", Kind::information));
-        EXPECT_EQ(pasteboard.text(), QStringLiteral("kept"));
+        EXPECT_EQ(clipboard.text(), QStringLiteral("kept"));
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(ClipboardFixture, MapsEveryReadFailureToItsNotice) {
         EXPECT_EQ(run(GestureAction::copyPageTitleAndLink), c.notice) << c.notice.text.toStdString();
         EXPECT_FALSE(executor.isReadingPage());
     }
-    EXPECT_TRUE(pasteboard.writtenTexts().isEmpty());
+    EXPECT_TRUE(clipboard.writtenTexts().isEmpty());
 }
 
 TEST_F(ClipboardFixture, OnlySupportedBrowsersAreRead) {
@@ -159,7 +159,7 @@ TEST_F(ClipboardFixture, ASecondCopyDuringAReadIsAnsweredAtOnce) {
     EXPECT_EQ(run(GestureAction::copyPageTitleAndLink), clipboardNotice("正在复制网页信息", Kind::information));
     EXPECT_EQ(pages.reads().size(), 1);
     // Stripping formatting is not held up by the read.
-    pasteboard.copyText(QStringLiteral("x"));
+    clipboard.copyText(QStringLiteral("x"));
     EXPECT_EQ(run(GestureAction::clipboardPlainText), clipboardNotice("已去掉文字格式", Kind::success));
 
     pages.releaseReads();
@@ -177,7 +177,7 @@ TEST_F(ClipboardFixture, GivesUpWhenTheWorldChangedDuringTheRead) {
         const char* notice;
     };
     const Case cases[] = {
-        {"the user copied something", [](ClipboardFixture& f) { f.pasteboard.copyText(QStringLiteral("mine")); },
+        {"the user copied something", [](ClipboardFixture& f) { f.clipboard.copyText(QStringLiteral("mine")); },
          "剪贴板已更新，已取消本次复制"},
         {"another application came to the front",
          [](ClipboardFixture& f) { f.frontmost.setBundleIdentifier(QStringLiteral("org.gnome.Nautilus.desktop")); },
@@ -189,18 +189,18 @@ TEST_F(ClipboardFixture, GivesUpWhenTheWorldChangedDuringTheRead) {
     };
     for (const Case& c : cases) {
         frontmost.setBundleIdentifier(chromium);
-        pasteboard.copyText(QStringLiteral("before"));
+        clipboard.copyText(QStringLiteral("before"));
         pages.setHoldsReads(true);
         pages.setPage(QStringLiteral("T"), QStringLiteral("https://a.example"));
         auto notice = resultOf(executor.execute(GestureAction::copyPageTitleAndLink));
         SimTime::drain();
         c.change(*this);
-        const auto text = pasteboard.text();
+        const auto text = clipboard.text();
         pages.releaseReads();
         SimTime::drain();
         ASSERT_TRUE(notice->has_value()) << c.name;
         EXPECT_EQ(**notice, clipboardNotice(c.notice, Kind::information)) << c.name;
-        EXPECT_EQ(pasteboard.text(), text) << c.name;
+        EXPECT_EQ(clipboard.text(), text) << c.name;
     }
 }
 
@@ -214,12 +214,12 @@ TEST_F(ClipboardFixture, ACancelledTaskCopiesNothing) {
     pages.releaseReads();
     SimTime::drain();
     EXPECT_EQ(**notice, clipboardNotice("前台应用已变化，已取消复制", Kind::information));
-    EXPECT_TRUE(pasteboard.writtenTexts().isEmpty());
+    EXPECT_TRUE(clipboard.writtenTexts().isEmpty());
 }
 
 TEST_F(ClipboardFixture, AFailedWriteIsReported) {
     pages.setPage(QStringLiteral("T"), QStringLiteral("https://a.example"));
-    pasteboard.setRefusesWrites(true);
+    clipboard.setRefusesWrites(true);
     EXPECT_EQ(run(GestureAction::copyPageLink), clipboardNotice("无法更新剪贴板", Kind::error));
 }
 

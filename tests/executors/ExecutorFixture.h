@@ -54,7 +54,7 @@ struct ExecutorRig : sim::SimActionSystem {
             keyboardBacklight,
             desktopPreferences,
             screenCovers,
-            pasteboard,
+            clipboard,
             screenshots,
             browserPages,
             textSelection,
@@ -98,10 +98,10 @@ struct ExecutorRig : sim::SimActionSystem {
 
     // What the user's hardware sends, after the taps: nothing when swallowed.
     std::optional<InputEvent> userKey(InputEvent::Type type, std::uint16_t keyCode, std::uint64_t flags = 0) {
-        return taps.deliver(sim::SimEventTap::userKey(type, keyCode, flags));
+        return taps.deliver(sim::SimInputInterceptor::userKey(type, keyCode, flags));
     }
     std::optional<InputEvent> userMouse(InputEvent::Type type, QPointF location = {}) {
-        return taps.deliver(sim::SimEventTap::userMouse(type, location));
+        return taps.deliver(sim::SimInputInterceptor::userMouse(type, location));
     }
 
     void clearEvents() {

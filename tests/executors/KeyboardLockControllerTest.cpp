@@ -1,5 +1,5 @@
 #include "executors/KeyboardLockController.h"
-#include "platform/sim/SimEventTap.h"
+#include "platform/sim/SimInputInterceptor.h"
 #include "platform/sim/SimKeyboardBacklight.h"
 #include "platform/sim/SimScreenCovers.h"
 #include "platform/sim/SimSystemEvents.h"
@@ -17,7 +17,7 @@ namespace {
 
 using Kind = HUDNotice::Kind;
 using Type = InputEvent::Type;
-using sim::SimEventTap;
+using sim::SimInputInterceptor;
 
 const HUDNotice kLocked = test::notice("键盘已锁定", "lock.fill", Kind::success);
 const HUDNotice kUnlocked = test::notice("键盘已解锁", "lock.open", Kind::success);
@@ -28,7 +28,7 @@ constexpr std::uint64_t kSecond = 1'000'000'000;
 
 struct KeyboardLockControllerTest : ::testing::Test {
     test::SimTime time;
-    SimEventTap tap;
+    SimInputInterceptor tap;
     sim::SimSystemEvents systemEvents;
     sim::SimScreenCovers covers;
     sim::SimKeyboardBacklight backlight;
@@ -41,9 +41,11 @@ struct KeyboardLockControllerTest : ::testing::Test {
     }
 
     bool passes(const InputEvent& event) { return tap.deliver(event).has_value(); }
-    bool keyPasses(Type type = Type::keyDown, std::uint16_t key = 0) { return passes(SimEventTap::userKey(type, key)); }
+    bool keyPasses(Type type = Type::keyDown, std::uint16_t key = 0) {
+        return passes(SimInputInterceptor::userKey(type, key));
+    }
     bool escape(std::uint64_t timestamp, bool repeated = false) {
-        InputEvent event = SimEventTap::userKey(Type::keyDown, KeyboardLockController::kEscapeKeyCode);
+        InputEvent event = SimInputInterceptor::userKey(Type::keyDown, KeyboardLockController::kEscapeKeyCode);
         event.timestamp = timestamp;
         event.isAutoRepeat = repeated;
         return passes(event);
@@ -66,14 +68,14 @@ TEST_F(KeyboardLockControllerTest, APlainLockSwallowsKeysOnlyAndHasNoKeyboardExi
     EXPECT_EQ(keyboardLock->toggleKeyboardLock(), kLocked);
     EXPECT_TRUE(keyboardLock->isLocked());
     EXPECT_FALSE(keyboardLock->isCleaning());
-    EXPECT_EQ(tap.installedMasks(), std::vector<EventTap::EventMask>{KeyboardLockController::kKeyboardMask});
+    EXPECT_EQ(tap.installedMasks(), std::vector<InputInterceptor::EventMask>{KeyboardLockController::kKeyboardMask});
 
     for (const Type type : {Type::keyDown, Type::keyUp, Type::flagsChanged}) EXPECT_FALSE(keyPasses(type, 0));
-    InputEvent synthesised = SimEventTap::userKey(Type::keyDown, 0);
+    InputEvent synthesised = SimInputInterceptor::userKey(Type::keyDown, 0);
     synthesised.origin = EventOrigin::ownProcess;
     EXPECT_FALSE(passes(synthesised)) << "our own key events are swallowed too";
     for (const Type type : {Type::leftMouseDown, Type::mouseMoved, Type::scrollWheel, Type::rightMouseDragged}) {
-        EXPECT_TRUE(passes(SimEventTap::userMouse(type)));
+        EXPECT_TRUE(passes(SimInputInterceptor::userMouse(type)));
     }
     EXPECT_FALSE(escape(kSecond));
     EXPECT_FALSE(escape(kSecond + 1));
@@ -89,11 +91,11 @@ TEST_F(KeyboardLockControllerTest, CleaningSwallowsEverythingCoversTheScreensAnd
     EXPECT_EQ(keyboardLock->startCleaningMode(), kCleaning);
     EXPECT_TRUE(keyboardLock->isLocked());
     EXPECT_TRUE(keyboardLock->isCleaning());
-    EXPECT_EQ(tap.installedMasks(), std::vector<EventTap::EventMask>{KeyboardLockController::kCleaningMask});
+    EXPECT_EQ(tap.installedMasks(), std::vector<InputInterceptor::EventMask>{KeyboardLockController::kCleaningMask});
     for (const Type type : {Type::leftMouseDown, Type::leftMouseUp, Type::rightMouseDown, Type::rightMouseUp,
                             Type::otherMouseDown, Type::otherMouseUp, Type::leftMouseDragged, Type::rightMouseDragged,
                             Type::otherMouseDragged, Type::mouseMoved, Type::scrollWheel}) {
-        EXPECT_FALSE(passes(SimEventTap::userMouse(type)));
+        EXPECT_FALSE(passes(SimInputInterceptor::userMouse(type)));
     }
     EXPECT_FALSE(keyPasses(Type::flagsChanged));
     EXPECT_EQ(covers.openCovers().size(), 2u);
@@ -152,7 +154,7 @@ TEST_F(KeyboardLockControllerTest, CleaningReplacesAPlainLockAndRepeatsItsNotice
     keyboardLock->lock(false);
     EXPECT_EQ(keyboardLock->startCleaningMode(), kCleaning);
     EXPECT_TRUE(keyboardLock->isCleaning());
-    EXPECT_EQ(tap.installedMasks(), std::vector<EventTap::EventMask>{KeyboardLockController::kCleaningMask});
+    EXPECT_EQ(tap.installedMasks(), std::vector<InputInterceptor::EventMask>{KeyboardLockController::kCleaningMask});
 
     time.advanceBy(20);
     EXPECT_EQ(keyboardLock->startCleaningMode(), kCleaning);
@@ -183,9 +185,10 @@ TEST_F(KeyboardLockControllerTest, EveryWayOutGivesTheKeyboardBack) {
         {"sleep", [](KeyboardLockControllerTest& t) { t.systemEvents.sleep(); }},
         {"another session", [](KeyboardLockControllerTest& t) { t.systemEvents.resignSession(); }},
         {"the program ends", [](KeyboardLockControllerTest& t) { t.systemEvents.terminate(); }},
-        {"tap timed out", [](KeyboardLockControllerTest& t) { t.tap.disableAll(EventTap::DisabledReason::timeout); }},
+        {"tap timed out",
+         [](KeyboardLockControllerTest& t) { t.tap.disableAll(InputInterceptor::DisabledReason::timeout); }},
         {"tap disabled by user input",
-         [](KeyboardLockControllerTest& t) { t.tap.disableAll(EventTap::DisabledReason::userInput); }},
+         [](KeyboardLockControllerTest& t) { t.tap.disableAll(InputInterceptor::DisabledReason::userInput); }},
         {"unlock", [](KeyboardLockControllerTest& t) { t.keyboardLock->unlock(); }},
         {"the controller goes", [](KeyboardLockControllerTest& t) { t.keyboardLock.reset(); }},
     };

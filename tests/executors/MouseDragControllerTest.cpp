@@ -113,7 +113,7 @@ TEST_F(MouseDragControllerTest, AHoldThatCannotStartLeavesTheButtonAloneAndNoTap
 TEST_F(MouseDragControllerTest, WhileHeldMovementsBecomeDragsOfTheLeftButton) {
     hold();
     for (Type type : {Type::mouseMoved, Type::leftMouseDragged}) {
-        InputEvent moved = sim::SimEventTap::userMouse(type, QPointF(210, 150));
+        InputEvent moved = sim::SimInputInterceptor::userMouse(type, QPointF(210, 150));
         moved.mouseButton = 5;
         const auto passed = taps.deliver(moved);
         ASSERT_TRUE(passed);
@@ -184,7 +184,8 @@ TEST_F(MouseDragControllerTest, SleepTerminationAndResetsLetGoSilentlyButASessio
     const Case cases[] = {
         {"sleep", [](ExecutorRig& r) { r.systemEvents.sleep(); }, true},
         {"termination", [](ExecutorRig& r) { r.systemEvents.terminate(); }, true},
-        {"the tap is disabled", [](ExecutorRig& r) { r.taps.disableAll(EventTap::DisabledReason::timeout); }, true},
+        {"the tap is disabled", [](ExecutorRig& r) { r.taps.disableAll(InputInterceptor::DisabledReason::timeout); },
+         true},
         {"a gesture-state reset", [](ExecutorRig& r) { r.c.setPracticeMode(true); }, true},
         {"the executor services", [](ExecutorRig& r) { r.executors->releaseMouseDrag(); }, true},
         {"the session resigns", [](ExecutorRig& r) { r.systemEvents.resignSession(); }, false},

@@ -112,7 +112,7 @@ TEST_F(SystemApplicationSwitcherTest, TheUsersKeysAndClicksSteerTheSession) {
         bool open;
     };
     const auto key = [](Type type, std::uint16_t code, std::uint64_t flags = 0) {
-        return sim::SimEventTap::userKey(type, code, flags);
+        return sim::SimInputInterceptor::userKey(type, code, flags);
     };
     InputEvent ownKey = key(Type::keyDown, 0);
     ownKey.userData = kApplicationSwitcherEventMarker;
@@ -176,9 +176,9 @@ TEST_F(SystemApplicationSwitcherTest, EveryOtherWayOutDismissesTheSwitcherAndLet
         std::function<void(ExecutorRig&)> leave;
     };
     const Case cases[] = {
-        {"the tap timed out", [](ExecutorRig& r) { r.taps.disableAll(EventTap::DisabledReason::timeout); }},
+        {"the tap timed out", [](ExecutorRig& r) { r.taps.disableAll(InputInterceptor::DisabledReason::timeout); }},
         {"the tap was disabled by input",
-         [](ExecutorRig& r) { r.taps.disableAll(EventTap::DisabledReason::userInput); }},
+         [](ExecutorRig& r) { r.taps.disableAll(InputInterceptor::DisabledReason::userInput); }},
         {"20 seconds", [](ExecutorRig& r) { r.h.time.advanceTo(20); }},
         {"the program terminates", [](ExecutorRig& r) { r.systemEvents.terminate(); }},
         {"listening stops", [](ExecutorRig& r) { r.c.stopListening(); }},

@@ -1,7 +1,7 @@
 #include "executors/WindowScreenshotService.h"
 
+#include "platform/sim/SimClipboard.h"
 #include "platform/sim/SimInteractiveScreenshot.h"
-#include "platform/sim/SimPasteboard.h"
 #include "support/QtPrinters.h"
 #include "support/SimTime.h"
 #include "support/TaskResult.h"
@@ -23,8 +23,8 @@ const HUDNotice notDone{QStringLiteral("窗口截图已取消或未完成"), QSt
 const HUDNotice launchFailed{QStringLiteral("无法打开窗口截图选择"), QStringLiteral("camera"), Kind::error};
 
 struct ScreenshotFixture : ::testing::Test {
-    sim::SimPasteboard pasteboard;
-    sim::SimInteractiveScreenshot tool{pasteboard};
+    sim::SimClipboard clipboard;
+    sim::SimInteractiveScreenshot tool{clipboard};
     // The controller's side: its selecting flag and every report, in order.
     QStringList log;
     std::vector<HUDNotice> reports;
@@ -44,7 +44,7 @@ struct ScreenshotFixture : ::testing::Test {
             {},
             {},
         };
-        WindowScreenshotService::readClipboardFrom(p, pasteboard);
+        WindowScreenshotService::readClipboardFrom(p, clipboard);
         return p;
     }
 
@@ -75,11 +75,11 @@ TEST_F(ScreenshotFixture, AnythingButANewPictureCountsAsNotDone) {
     };
     const Case cases[] = {
         {"Escape", [](ScreenshotFixture&) {}, 0},
-        {"another program copied text", [](ScreenshotFixture& f) { f.pasteboard.copyText(QStringLiteral("x")); }, 0},
-        {"a picture, but the tool failed", [](ScreenshotFixture& f) { f.pasteboard.copyImage(); }, 1},
+        {"another program copied text", [](ScreenshotFixture& f) { f.clipboard.copyText(QStringLiteral("x")); }, 0},
+        {"a picture, but the tool failed", [](ScreenshotFixture& f) { f.clipboard.copyImage(); }, 1},
     };
     for (const Case& c : cases) {
-        pasteboard.copyImage();  // an older picture proves nothing
+        clipboard.copyImage();  // an older picture proves nothing
         reports.clear();
         start();
         c.during(*this);
@@ -120,7 +120,7 @@ TEST_F(ScreenshotFixture, CancellingEndsTheToolQuietlyAndItsLateEndIsIgnored) {
 
     // A newer selection runs when the first one's end arrives after all.
     start();
-    pasteboard.copyImage();
+    clipboard.copyImage();
     tool.deliverLateEnd(0, 0);
     SimTime::drain();
     EXPECT_TRUE(service.isActive());

@@ -53,8 +53,8 @@ TEST(LinuxPlatformTest, WithoutDevicesOrServicesEveryAdapterReportsItsOwnFailure
         EXPECT_FALSE(platform.inputAccess.isProcessTrusted());
         EXPECT_FALSE(platform.eventPoster.privateEventSource());
         EXPECT_FALSE(platform.eventPoster.makeMouseEvent(InputEvent::Type::leftMouseDown, {}, 0));
-        EXPECT_EQ(platform.eventTap.install(EvdevEventTap::kKeyTypes,
-                                            [](const InputEvent& e) { return std::optional(e); }, {}),
+        EXPECT_EQ(platform.inputInterceptor.install(EvdevInputInterceptor::kKeyTypes,
+                                                    [](const InputEvent& e) { return std::optional(e); }, {}),
                   nullptr);
         EXPECT_EQ(platform.keyboardState.combinedFlags(), 0u);
         EXPECT_EQ(platform.pointerPosition.position(), std::nullopt);

@@ -1,6 +1,6 @@
 #include "executors/ActionExecutors.h"
-#include "platform/linux/EvdevEventTap.h"
 #include "platform/linux/EvdevInputHub.h"
+#include "platform/linux/EvdevInputInterceptor.h"
 #include "platform/linux/EvdevKeyboardState.h"
 #include "platform/linux/UinputEventPoster.h"
 #include "platform/sim/SimPointerControl.h"
@@ -37,7 +37,7 @@ struct LinuxSwitcherRig {
     RecordingVirtualDevice virtualDevice;
     sim::SimPointerControl pointer;
     UinputEventPoster poster{virtualDevice, keyboard, pointer};
-    EvdevEventTap taps{hub, poster};
+    EvdevInputInterceptor taps{hub, poster};
     // What the executors act on besides input.
     sim::SimActionSystem system;
     ActionExecutors* executors = nullptr;

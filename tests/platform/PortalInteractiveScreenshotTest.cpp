@@ -2,7 +2,7 @@
 
 #include "executors/WindowScreenshotService.h"
 #include "platform/FakeScreenshotPortal.h"
-#include "platform/linux/gui/QtClipboardPasteboard.h"
+#include "platform/linux/gui/QtClipboard.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
 #include "support/TaskResult.h"
@@ -25,7 +25,7 @@ using test::FakeScreenshotPortal;
 struct PortalFixture : ::testing::Test {
     test::PrivateSessionBus bus;
     std::optional<FakeScreenshotPortal> portal;
-    linux_platform::QtClipboardPasteboard pasteboard;
+    linux_platform::QtClipboard clipboard;
     std::optional<linux_platform::PortalInteractiveScreenshot> screenshot;
     std::vector<HUDNotice> reports;
     std::optional<WindowScreenshotService> service;
@@ -35,10 +35,10 @@ struct PortalFixture : ::testing::Test {
 
     void SetUp() override {
         if (!bus.isRunning()) GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
-        screenshot.emplace(bus.connect(QStringLiteral("glidra-portal-client")), pasteboard, selectionLimitMs);
+        screenshot.emplace(bus.connect(QStringLiteral("glidra-portal-client")), clipboard, selectionLimitMs);
         WindowScreenshotService::Platform platform{
             [](bool) {}, [this](const HUDNotice& notice) { reports.push_back(notice); }, {}, {}};
-        WindowScreenshotService::readClipboardFrom(platform, pasteboard);
+        WindowScreenshotService::readClipboardFrom(platform, clipboard);
         service.emplace(*screenshot, platform);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
@@ -82,7 +82,7 @@ TEST_F(PortalFixture, APickedWindowLandsOnTheClipboard) {
     portal->respond(0, 0, {{QStringLiteral("uri"), QUrl::fromLocalFile(picture).toString()}});
     ASSERT_TRUE(waitFor([&] { return reports.size() == 2; }));
     EXPECT_EQ(reports[1].text, QStringLiteral("窗口截图已复制"));
-    EXPECT_TRUE(pasteboard.hasImage());
+    EXPECT_TRUE(clipboard.hasImage());
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(16, 9));
 }
 

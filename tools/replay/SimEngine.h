@@ -38,7 +38,7 @@ struct EnginePorts {
 // The executors' ports: the engine's, and the simulated system for the rest
 // (its poster and taps unless others are given).
 inline ActionExecutors::Ports simExecutorPorts(const EnginePorts& ports, sim::SimActionSystem& system,
-                                               EventPoster* poster = nullptr, EventTap* taps = nullptr) {
+                                               EventPoster* poster = nullptr, InputInterceptor* taps = nullptr) {
     return ActionExecutors::Ports{
         poster ? *poster : system.poster,
         taps ? *taps : system.taps,
@@ -54,7 +54,7 @@ inline ActionExecutors::Ports simExecutorPorts(const EnginePorts& ports, sim::Si
         system.keyboardBacklight,
         system.desktopPreferences,
         system.screenCovers,
-        system.pasteboard,
+        system.clipboard,
         system.screenshots,
         system.browserPages,
         system.textSelection,

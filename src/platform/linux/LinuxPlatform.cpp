@@ -7,7 +7,7 @@ namespace glidra::linux_platform {
 LinuxPlatform::LinuxPlatform() : LinuxPlatform(Options{}) {}
 
 LinuxPlatform::LinuxPlatform(Options givenOptions) : options(std::move(givenOptions)) {
-    eventPoster.routeThrough([this](const InputEvent& event) { return eventTap.filterOwnEvent(event); });
+    eventPoster.routeThrough([this](const InputEvent& event) { return inputInterceptor.filterOwnEvent(event); });
     QObject::connect(&systemEvents, &SystemEvents::sessionDidResignActive, &input,
                      [this] { input.setSuspended(true); });
     QObject::connect(&systemEvents, &SystemEvents::sessionDidBecomeActive, &input,

@@ -3,8 +3,8 @@
 #include "platform/linux/BluezBluetoothDevices.h"
 #include "platform/linux/CurrentDesktop.h"
 #include "platform/linux/DesktopWindowBridge.h"
-#include "platform/linux/EvdevEventTap.h"
 #include "platform/linux/EvdevInputHub.h"
+#include "platform/linux/EvdevInputInterceptor.h"
 #include "platform/linux/EvdevKeyEventMonitor.h"
 #include "platform/linux/EvdevKeyboardState.h"
 #include "platform/linux/EvdevMouseButtonMonitor.h"
@@ -148,7 +148,7 @@ public:
     EvdevMouseButtonMonitor mouseButtons{input, &windowFocus};
     UinputDevice virtualInput{inputService.get()};
     UinputEventPoster eventPoster{virtualInput, keyboardState, pointerControl};
-    EvdevEventTap eventTap{input, eventPoster};
+    EvdevInputInterceptor inputInterceptor{input, eventPoster};
     RealtimeKitThreadPriority threadPriority{options.systemBus};
 
 private:

@@ -2,14 +2,14 @@
 
 #include "platform/sim/SimAudioDevices.h"
 #include "platform/sim/SimBrowserPageSource.h"
+#include "platform/sim/SimClipboard.h"
 #include "platform/sim/SimDesktopPreferences.h"
 #include "platform/sim/SimDesktopViews.h"
 #include "platform/sim/SimEventPoster.h"
-#include "platform/sim/SimEventTap.h"
 #include "platform/sim/SimFileBookmarks.h"
+#include "platform/sim/SimInputInterceptor.h"
 #include "platform/sim/SimInteractiveScreenshot.h"
 #include "platform/sim/SimKeyboardBacklight.h"
-#include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPowerAssertions.h"
 #include "platform/sim/SimProcessRunner.h"
 #include "platform/sim/SimScreenCovers.h"
@@ -29,7 +29,7 @@ namespace glidra::sim {
 // taps see them.
 struct SimActionSystem {
     SimEventPoster poster;
-    SimEventTap taps;
+    SimInputInterceptor taps;
     SimDesktopViews desktopViews;
     SimSystemEvents systemEvents;
     SimAudioDevices audio;
@@ -37,8 +37,8 @@ struct SimActionSystem {
     SimKeyboardBacklight keyboardBacklight;
     SimDesktopPreferences desktopPreferences;
     SimScreenCovers screenCovers;
-    SimPasteboard pasteboard;
-    SimInteractiveScreenshot screenshots{pasteboard};
+    SimClipboard clipboard;
+    SimInteractiveScreenshot screenshots{clipboard};
     SimBrowserPageSource browserPages;
     SimTextSelectionAccess textSelection;
     SimTranslationPresenter translation;

@@ -1,6 +1,6 @@
 #include "platform/sim/SimEventPoster.h"
 
-#include "platform/sim/SimEventTap.h"
+#include "platform/sim/SimInputInterceptor.h"
 
 namespace glidra::sim {
 

@@ -6,7 +6,7 @@
 
 namespace glidra::sim {
 
-class SimEventTap;
+class SimInputInterceptor;
 
 // Records every posted event and, when routed through a sim event tap, sends
 // it through the installed taps as the system does. The private source and
@@ -29,7 +29,7 @@ public:
     void clearPosted() { posted_.clear(); }
 
     // Posted events pass through these taps from now on (nothing: no taps).
-    void routeThrough(SimEventTap* taps) { taps_ = taps; }
+    void routeThrough(SimInputInterceptor* taps) { taps_ = taps; }
 
     void setPointerLocation(QPointF location) { pointer_ = location; }
     void setDoubleClickInterval(double seconds) { doubleClickInterval_ = seconds; }
@@ -58,7 +58,7 @@ private:
     static InputEvent ownEvent(InputEvent::Type type);
 
     std::vector<InputEvent> posted_;
-    SimEventTap* taps_ = nullptr;
+    SimInputInterceptor* taps_ = nullptr;
     QPointF pointer_{640, 400};
     double doubleClickInterval_ = 0.5;
     SourceState source_ = SourceState::notCreated;

@@ -1,6 +1,6 @@
 #include "platform/sim/SimInteractiveScreenshot.h"
 
-#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimClipboard.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -42,7 +42,7 @@ QCoro::Task<std::unique_ptr<InteractiveScreenshot::Selection>> SimInteractiveScr
 }
 
 void SimInteractiveScreenshot::pickWindow() {
-    pasteboard_.copyImage();
+    clipboard_.copyImage();
     end(0);
 }
 

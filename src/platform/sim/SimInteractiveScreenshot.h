@@ -8,7 +8,7 @@
 
 namespace glidra::sim {
 
-class SimPasteboard;
+class SimClipboard;
 
 // The interactive screenshot as tests drive it: every launch is recorded;
 // the test decides how each selection ends (a picture on the clipboard,
@@ -24,7 +24,7 @@ public:
         Finished finished;
     };
 
-    explicit SimInteractiveScreenshot(SimPasteboard& pasteboard) : pasteboard_(pasteboard) {}
+    explicit SimInteractiveScreenshot(SimClipboard& clipboard) : clipboard_(clipboard) {}
 
     QCoro::Task<std::unique_ptr<Selection>> launch(Finished finished) override;
 
@@ -45,7 +45,7 @@ public:
     SimAnswers answers;
 
 private:
-    SimPasteboard& pasteboard_;
+    SimClipboard& clipboard_;
     bool failsToLaunch_ = false;
     std::vector<std::shared_ptr<Record>> launches_;
 };

@@ -7,7 +7,7 @@ namespace glidra::linux_platform {
 
 QCoro::Task<std::unique_ptr<InteractiveScreenshot::Selection>> PortalInteractiveScreenshot::launch(Finished finished) {
     const QDBusConnection bus = bus_;
-    QtClipboardPasteboard& clipboard = clipboard_;
+    QtClipboard& clipboard = clipboard_;
     const int selectionLimit = selectionLimitMs_;
     auto checking = serviceAvailable(bus, PortalScreenshotRequest::portalService);
     if (!co_await checking) co_return std::unique_ptr<Selection>();

@@ -6,7 +6,7 @@
 
 namespace glidra::linux_platform {
 
-class QtClipboardPasteboard;
+class QtClipboard;
 
 // The desktop portal's interactive screenshot (org.freedesktop.portal
 // .Screenshot with "interactive" set): the desktop lets the user pick what
@@ -19,15 +19,14 @@ public:
     // keep gestures suspended for good.
     static constexpr int selectionLimitMs = 180'000;
 
-    PortalInteractiveScreenshot(QDBusConnection bus, QtClipboardPasteboard& clipboard,
-                                int selectionLimit = selectionLimitMs)
+    PortalInteractiveScreenshot(QDBusConnection bus, QtClipboard& clipboard, int selectionLimit = selectionLimitMs)
         : bus_(std::move(bus)), clipboard_(clipboard), selectionLimitMs_(selectionLimit) {}
 
     QCoro::Task<std::unique_ptr<Selection>> launch(Finished finished) override;
 
 private:
     QDBusConnection bus_;
-    QtClipboardPasteboard& clipboard_;
+    QtClipboard& clipboard_;
     int selectionLimitMs_;
 };
 

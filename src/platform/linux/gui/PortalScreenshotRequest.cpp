@@ -1,7 +1,7 @@
 #include "platform/linux/gui/PortalScreenshotRequest.h"
 
 #include "platform/linux/gui/PortalInteractiveScreenshot.h"
-#include "platform/linux/gui/QtClipboardPasteboard.h"
+#include "platform/linux/gui/QtClipboard.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -23,7 +23,7 @@ const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request"
 
 }  // namespace
 
-PortalScreenshotRequest::PortalScreenshotRequest(QDBusConnection bus, QtClipboardPasteboard& clipboard,
+PortalScreenshotRequest::PortalScreenshotRequest(QDBusConnection bus, QtClipboard& clipboard,
                                                  InteractiveScreenshot::Finished finished)
     : bus_(std::move(bus)),
       clipboard_(clipboard),

@@ -12,7 +12,7 @@
 
 namespace glidra::linux_platform {
 
-class QtClipboardPasteboard;
+class QtClipboard;
 
 // One portal screenshot request: sends it, follows its Response signal and
 // closes it when given up. A portal that leaves the bus, or gives no answer
@@ -21,8 +21,7 @@ class PortalScreenshotRequest final : public QObject, public InteractiveScreensh
     Q_OBJECT
 
 public:
-    PortalScreenshotRequest(QDBusConnection bus, QtClipboardPasteboard& clipboard,
-                            InteractiveScreenshot::Finished finished);
+    PortalScreenshotRequest(QDBusConnection bus, QtClipboard& clipboard, InteractiveScreenshot::Finished finished);
     ~PortalScreenshotRequest() override;
 
     // Sends the request; its end is reported later, also when sending fails.
@@ -44,7 +43,7 @@ private:
     void close();
 
     QDBusConnection bus_;
-    QtClipboardPasteboard& clipboard_;
+    QtClipboard& clipboard_;
     InteractiveScreenshot::Finished finished_;
     // Cleared when the request is given up, so a report on its way is dropped.
     std::shared_ptr<bool> wanted_ = std::make_shared<bool>(true);

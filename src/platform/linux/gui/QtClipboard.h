@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <QObject>
 
@@ -12,11 +12,11 @@ namespace glidra::linux_platform {
 // QGuiApplication (the program's QApplication): built without one, this
 // clipboard is empty and refuses writes. The change count grows with every
 // change Qt reports and with every write of ours. Main thread only.
-class QtClipboardPasteboard final : public QObject, public Pasteboard {
+class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 
 public:
-    explicit QtClipboardPasteboard(QObject* parent = nullptr);
+    explicit QtClipboard(QObject* parent = nullptr);
 
     std::int64_t changeCount() const override { return changeCount_; }
     std::optional<QString> text() const override;

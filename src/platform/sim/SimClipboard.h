@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ namespace glidra::sim {
 
 // A clipboard that holds a text, a picture or nothing, counts every change,
 // records what the program wrote, and refuses writes on demand.
-class SimPasteboard final : public Pasteboard {
+class SimClipboard final : public Clipboard {
 public:
     std::int64_t changeCount() const override { return changeCount_; }
     std::optional<QString> text() const override { return text_; }

@@ -1,4 +1,4 @@
-#include "platform/linux/EvdevEventTap.h"
+#include "platform/linux/EvdevInputInterceptor.h"
 
 #include "platform/linux/UinputEventPoster.h"
 
@@ -10,16 +10,16 @@ namespace glidra::linux_platform {
 
 namespace {
 
-constexpr EventTap::EventMask kPointerTypes =
-    EventTap::maskOf({InputEvent::Type::leftMouseDown, InputEvent::Type::leftMouseUp, InputEvent::Type::rightMouseDown,
-                      InputEvent::Type::rightMouseUp, InputEvent::Type::otherMouseDown, InputEvent::Type::otherMouseUp,
-                      InputEvent::Type::mouseMoved, InputEvent::Type::leftMouseDragged, InputEvent::Type::scrollWheel});
+constexpr InputInterceptor::EventMask kPointerTypes = InputInterceptor::maskOf(
+    {InputEvent::Type::leftMouseDown, InputEvent::Type::leftMouseUp, InputEvent::Type::rightMouseDown,
+     InputEvent::Type::rightMouseUp, InputEvent::Type::otherMouseDown, InputEvent::Type::otherMouseUp,
+     InputEvent::Type::mouseMoved, InputEvent::Type::leftMouseDragged, InputEvent::Type::scrollWheel});
 
 constexpr InputDeviceClasses kPointingClasses = InputDeviceClass::touchpad | InputDeviceClass::pointer;
 
 }  // namespace
 
-struct EvdevEventTap::Entry {
+struct EvdevInputInterceptor::Entry {
     EventMask mask = 0;
     EventHandler onEvent;
     DisabledHandler onDisabled;
@@ -32,9 +32,9 @@ struct EvdevEventTap::Entry {
     bool watchesKeys() const { return (mask & kKeyTypes) != 0; }
 };
 
-class EvdevEventTap::EvdevInstallation final : public EventTap::Installation {
+class EvdevInputInterceptor::EvdevInstallation final : public InputInterceptor::Installation {
 public:
-    EvdevInstallation(QPointer<EvdevEventTap> taps, std::shared_ptr<Entry> entry)
+    EvdevInstallation(QPointer<EvdevInputInterceptor> taps, std::shared_ptr<Entry> entry)
         : taps_(std::move(taps)), entry_(std::move(entry)) {}
     ~EvdevInstallation() override {
         if (taps_) taps_->remove(entry_);
@@ -47,20 +47,20 @@ public:
     bool isEnabled() const override { return entry_->enabled; }
 
 private:
-    QPointer<EvdevEventTap> taps_;
+    QPointer<EvdevInputInterceptor> taps_;
     std::shared_ptr<Entry> entry_;
 };
 
-EvdevEventTap::EvdevEventTap(EvdevInputHub& hub, UinputEventPoster& poster, QObject* parent)
+EvdevInputInterceptor::EvdevInputInterceptor(EvdevInputHub& hub, UinputEventPoster& poster, QObject* parent)
     : QObject(parent), hub_(hub), poster_(poster) {
-    connect(&hub_, &EvdevInputHub::nodeArrived, this, &EvdevEventTap::nodeArrived);
+    connect(&hub_, &EvdevInputHub::nodeArrived, this, &EvdevInputInterceptor::nodeArrived);
     connect(&hub_, &EvdevInputHub::grabsLost, this, [this] { disableAll(DisabledReason::timeout); });
     // Also without a tap: a keyboard whose release waits for its keys to rise
     // is still grabbed, and what it sends must still reach the desktop.
     hub_.setFilter([this](const ObservedInput& observed) { return filterUserEvent(observed); });
 }
 
-EvdevEventTap::~EvdevEventTap() {
+EvdevInputInterceptor::~EvdevInputInterceptor() {
     for (const auto& entry : taps_) {
         hub_.releaseGrabs(entry.get());
         entry->enabled = false;
@@ -71,8 +71,8 @@ EvdevEventTap::~EvdevEventTap() {
     hub_.setMotionWanted(false);
 }
 
-std::unique_ptr<EventTap::Installation> EvdevEventTap::install(EventMask mask, EventHandler onEvent,
-                                                               DisabledHandler onDisabled) {
+std::unique_ptr<InputInterceptor::Installation> EvdevInputInterceptor::install(EventMask mask, EventHandler onEvent,
+                                                                               DisabledHandler onDisabled) {
     InputDeviceClasses classes = 0;
     if (mask & kKeyTypes) classes |= unsigned(InputDeviceClass::keyboard);
     if (mask & kPointerTypes) classes |= kPointingClasses;
@@ -91,10 +91,10 @@ std::unique_ptr<EventTap::Installation> EvdevEventTap::install(EventMask mask, E
     entry->onDisabled = std::move(onDisabled);
     taps_.insert(taps_.begin(), entry);
     setEnabled(entry, true);
-    return std::make_unique<EvdevInstallation>(QPointer<EvdevEventTap>(this), entry);
+    return std::make_unique<EvdevInstallation>(QPointer<EvdevInputInterceptor>(this), entry);
 }
 
-void EvdevEventTap::setEnabled(const std::shared_ptr<Entry>& entry, bool enabled) {
+void EvdevInputInterceptor::setEnabled(const std::shared_ptr<Entry>& entry, bool enabled) {
     entry->enabled = enabled;
     if (!enabled) {
         hub_.releaseGrabs(entry.get());
@@ -105,19 +105,19 @@ void EvdevEventTap::setEnabled(const std::shared_ptr<Entry>& entry, bool enabled
     updateMotionWanted();
 }
 
-void EvdevEventTap::remove(const std::shared_ptr<Entry>& entry) {
+void EvdevInputInterceptor::remove(const std::shared_ptr<Entry>& entry) {
     hub_.releaseGrabs(entry.get());
     std::erase(taps_, entry);
     entry->lease.reset();
     updateMotionWanted();
 }
 
-void EvdevEventTap::grabClass(const std::shared_ptr<Entry>& entry, InputDeviceClass c) {
+void EvdevInputInterceptor::grabClass(const std::shared_ptr<Entry>& entry, InputDeviceClass c) {
     if (hub_.serves(c)) hub_.holdGrab(EvdevInputHub::servedDevnode(c), entry.get());
     for (const auto& node : hub_.openNodes(c)) hub_.holdGrab(node->devnode(), entry.get());
 }
 
-void EvdevEventTap::nodeArrived(const InputNode& node) {
+void EvdevInputInterceptor::nodeArrived(const InputNode& node) {
     for (const auto& entry : taps_) {
         if (!entry->enabled) continue;
         const bool keys = entry->watchesKeys() && hasClass(node.classes, InputDeviceClass::keyboard);
@@ -126,13 +126,13 @@ void EvdevEventTap::nodeArrived(const InputNode& node) {
     }
 }
 
-void EvdevEventTap::updateMotionWanted() {
+void EvdevInputInterceptor::updateMotionWanted() {
     hub_.setMotionWanted(std::any_of(taps_.begin(), taps_.end(), [](const auto& entry) {
         return entry->enabled && (entry->mask & kMotionTypes) != 0;
     }));
 }
 
-void EvdevEventTap::disableAll(DisabledReason reason) {
+void EvdevInputInterceptor::disableAll(DisabledReason reason) {
     const auto taps = taps_;
     for (const auto& entry : taps) {
         if (!entry->installed || !entry->enabled) continue;
@@ -142,7 +142,7 @@ void EvdevEventTap::disableAll(DisabledReason reason) {
     }
 }
 
-std::optional<InputEvent> EvdevEventTap::run(const InputEvent& event, Entry** swallowedBy) {
+std::optional<InputEvent> EvdevInputInterceptor::run(const InputEvent& event, Entry** swallowedBy) {
     // A snapshot: handlers may remove taps, their own included, and post
     // events that pass through the taps still installed.
     const auto taps = taps_;
@@ -160,9 +160,9 @@ std::optional<InputEvent> EvdevEventTap::run(const InputEvent& event, Entry** sw
     return current;
 }
 
-std::optional<InputEvent> EvdevEventTap::filterOwnEvent(const InputEvent& event) { return run(event, nullptr); }
+std::optional<InputEvent> EvdevInputInterceptor::filterOwnEvent(const InputEvent& event) { return run(event, nullptr); }
 
-std::optional<InputEvent> EvdevEventTap::filterUserEvent(const ObservedInput& observed) {
+std::optional<InputEvent> EvdevInputInterceptor::filterUserEvent(const ObservedInput& observed) {
     Entry* swallower = nullptr;
     const auto passed = run(observed.event, &swallower);
     const bool releasesPassedKey =

@@ -8,9 +8,9 @@
 namespace glidra {
 
 // The desktop's general clipboard.
-class Pasteboard {
+class Clipboard {
 public:
-    virtual ~Pasteboard() = default;
+    virtual ~Clipboard() = default;
 
     // Grows by at least one with every change of the contents, by this
     // program or another; only comparisons of two readings mean anything.

@@ -1,5 +1,5 @@
 #include "platform/EventMarkers.h"
-#include "platform/linux/EvdevEventTap.h"
+#include "platform/linux/EvdevInputInterceptor.h"
 #include "platform/linux/UinputEventPoster.h"
 #include "platform/sim/SimKeyboardState.h"
 #include "platform/sim/SimPointerControl.h"
@@ -49,7 +49,7 @@ evdev::DeviceDescription mouse() {
 
 // The taps over the hub's keyboards, and our virtual device recording what
 // is passed on and posted.
-class EvdevEventTapTest : public ::testing::Test {
+class EvdevInputInterceptorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!UmockdevInput::available()) GTEST_SKIP() << "umockdev's preload library is not loaded";
@@ -59,7 +59,7 @@ protected:
     void build(EvdevInputHub::Options options = {}) {
         hub = std::make_unique<EvdevInputHub>(options);
         poster = std::make_unique<UinputEventPoster>(virtualDevice, userKeyboard, pointer);
-        taps = std::make_unique<EvdevEventTap>(*hub, *poster);
+        taps = std::make_unique<EvdevInputInterceptor>(*hub, *poster);
         poster->routeThrough([this](const InputEvent& event) { return taps->filterOwnEvent(event); });
     }
 
@@ -75,16 +75,16 @@ protected:
     sim::SimPointerControl pointer;
     std::unique_ptr<EvdevInputHub> hub;
     std::unique_ptr<UinputEventPoster> poster;
-    std::unique_ptr<EvdevEventTap> taps;
+    std::unique_ptr<EvdevInputInterceptor> taps;
 };
 
 QString key(std::uint16_t code, int value) { return RecordingVirtualDevice::key(code, value); }
 
-TEST_F(EvdevEventTapTest, AKeyTapHoldsTheKeyboardsAndPassesOnWhatItLetsThrough) {
+TEST_F(EvdevInputInterceptorTest, AKeyTapHoldsTheKeyboardsAndPassesOnWhatItLetsThrough) {
     const QByteArray keyboard = devices->addDevice(UmockdevInput::keyboard("Mock Keyboard"), kKeyboard);
     build();
     std::vector<InputEvent> seen;
-    auto tap = taps->install(EvdevEventTap::kKeyTypes,
+    auto tap = taps->install(EvdevInputInterceptor::kKeyTypes,
                              [&seen](const InputEvent& event) -> std::optional<InputEvent> {
                                  seen.push_back(event);
                                  if (event.keyCode == 53) return std::nullopt;  // swallows Escape
@@ -114,11 +114,11 @@ TEST_F(EvdevEventTapTest, AKeyTapHoldsTheKeyboardsAndPassesOnWhatItLetsThrough) 
     EXPECT_FALSE(hub->grabs().isGrabbed(keyboard));
 }
 
-TEST_F(EvdevEventTapTest, OurOwnPostedEventsPassTheTapsWithTheirMarkers) {
+TEST_F(EvdevInputInterceptorTest, OurOwnPostedEventsPassTheTapsWithTheirMarkers) {
     devices->addDevice(UmockdevInput::keyboard("Mock Keyboard"), kKeyboard);
     build();
     std::vector<InputEvent> seen;
-    auto tap = taps->install(EvdevEventTap::kKeyTypes,
+    auto tap = taps->install(EvdevInputInterceptor::kKeyTypes,
                              [&seen](const InputEvent& event) -> std::optional<InputEvent> {
                                  seen.push_back(event);
                                  if (event.userData == kShortcutEventMarker) return std::nullopt;
@@ -140,11 +140,11 @@ TEST_F(EvdevEventTapTest, OurOwnPostedEventsPassTheTapsWithTheirMarkers) {
     EXPECT_EQ(virtualDevice.events(), QStringList({key(KEY_TAB, 1)}));
 }
 
-TEST_F(EvdevEventTapTest, ATapThatSwallowsAPointerEventTakesThePointingDevices) {
+TEST_F(EvdevInputInterceptorTest, ATapThatSwallowsAPointerEventTakesThePointingDevices) {
     const QByteArray mouseNode = devices->addDevice(mouse(), kMouse);
     build();
     int seen = 0;
-    auto tap = taps->install(EventTap::maskOf({Type::leftMouseDown, Type::leftMouseUp}),
+    auto tap = taps->install(InputInterceptor::maskOf({Type::leftMouseDown, Type::leftMouseUp}),
                              [&seen](const InputEvent&) -> std::optional<InputEvent> {
                                  ++seen;
                                  return std::nullopt;
@@ -159,16 +159,16 @@ TEST_F(EvdevEventTapTest, ATapThatSwallowsAPointerEventTakesThePointingDevices) 
     EXPECT_FALSE(hub->grabs().isGrabbed(mouseNode));
 }
 
-TEST_F(EvdevEventTapTest, AStuckProgramLosesItsGrabsAndItsTapsAreToldTheyWereDisabled) {
+TEST_F(EvdevInputInterceptorTest, AStuckProgramLosesItsGrabsAndItsTapsAreToldTheyWereDisabled) {
     const QByteArray keyboard = devices->addDevice(UmockdevInput::keyboard("Mock Keyboard"), kKeyboard);
     EvdevInputHub::Options options;
     options.watchdogLimit = 1.0;
     options.heartbeatIntervalMs = 50;
     build(options);
-    std::vector<EventTap::DisabledReason> disabled;
+    std::vector<InputInterceptor::DisabledReason> disabled;
     auto tap = taps->install(
-        EvdevEventTap::kKeyTypes, [](const InputEvent& event) { return std::optional<InputEvent>(event); },
-        [&disabled](EventTap::DisabledReason reason) { disabled.push_back(reason); });
+        EvdevInputInterceptor::kKeyTypes, [](const InputEvent& event) { return std::optional<InputEvent>(event); },
+        [&disabled](InputInterceptor::DisabledReason reason) { disabled.push_back(reason); });
     ASSERT_TRUE(tap);
     ASSERT_TRUE(hub->grabs().isGrabbed(keyboard));
 
@@ -178,13 +178,13 @@ TEST_F(EvdevEventTapTest, AStuckProgramLosesItsGrabsAndItsTapsAreToldTheyWereDis
     }
     EXPECT_FALSE(hub->grabs().anyGrab());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disabled.empty(); }, 5'000));
-    EXPECT_EQ(disabled, std::vector<EventTap::DisabledReason>{EventTap::DisabledReason::timeout});
+    EXPECT_EQ(disabled, std::vector<InputInterceptor::DisabledReason>{InputInterceptor::DisabledReason::timeout});
     EXPECT_FALSE(tap->isEnabled());
 }
 
-TEST_F(EvdevEventTapTest, WithoutADeviceToReadNoTapIsInstalled) {
+TEST_F(EvdevInputInterceptorTest, WithoutADeviceToReadNoTapIsInstalled) {
     build();
-    EXPECT_EQ(taps->install(EvdevEventTap::kKeyTypes, [](const InputEvent& e) { return std::optional(e); }, {}),
+    EXPECT_EQ(taps->install(EvdevInputInterceptor::kKeyTypes, [](const InputEvent& e) { return std::optional(e); }, {}),
               nullptr);
     EXPECT_EQ(taps->installedCount(), 0);
 }

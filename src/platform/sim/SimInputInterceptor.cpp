@@ -1,4 +1,4 @@
-#include "platform/sim/SimEventTap.h"
+#include "platform/sim/SimInputInterceptor.h"
 
 #include <algorithm>
 
@@ -7,16 +7,16 @@ namespace glidra::sim {
 namespace {
 
 struct Entry {
-    EventTap::EventMask mask = 0;
-    EventTap::EventHandler onEvent;
-    EventTap::DisabledHandler onDisabled;
+    InputInterceptor::EventMask mask = 0;
+    InputInterceptor::EventHandler onEvent;
+    InputInterceptor::DisabledHandler onDisabled;
     bool installed = true;
     bool enabled = false;
 };
 
 }  // namespace
 
-struct SimEventTap::Registry {
+struct SimInputInterceptor::Registry {
     std::vector<std::shared_ptr<Entry>> taps;  // the head of the stream first
     std::vector<InputEvent> delivered;
     bool installFails = false;
@@ -24,7 +24,7 @@ struct SimEventTap::Registry {
     int installCount = 0;
 };
 
-class SimEventTap::SimInstallation final : public EventTap::Installation {
+class SimInputInterceptor::SimInstallation final : public InputInterceptor::Installation {
 public:
     SimInstallation(std::weak_ptr<Registry> registry, std::shared_ptr<Entry> entry)
         : registry_(std::move(registry)), entry_(std::move(entry)) {}
@@ -46,12 +46,12 @@ private:
     std::shared_ptr<Entry> entry_;
 };
 
-SimEventTap::SimEventTap() : registry_(std::make_shared<Registry>()) {}
+SimInputInterceptor::SimInputInterceptor() : registry_(std::make_shared<Registry>()) {}
 
-SimEventTap::~SimEventTap() = default;
+SimInputInterceptor::~SimInputInterceptor() = default;
 
-std::unique_ptr<EventTap::Installation> SimEventTap::install(EventMask mask, EventHandler onEvent,
-                                                             DisabledHandler onDisabled) {
+std::unique_ptr<InputInterceptor::Installation> SimInputInterceptor::install(EventMask mask, EventHandler onEvent,
+                                                                             DisabledHandler onDisabled) {
     if (registry_->installFails) return nullptr;
     auto entry = std::make_shared<Entry>(Entry{mask, std::move(onEvent), std::move(onDisabled)});
     registry_->taps.insert(registry_->taps.begin(), entry);
@@ -61,7 +61,7 @@ std::unique_ptr<EventTap::Installation> SimEventTap::install(EventMask mask, Eve
     return installation;
 }
 
-std::optional<InputEvent> SimEventTap::deliver(const InputEvent& event) {
+std::optional<InputEvent> SimInputInterceptor::deliver(const InputEvent& event) {
     // A snapshot: handlers may remove taps, their own included, and post
     // events that pass through the taps still installed.
     const auto taps = registry_->taps;
@@ -77,7 +77,7 @@ std::optional<InputEvent> SimEventTap::deliver(const InputEvent& event) {
     return current;
 }
 
-void SimEventTap::disableAll(DisabledReason reason) {
+void SimInputInterceptor::disableAll(DisabledReason reason) {
     const auto taps = registry_->taps;
     for (const auto& entry : taps) {
         if (!entry->installed || !entry->enabled) continue;
@@ -87,30 +87,30 @@ void SimEventTap::disableAll(DisabledReason reason) {
     }
 }
 
-void SimEventTap::setInstallFails(bool fails) { registry_->installFails = fails; }
+void SimInputInterceptor::setInstallFails(bool fails) { registry_->installFails = fails; }
 
-void SimEventTap::setRefusesToEnable(bool refuses) { registry_->refusesToEnable = refuses; }
+void SimInputInterceptor::setRefusesToEnable(bool refuses) { registry_->refusesToEnable = refuses; }
 
-int SimEventTap::installedCount() const { return int(registry_->taps.size()); }
+int SimInputInterceptor::installedCount() const { return int(registry_->taps.size()); }
 
-int SimEventTap::enabledCount() const {
+int SimInputInterceptor::enabledCount() const {
     return int(std::count_if(registry_->taps.begin(), registry_->taps.end(),
                              [](const auto& entry) { return entry->enabled; }));
 }
 
-int SimEventTap::installCount() const { return registry_->installCount; }
+int SimInputInterceptor::installCount() const { return registry_->installCount; }
 
-std::vector<EventTap::EventMask> SimEventTap::installedMasks() const {
+std::vector<InputInterceptor::EventMask> SimInputInterceptor::installedMasks() const {
     std::vector<EventMask> masks;
     for (const auto& entry : registry_->taps) masks.push_back(entry->mask);
     return masks;
 }
 
-const std::vector<InputEvent>& SimEventTap::delivered() const { return registry_->delivered; }
+const std::vector<InputEvent>& SimInputInterceptor::delivered() const { return registry_->delivered; }
 
-void SimEventTap::clearDelivered() { registry_->delivered.clear(); }
+void SimInputInterceptor::clearDelivered() { registry_->delivered.clear(); }
 
-InputEvent SimEventTap::userKey(InputEvent::Type type, std::uint16_t keyCode, std::uint64_t flags) {
+InputEvent SimInputInterceptor::userKey(InputEvent::Type type, std::uint16_t keyCode, std::uint64_t flags) {
     InputEvent event;
     event.type = type;
     event.keyCode = keyCode;
@@ -119,7 +119,7 @@ InputEvent SimEventTap::userKey(InputEvent::Type type, std::uint16_t keyCode, st
     return event;
 }
 
-InputEvent SimEventTap::userMouse(InputEvent::Type type, QPointF location) {
+InputEvent SimInputInterceptor::userMouse(InputEvent::Type type, QPointF location) {
     InputEvent event;
     event.type = type;
     event.location = location;

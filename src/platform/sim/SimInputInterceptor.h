@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EventTap.h"
+#include "platform/InputInterceptor.h"
 
 #include <memory>
 #include <vector>
@@ -12,10 +12,10 @@ namespace glidra::sim {
 // sim event poster can route posted events through it as the system does.
 // Creating and enabling taps fail on demand, and the system's disabling of
 // taps is sent when the test chooses.
-class SimEventTap final : public EventTap {
+class SimInputInterceptor final : public InputInterceptor {
 public:
-    SimEventTap();
-    ~SimEventTap() override;
+    SimInputInterceptor();
+    ~SimInputInterceptor() override;
 
     std::unique_ptr<Installation> install(EventMask mask, EventHandler onEvent, DisabledHandler onDisabled) override;
 

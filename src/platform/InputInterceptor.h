@@ -19,7 +19,7 @@ namespace glidra {
 // Handlers run on the main thread, one event at a time. A handler may remove
 // its own tap (or any other) while it runs, and may post events, which then
 // pass through the taps still installed.
-class EventTap {
+class InputInterceptor {
 public:
     // One bit per InputEvent::Type.
     using EventMask = std::uint32_t;
@@ -48,7 +48,7 @@ public:
         virtual bool isEnabled() const = 0;
     };
 
-    virtual ~EventTap() = default;
+    virtual ~InputInterceptor() = default;
 
     // Puts an active tap for the types in `mask` at the head of the session's
     // event stream and enables it; nothing when the system refuses (no access

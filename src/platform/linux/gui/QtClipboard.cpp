@@ -1,4 +1,4 @@
-#include "platform/linux/gui/QtClipboardPasteboard.h"
+#include "platform/linux/gui/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 
 namespace glidra::linux_platform {
 
-QtClipboardPasteboard::QtClipboardPasteboard(QObject* parent) : QObject(parent) {
+QtClipboard::QtClipboard(QObject* parent) : QObject(parent) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     clipboard_ = QGuiApplication::clipboard();
     connect(clipboard_, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
@@ -15,13 +15,13 @@ QtClipboardPasteboard::QtClipboardPasteboard(QObject* parent) : QObject(parent) 
     });
 }
 
-std::optional<QString> QtClipboardPasteboard::text() const {
+std::optional<QString> QtClipboard::text() const {
     const QMimeData* data = clipboard_ ? clipboard_->mimeData() : nullptr;
     if (!data || !data->hasText()) return std::nullopt;
     return data->text();
 }
 
-bool QtClipboardPasteboard::hasImage() const {
+bool QtClipboard::hasImage() const {
     const QMimeData* data = clipboard_ ? clipboard_->mimeData() : nullptr;
     if (!data) return false;
     const QStringList formats = data->formats();
@@ -29,7 +29,7 @@ bool QtClipboardPasteboard::hasImage() const {
            formats.contains(QLatin1String("image/tiff"));
 }
 
-bool QtClipboardPasteboard::writeText(const QString& text) {
+bool QtClipboard::writeText(const QString& text) {
     if (!clipboard_) return false;
     clipboard_->setText(text);
     ++changeCount_;
@@ -37,7 +37,7 @@ bool QtClipboardPasteboard::writeText(const QString& text) {
     return clipboard_->text() == text;
 }
 
-bool QtClipboardPasteboard::writeImageFile(const QString& path) {
+bool QtClipboard::writeImageFile(const QString& path) {
     if (!clipboard_) return false;
     const QImage image(path);
     if (image.isNull()) return false;

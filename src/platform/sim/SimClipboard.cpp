@@ -1,27 +1,27 @@
-#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimClipboard.h"
 
 namespace glidra::sim {
 
-bool SimPasteboard::writeText(const QString& text) {
+bool SimClipboard::writeText(const QString& text) {
     writtenTexts_.append(text);
     if (refusesWrites_) return false;
     copyText(text);
     return true;
 }
 
-void SimPasteboard::copyText(const QString& text) {
+void SimClipboard::copyText(const QString& text) {
     ++changeCount_;
     text_ = text;
     hasImage_ = false;
 }
 
-void SimPasteboard::copyImage() {
+void SimClipboard::copyImage() {
     ++changeCount_;
     text_.reset();
     hasImage_ = true;
 }
 
-void SimPasteboard::clear() {
+void SimClipboard::clear() {
     ++changeCount_;
     text_.reset();
     hasImage_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EventTap.h"
+#include "platform/InputInterceptor.h"
 #include "platform/linux/EvdevInputHub.h"
 
 #include <QObject>
@@ -31,12 +31,12 @@ class UinputEventPoster;
 // Through the input service the keyboards and pointers are held at the
 // service, and a key it does not name (a letter, a digit) cannot be passed
 // on: while a tap holds the keyboards, such keys are the tap's.
-class EvdevEventTap final : public QObject, public EventTap {
+class EvdevInputInterceptor final : public QObject, public InputInterceptor {
     Q_OBJECT
 
 public:
-    EvdevEventTap(EvdevInputHub& hub, UinputEventPoster& poster, QObject* parent = nullptr);
-    ~EvdevEventTap() override;
+    EvdevInputInterceptor(EvdevInputHub& hub, UinputEventPoster& poster, QObject* parent = nullptr);
+    ~EvdevInputInterceptor() override;
 
     // Nothing when no device of the classes the mask needs can be read.
     std::unique_ptr<Installation> install(EventMask mask, EventHandler onEvent, DisabledHandler onDisabled) override;

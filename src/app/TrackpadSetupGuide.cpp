@@ -10,6 +10,7 @@
 #include "trackpad/TypingActivityMonitor.h"
 #include "views/kit/InputAccessTexts.h"
 #include "views/kit/InputGrantList.h"
+#include "views/kit/StyledLabel.h"
 
 #include <QVBoxLayout>
 
@@ -77,13 +78,15 @@ QString TrackpadSetupGuide::waitingMessage() const {
     return tr("还没有找到触控板。笔记本的内置触控板无需配对；蓝牙触控板请先在系统的蓝牙设置中配对并连接。");
 }
 
-QString TrackpadSetupGuide::accessMessage() const {
-    const QString grants = kit::inputGrantsInstruction(context_.inputAccess.inputService());
+QString TrackpadSetupGuide::accessStep() const { return kit::inputServiceStatus(context_.inputAccess.inputService()); }
+
+QString TrackpadSetupGuide::accessDetail() const {
+    const QString rules = kit::inputRulesInstruction(context_.inputAccess.inputService());
     using Companion = DesktopIntegration::Companion;
     const Companion companion = context_.desktop.companion();
-    if (companion == Companion::none || context_.desktop.isCompanionConnected()) return grants;
+    if (companion == Companion::none || context_.desktop.isCompanionConnected()) return rules;
     // Granted access alone still leaves native Wayland windows unknown.
-    return grants + QLatin1Char('\n') +
+    return rules + QLatin1Char('\n') +
            (companion == Companion::gnomeShellExtension
                 ? tr("原生 Wayland 窗口还需要 Glidra 的 GNOME Shell 扩展：启用方法见通用设置中的“桌面扩展”。")
                 : tr("原生 Wayland 窗口还需要 Glidra 的 KWin 脚本：启用方法见通用设置中的“桌面扩展”。"));
@@ -122,7 +125,7 @@ void TrackpadSetupGuide::sync() {
         case Card::paused: {
             const QString message = tr("启用后即可使用自定义手势和边缘控制。");
             notice_ = new TrackpadSetupNotice(tr("触控板控制已暂停"),
-                                              grants ? message + QLatin1Char('\n') + accessMessage() : message,
+                                              grants ? message + QLatin1Char('\n') + accessStep() : message,
                                               QStringLiteral("pause.circle"), tr("启用触控板控制"), reconnect);
             break;
         }
@@ -134,7 +137,7 @@ void TrackpadSetupGuide::sync() {
         case Card::accessibility:
             // No pane of the desktop's settings grants input access: the
             // commands listed on the card do.
-            notice_ = new TrackpadSetupNotice(tr("部分动作需要输入设备权限"), accessMessage(), QStringLiteral("lock"),
+            notice_ = new TrackpadSetupNotice(tr("部分动作需要输入设备权限"), accessStep(), QStringLiteral("lock"),
                                               std::nullopt, {});
             break;
     }
@@ -142,8 +145,19 @@ void TrackpadSetupGuide::sync() {
         // Which grants are there, what each adds, and how to add it.
         // At the top of the page, above the rules: the commands wait for a
         // click, and the general page shows them all.
+        // The summary and the service's step stay in sight; the rules, the
+        // rows and their commands wait behind the card's details button.
+        auto* detail = new QWidget;
+        auto* lines = new QVBoxLayout(detail);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(10);
+        auto* explanation = new kit::StyledLabel(accessDetail(), kit::TextStyle::callout, kit::KitColour::secondary);
+        explanation->setObjectName(QStringLiteral("setupNoticeDetail"));
+        explanation->setWordWrap(true);
+        lines->addWidget(explanation);
         grants_ = new kit::InputGrantList(context_.inputAccess, kit::InputGrantList::Commands::folded);
-        notice_->setDetail(grants_);
+        lines->addWidget(grants_);
+        notice_->setDetail(detail);
     }
     notice_->setProperty("card", int(*card));
     notice_->setNarrow(narrow_);

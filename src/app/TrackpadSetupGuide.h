@@ -45,8 +45,11 @@ private:
     // The waiting card's text: a paired Bluetooth trackpad that is not
     // connected, or none seen at all (a built-in touchpad needs no pairing).
     QString waitingMessage() const;
-    // The access card's text, with the desktop add-on when it is missing.
-    QString accessMessage() const;
+    // The access card's next step: the input service's state and what to do.
+    QString accessStep() const;
+    // What the card holds behind its details: the udev rules' way, and the
+    // desktop add-on when it is missing.
+    QString accessDetail() const;
     void askForDisconnectedTrackpad();
 
     UiContext& context_;

@@ -1,5 +1,6 @@
 #include "app/TrackpadSetupNotice.h"
 
+#include "views/kit/PlainButton.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/SymbolLabel.h"
 
@@ -43,9 +44,22 @@ TrackpadSetupNotice::TrackpadSetupNotice(const QString& title, const QString& me
 }
 
 void TrackpadSetupNotice::setDetail(QWidget* detail) {
-    lines_->addSpacing(5);
+    detail_ = detail;
+    detailsButton_ = new kit::PlainButton({}, kit::TextStyle::callout);
+    detailsButton_->setObjectName(QStringLiteral("setupNoticeDetails"));
+    // Checkable, so that a screen reader tells whether the details are open.
+    detailsButton_->setCheckable(true);
+    const auto show = [this](bool shown) {
+        detail_->setVisible(shown);
+        detailsButton_->setText(shown ? tr("收起详情") : tr("显示详情"));
+    };
+    connect(detailsButton_, &QAbstractButton::toggled, this, show);
+    show(false);
+    lines_->addWidget(detailsButton_, 0, Qt::AlignLeading);
     lines_->addWidget(detail);
 }
+
+bool TrackpadSetupNotice::showsDetails() const { return detailsButton_ && detailsButton_->isChecked(); }
 
 void TrackpadSetupNotice::setNarrow(bool narrow) {
     layout_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QBoxLayout;
 class QPushButton;
 class QVBoxLayout;
@@ -22,8 +23,11 @@ public:
                         QWidget* parent = nullptr);
 
     // Puts `detail` under the message, for a card with more to show than a
-    // sentence or two.
+    // sentence or two. It waits folded behind a button, so that the card at
+    // the top of a page leaves most of the first screen to the page.
     void setDetail(QWidget* detail);
+    QAbstractButton* detailsButton() const { return detailsButton_; }
+    bool showsDetails() const;
 
     QString title() const { return title_; }
     QString message() const { return message_; }
@@ -37,6 +41,8 @@ private:
     QString title_;
     QString message_;
     QPushButton* button_ = nullptr;
+    QAbstractButton* detailsButton_ = nullptr;
+    QWidget* detail_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
     QBoxLayout* layout_ = nullptr;
 };

@@ -184,6 +184,14 @@ void expectFits(const QString& name, QWidget& window, const QString& pictureName
         ASSERT_NE(add, nullptr);
         EXPECT_EQ(add->visibleRegion().boundingRect().size(), add->size()) << "the rules start below the first screen";
     }
+    // At 150 % the setup card above a page leaves two thirds of the first
+    // screen to the page: what it holds beyond its summary and next step
+    // waits behind its details button.
+    if (const auto* card = window.findChild<QWidget*>(QStringLiteral("setupNotice"));
+        card && card->isVisibleTo(&window) && window.devicePixelRatio() > 1.25 && window.devicePixelRatio() < 1.75) {
+        EXPECT_LE(card->height() * 3, window.height())
+            << "the setup card takes " << card->height() << " px of the first screen's " << window.height();
+    }
     if (name.startsWith(QLatin1String("ruleEditor-")) && name != QLatin1String("ruleEditor-capture")) {
         EXPECT_GE(shownActionRows(window), 3);
     }

@@ -83,6 +83,9 @@ QString spokenName(QWidget* widget) {
 TEST_F(ScreenReaderTest, NoTwoTabStopsOfAWindowSoundAlike) {
     test::WindowTour(ui).visit([](const QString& name, QWidget& window) {
         SCOPED_TRACE(name.toStdString());
+        for (auto* details : window.findChildren<QAbstractButton*>(QStringLiteral("setupNoticeDetails"))) {
+            if (details->isVisibleTo(&window) && !details->isChecked()) details->click();
+        }
         for (auto* unfold : window.findChildren<QAbstractButton*>(QStringLiteral("showGrantCommands"))) {
             if (unfold->isVisibleTo(&window) && unfold->text() == QStringLiteral("显示授权命令")) unfold->click();
         }

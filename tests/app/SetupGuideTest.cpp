@@ -104,7 +104,7 @@ TEST_F(SetupGuideTest, AFirstStartWithoutInputAccessShowsTheGrantsOnThePausedCar
     EXPECT_EQ(guide->notice()->title(), QStringLiteral("触控板控制已暂停"));
     EXPECT_EQ(guide->notice()->button()->text(), QStringLiteral("启用触控板控制"));
     EXPECT_EQ(guide->notice()->message(), QStringLiteral("启用后即可使用自定义手势和边缘控制。\n") +
-                                              kit::inputGrantsInstruction(InputService::notInstalled));
+                                              kit::inputServiceStatus(InputService::notInstalled));
     const auto commandsShown = [&] {
         int shown = 0;
         for (auto* command : guide->findChildren<kit::ShellCommandView*>()) shown += command->isVisibleTo(guide.get());
@@ -113,9 +113,27 @@ TEST_F(SetupGuideTest, AFirstStartWithoutInputAccessShowsTheGrantsOnThePausedCar
     EXPECT_EQ(commandsShown(), 0);
     auto* unfold = guide->findChild<QAbstractButton*>(QStringLiteral("showGrantCommands"));
     ASSERT_NE(unfold, nullptr);
-    EXPECT_EQ(unfold->text(), QStringLiteral("显示授权命令"));
+    // The rows and the rules' way wait behind the card's details button,
+    // which a keyboard reaches and a screen reader hears as open or not.
+    auto* details = guide->notice()->detailsButton();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->text(), QStringLiteral("显示详情"));
+    EXPECT_TRUE(details->isCheckable());
+    EXPECT_EQ(details->focusPolicy(), Qt::StrongFocus);
+    EXPECT_FALSE(unfold->isVisibleTo(guide.get()));
     fit(*guide);
     test::saveForReview(test::pictureOf(*guide), QStringLiteral("setup-card-first-start"));
+    details->setFocus();
+    QTest::keyClick(details, Qt::Key_Space);
+    EXPECT_TRUE(guide->notice()->showsDetails());
+    EXPECT_EQ(details->text(), QStringLiteral("收起详情"));
+    const auto* detail = guide->findChild<QLabel*>(QStringLiteral("setupNoticeDetail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->text(), kit::inputRulesInstruction(InputService::notInstalled));
+    EXPECT_TRUE(unfold->isVisibleTo(guide.get()));
+    EXPECT_EQ(unfold->text(), QStringLiteral("显示授权命令"));
+    fit(*guide);
+    test::saveForReview(test::pictureOf(*guide), QStringLiteral("setup-card-first-start-details"));
     QTest::mouseClick(unfold, Qt::LeftButton);
     EXPECT_EQ(commandsShown(), 3);
     EXPECT_EQ(unfold->text(), QStringLiteral("隐藏授权命令"));
@@ -158,21 +176,27 @@ TEST_F(SetupGuideTest, TheAccessCardNamesAMissingDesktopAddOnUntilItAnswers) {
     ui.desktop.setDesktop(SystemGestureDesktop::gnome, Companion::gnomeShellExtension, false);
     auto guide = makeGuide();
     ASSERT_EQ(guide->card(), Card::accessibility);
-    const QString grants = kit::inputGrantsInstruction(InputService::notInstalled);
-    EXPECT_EQ(guide->notice()->message(),
-              grants + QStringLiteral(
-                           "\n原生 Wayland 窗口还需要 Glidra 的 GNOME Shell 扩展：启用方法见通用设置中的“桌面扩展”。"));
+    // The service's step in sight, the rest behind the card's details.
+    const QString step = kit::inputServiceStatus(InputService::notInstalled);
+    const QString rules = kit::inputRulesInstruction(InputService::notInstalled);
+    const auto detail = [&] {
+        const auto* label = guide->findChild<QLabel*>(QStringLiteral("setupNoticeDetail"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(guide->notice()->message(), step);
+    EXPECT_EQ(detail(), rules + QStringLiteral("\n原生 Wayland 窗口还需要 Glidra 的 GNOME Shell 扩展："
+                                               "启用方法见通用设置中的“桌面扩展”。"));
 
     ui.desktop.setDesktop(SystemGestureDesktop::plasmaWayland, Companion::kwinScript, false);
     test::UiHarness::flushDeletes();
-    EXPECT_EQ(
-        guide->notice()->message(),
-        grants + QStringLiteral("\n原生 Wayland 窗口还需要 Glidra 的 KWin 脚本：启用方法见通用设置中的“桌面扩展”。"));
+    EXPECT_EQ(guide->notice()->message(), step);
+    EXPECT_EQ(detail(),
+              rules + QStringLiteral("\n原生 Wayland 窗口还需要 Glidra 的 KWin 脚本：启用方法见通用设置中的“桌面扩展”。"));
 
     ui.desktop.setDesktop(SystemGestureDesktop::plasmaWayland, Companion::kwinScript, true);
     test::UiHarness::flushDeletes();
     ASSERT_EQ(guide->card(), Card::accessibility);
-    EXPECT_EQ(guide->notice()->message(), grants);
+    EXPECT_EQ(detail(), rules);
 }
 
 TEST_F(SetupGuideTest, TheWaitingCardSpeaksOfPairingOnlyForAPairedBluetoothTrackpad) {
@@ -209,9 +233,11 @@ TEST_F(SetupGuideTest, AsksForInputAccessOnlyWhenAnEnabledRuleABindingOrThePoint
     // No pane to open on Linux: no button, and the card lists the grants
     // with the command of each one that is missing, once asked for.
     EXPECT_EQ(guide->notice()->button(), nullptr);
+    QTest::mouseClick(guide->notice()->detailsButton(), Qt::LeftButton);
     QTest::mouseClick(guide->findChild<QAbstractButton*>(QStringLiteral("showGrantCommands")), Qt::LeftButton);
     EXPECT_EQ(guide->notice()->title(), QStringLiteral("部分动作需要输入设备权限"));
-    EXPECT_TRUE(guide->notice()->message().contains(QStringLiteral("udev")));
+    EXPECT_TRUE(guide->notice()->message().contains(QStringLiteral("glidra-inputd")));
+    EXPECT_TRUE(guide->findChild<QLabel*>(QStringLiteral("setupNoticeDetail"))->text().contains(QStringLiteral("udev")));
     for (const char* grant : {"touchpad", "keyboards", "virtualInput"}) {
         SCOPED_TRACE(grant);
         const QString name = QString::fromLatin1(grant);

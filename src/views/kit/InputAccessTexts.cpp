@@ -37,8 +37,4 @@ QString inputRulesInstruction(InputService service) {
                     "交给你运行的所有程序。只需安装要用的几项：在终端中运行对应的命令，然后返回这里。"));
 }
 
-QString inputGrantsInstruction(InputService service) {
-    return inputServiceStatus(service) + inputRulesInstruction(service);
-}
-
 }  // namespace glidra::kit

@@ -11,13 +11,12 @@ namespace glidra::kit {
 // settings grants it, so a view that asks for the access says this instead.
 QString inputAccessInstruction();
 
-// What the list of grants is for (kit::InputGrantList), after the state of
-// the input service: installed and answering, it gives the touchpads and the
-// virtual device; otherwise the one command that sets it right. Each grant is
-// one udev rule, installed on its own by the command beside it, the fallback
-// for installs without the service.
-QString inputGrantsInstruction(InputService service);
-// Its two parts: the service's state, and what the rules are for.
+// What the list of grants is for (kit::InputGrantList), in two parts. The
+// state of the input service: installed and answering, it gives the
+// touchpads and the virtual device; otherwise the one command that sets it
+// right. Then what the rules are for: each grant is one udev rule, installed
+// on its own by the command beside it, the fallback for installs without the
+// service.
 QString inputServiceStatus(InputService service);
 QString inputRulesInstruction(InputService service);
 

@@ -9,7 +9,7 @@ case_first_connection() {
   pid=$(main_pid glidra-alice)
   [ "$(seat_user)" = alice ] || fail "logind gives seat0 to '$(seat_user)', not alice"
   wait_until 20 service_said "$mark" \
-    "accepted a client: process $pid of user $(id -u alice) runs /usr/bin/glidra as glidra-client" ||
+    "accepted a client: process $pid of user $(id -u alice) started /usr/bin/glidra as glidra-client" ||
     fail "glidra was not admitted; the service said: $(service_log_since "$mark")"
   [ "$(systemctl is-active "$SERVICE")" = active ] || fail "the service is $(systemctl is-active "$SERVICE")"
   systemctl show -p TriggeredBy --value "$SERVICE" | grep -qw "$SOCKET" || fail "the service was not started by its socket"

@@ -225,10 +225,18 @@ TEST_F(KWinLiveTest, TheProgramsOwnScriptCarriesOutWindowRulesAndTrustsOnlyKWin)
     // A second window comes to the front and is closed by the gesture. The
     // first is minimised: what the program hears of the application in
     // front from now on is the second.
-    const qsizetype heard = glidra->log().size();
     SpawnedProcess second;
     const std::optional<QString> other = showWindow(second);
     ASSERT_TRUE(other);
+    // Both windows are of one application, so a report of the first that
+    // the program hears late reads like one of the second. Put the
+    // program's own window in front, then the second again: the report
+    // waited for is then the second's.
+    ASSERT_TRUE(bringToFront(*other));
+    const auto own = kwin->windowsOf(QStringLiteral("io.github.glidra.Glidra"));
+    ASSERT_TRUE(own && !own->isEmpty());
+    ASSERT_TRUE(bringToFront(own->first()));
+    const qsizetype heard = glidra->log().size();
     ASSERT_TRUE(bringToFrontAndHeard(*other, heard));
     ASSERT_TRUE(glidra->play("CyPS2_Cypress_Trackpad.three_finger_press"));
     EXPECT_TRUE(waitFor([&] { return !second.isRunning(); })) << "closed";

@@ -1,7 +1,10 @@
 #include "common/LongJsonLists.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace glidra {
 
@@ -137,6 +140,61 @@ std::optional<LongJsonList> findLongJsonList(QByteArrayView text, qsizetype keep
     scan.skipSpace();
     if (!scan.atEnd() || found.entries <= keep) return std::nullopt;
     return found;
+}
+
+std::optional<JsonDataMembers> takeOutJsonDataMembers(QByteArrayView text) {
+    struct Member {
+        QString key;
+        qsizetype start = 0;
+        qsizetype end = 0;
+        std::optional<QByteArrayView> base64;
+    };
+    std::vector<Member> members;
+    QHash<QString, int> occurrences;
+    Scanner scan(text);
+    if (!scan.take('{') || scan.take('}')) return std::nullopt;
+    do {
+        scan.skipSpace();
+        Member member{{}, scan.pos(), 0, std::nullopt};
+        if (!scan.string(&member.key) || !scan.take(':')) return std::nullopt;
+        const qsizetype valueStart = scan.pos();
+        QString kind;
+        if (scan.take('{') && scan.string(&kind) && kind == QLatin1String("data") && scan.take(':')) {
+            scan.skipSpace();
+            const qsizetype start = scan.pos();
+            if (scan.string()) {
+                // Between the quotes.
+                const QByteArrayView base64 = text.sliced(start + 1, scan.pos() - start - 2);
+                const bool plain = std::all_of(base64.begin(), base64.end(),
+                                               [](char c) { return c >= 0x20 && c <= 0x7e && c != '\\'; });
+                if (plain && scan.take('}')) member.base64 = base64;
+            }
+        }
+        if (!member.base64) {
+            scan.rewind(valueStart);
+            if (!scan.value()) return std::nullopt;
+        }
+        member.end = scan.pos();
+        ++occurrences[member.key];
+        members.push_back(std::move(member));
+    } while (scan.take(','));
+    if (!scan.take('}')) return std::nullopt;
+    scan.skipSpace();
+    if (!scan.atEnd()) return std::nullopt;
+
+    JsonDataMembers taken;
+    taken.rest = "{";
+    for (const Member& member : members) {
+        if (member.base64 && occurrences.value(member.key) == 1) {
+            taken.members.push_back({member.key, *member.base64});
+            continue;
+        }
+        if (taken.rest.size() > 1) taken.rest += ',';
+        taken.rest += text.sliced(member.start, member.end - member.start);
+    }
+    taken.rest += '}';
+    if (taken.members.empty()) return std::nullopt;
+    return taken;
 }
 
 QByteArray withoutTheRest(QByteArrayView text, const std::vector<LongJsonList>& lists) {

@@ -4,7 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace glidra {
 
@@ -39,12 +40,21 @@ public:
         skipSpace();
         if (atEnd() || peek() != '"') return false;
         const qsizetype start = pos_++;
-        while (!atEnd() && peek() != '"') {
-            if (peek() == '\\') ++pos_;
-            ++pos_;
+        // The first quote after an even run of backslashes ends it; a long
+        // value (an earlier version's rules) is sought, not stepped through.
+        const char* const data = text_.data();
+        for (;;) {
+            const auto* quote = static_cast<const char*>(std::memchr(data + pos_, '"', size_t(text_.size() - pos_)));
+            if (!quote) {
+                pos_ = text_.size();
+                return false;
+            }
+            const qsizetype at = quote - data;
+            qsizetype backslashes = 0;
+            while (at - backslashes - 1 > start && data[at - backslashes - 1] == '\\') ++backslashes;
+            pos_ = at + 1;
+            if (backslashes % 2 == 0) break;
         }
-        if (atEnd()) return false;
-        ++pos_;
         if (decoded) {
             const QByteArray wrapped = '[' + text_.sliced(start, pos_ - start).toByteArray() + ']';
             const QJsonDocument document = QJsonDocument::fromJson(wrapped);
@@ -106,6 +116,20 @@ private:
     qsizetype pos_ = 0;
 };
 
+// Whether every byte is ASCII, a word at a time: it is asked of values as
+// long as the file.
+bool isAscii(QByteArrayView text) {
+    std::uint64_t seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i) seen |= std::uint8_t(text[i]);
+    return (seen & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 std::vector<LongJsonList> findLongJsonLists(QByteArrayView text, qsizetype keep) {
@@ -165,9 +189,7 @@ std::optional<JsonDataMembers> takeOutJsonDataMembers(QByteArrayView text) {
             if (scan.string()) {
                 // Between the quotes.
                 const QByteArrayView base64 = text.sliced(start + 1, scan.pos() - start - 2);
-                const bool plain = std::all_of(base64.begin(), base64.end(),
-                                               [](char c) { return c >= 0x20 && c <= 0x7e && c != '\\'; });
-                if (plain && scan.take('}')) member.base64 = base64;
+                if (isAscii(base64) && !base64.contains('\\') && scan.take('}')) member.base64 = base64;
             }
         }
         if (!member.base64) {

@@ -42,9 +42,9 @@ struct JsonDataMembers {
     // The document without them, which parses as the rest of the document.
     QByteArray rest;
 };
-// Only members whose text is plain printable ASCII (no escapes) and whose
-// key is there once are taken: what the parser would read differently is
-// left to it. Nothing when none is taken or the text is not such a
+// Only members whose value is ASCII without escapes and whose key is there
+// once are taken: what the parser would read differently (escapes, bytes
+// that are not UTF-8, the last of a key given twice) is left to it. Nothing when none is taken or the text is not such a
 // document.
 std::optional<JsonDataMembers> takeOutJsonDataMembers(QByteArrayView text);
 

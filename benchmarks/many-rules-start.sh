@@ -16,7 +16,9 @@
 #         gets SIGTERM: its peak resident memory and status;
 #   term: SIGTERM after each of TERM_AFTER_MS ("0 100 200 300 400 500")
 #         milliseconds, during the load: the time from the signal to the
-#         program's end, and its status.
+#         program's end, and its status. Counted from the program's exec:
+#         a signal in its first few milliseconds may come before main()
+#         and end it as it ends any program, by the signal.
 #
 # Needs root (it runs the program as an unprivileged user of its own) and
 # python3. No display, session bus or sound server is needed: the program
@@ -93,6 +95,18 @@ os.execv(sys.argv[1], sys.argv[1:])')
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# What /usr/bin/time wrote: "WALL PEAK STATUS", the status being "signal N"
+# when a signal ended the program.
+time_figures() {
+  local last
+  last="$(tail -n 1 "$WORK/time")"
+  if grep -q "terminated by signal" "$WORK/time"; then
+    echo "${last% *} signal $(grep -o "signal [0-9]*" "$WORK/time" | cut -d' ' -f2)"
+  else
+    echo "$last"
+  fi
+}
+
 # The program's own process below the runner RUNNER (setpriv runs it in its
 # own place), once it is there.
 program_of() {
@@ -114,7 +128,7 @@ for build in "${BUILDS[@]}"; do
     for round in $(seq "$ROUNDS"); do
       fresh_home "$form"
       as_user "$build/glidra" pending
-      read -r wall peak status <"$WORK/time"
+      read -r wall peak status <<<"$(time_figures)"
       echo "load round $round: ${wall} s, peak ${peak} KB, status $status"
     done
     for round in $(seq "$ROUNDS"); do
@@ -125,7 +139,7 @@ for build in "${BUILDS[@]}"; do
       sleep "$SETTLE_SECONDS"
       kill -TERM "$program"
       wait "$runner" || true
-      read -r wall peak status <"$WORK/time"
+      read -r wall peak status <<<"$(time_figures)"
       echo "start round $round: peak ${peak} KB, status $status"
     done
     for after in $TERM_AFTER_MS; do
@@ -138,7 +152,7 @@ for build in "${BUILDS[@]}"; do
       kill -TERM "$program"
       wait "$runner" || true
       ended=$(now_ms)
-      read -r wall peak status <"$WORK/time"
+      read -r wall peak status <<<"$(time_figures)"
       echo "term after ${after} ms: ended $((ended - sent)) ms after the signal, status $status"
     done
   done

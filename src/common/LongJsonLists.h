@@ -44,8 +44,8 @@ struct JsonDataMembers {
 };
 // Only members whose value is ASCII without escapes and whose key is there
 // once are taken: what the parser would read differently (escapes, bytes
-// that are not UTF-8, the last of a key given twice) is left to it. Nothing when none is taken or the text is not such a
-// document.
+// that are not UTF-8, the last of a key given twice) is left to it.
+// Nothing when none is taken or the text is not such a document.
 std::optional<JsonDataMembers> takeOutJsonDataMembers(QByteArrayView text);
 
 // The text with each long list cut after its kept entries.

@@ -160,8 +160,11 @@ mock_touchpad_up() {
   stop_unit mock-touchpad
   rm -rf "$MOCK"
   systemd-run -q --unit=mock-touchpad "$TESTS/mock-touchpad" "$MOCK_RECORDING" "$MOCK"
-  wait_until 30 test -s "$MOCK/testbed" ||
-    skip "umockdev cannot make its testbed here: $(journalctl -q -o cat -u mock-touchpad | tail -5)"
+  if ! wait_until 30 test -s "$MOCK/testbed"; then
+    why=$(journalctl -q -o cat -u mock-touchpad | tail -5)
+    mock_touchpad_down
+    skip "umockdev cannot make its testbed here: $why"
+  fi
   mkdir -p "$(dirname "$MOCK_DROP_IN")"
   printf '[Service]\nEnvironment=UMOCKDEV_DIR=%s\n' "$(cat "$MOCK/testbed")" >"$MOCK_DROP_IN"
   systemctl daemon-reload

@@ -24,8 +24,8 @@ write_tap_settings() {
 
 case_gesture() {
   local pid
-  stop_unit glidra-alice
   mock_touchpad_up
+  stop_unit glidra-alice
   # The service starts again with the testbed, on the next connection.
   stop_unit "$SERVICE"
   write_tap_settings

@@ -8,28 +8,67 @@
 # of the first build, which plays FRAMES frames (2500 by default: 20 s) of a
 # two-finger scroll at 125 Hz on it. Each round (ROUNDS, 3 by default) lets
 # each build's glidra read them (on a private X server with a session bus,
-# no sound server, gesture control on), then libinput's `debug-events` read
-# the same node, its output thrown away. Each line gives a reader's CPU time
-# (schedstat, every thread) and its context switches per frame; the process
-# idles for SETTLE_SECONDS (10) before the frames start. umockdev's preload
-# library runs inside both readers and costs in both: every read of the node
-# is a round trip to the host. libinput's path backend asks udev whether the
-# device is initialised, which the testbed does not say; where it refuses
-# the node, its line says so.
+# no sound server, gesture control on), then, where libinput-tools is
+# installed, libinput's `debug-events` read the same node, its output thrown
+# away. Each line gives a reader's CPU time (schedstat, every thread) and its
+# context switches per frame; the process idles for SETTLE_SECONDS (10)
+# before the frames start. umockdev's preload library runs inside both
+# readers and costs in both: every read of the node is a round trip to the
+# host.
+#
+# libinput takes a node only from a device udev has initialised, found by
+# the node's device number, whose database entry exists. The testbed gives
+# the node neither (its number is the pseudo-terminal's behind it, and this
+# umockdev leaves /run/udev/data to the real system), so the script adds
+# them: the device takes the pseudo-terminal's number, and both readers run
+# in a mount namespace of their own whose /run/udev is the testbed's. The
+# real system's /run is not touched. libinput's debug output to /dev/null
+# counts with it, as the program's own log does with the program.
 #
 # Needs root (the readers run as an unprivileged user of their own), xvfb,
-# openbox, dbus-daemon, umockdev and libinput-tools.
+# openbox, dbus-daemon, util-linux (unshare) and umockdev; libinput-tools
+# for the line beside.
 set -euo pipefail
 
 . "$(dirname "$0")/private-desktop.sh"
 private_desktop_builds "$@"
-command -v libinput >/dev/null || { echo "no libinput: install libinput-tools" >&2; exit 1; }
+command -v libinput >/dev/null || echo "no libinput-tools: libinput is not measured" >&2
 ROUNDS="${ROUNDS:-3}"
 FRAMES="${FRAMES:-2500}"
 SETTLE_SECONDS="${SETTLE_SECONDS:-10}"
 PRELOAD=libumockdev-preload.so.0
 
 private_desktop_with_touchpad "$HOST"
+
+# The touchpad as udev would leave it: a device number its node reports, and
+# a database entry for that number.
+udev_initialised_touchpad() {
+  local event=${NODE##*/} sys number major minor
+  sys="$(readlink -f "$TESTBED/sys/class/input/$event")"
+  read -r major minor < <(stat -L -c '%t %T' "$TESTBED$NODE")
+  number="$((16#$major)):$((16#$minor))"
+  sed -i "s/^MAJOR=.*/MAJOR=$((16#$major))/; s/^MINOR=.*/MINOR=$((16#$minor))/" "$sys/uevent"
+  echo "$number" >"$sys/dev"
+  mkdir -p "$TESTBED/dev/.node" "$TESTBED/sys/dev/char" "$TESTBED/run/udev/data"
+  ln -sfn "$number" "$TESTBED/dev/.node/$(tr / _ <<<"${NODE#/dev/}")"
+  ln -sfn "../../${sys#"$TESTBED"/sys/}" "$TESTBED/sys/dev/char/$number"
+  sed -n 's/^\(ID_INPUT[A-Z_]*=.*\)/E:\1/p' "$sys/uevent" >"$TESTBED/run/udev/data/c$number"
+  printf 'I:%s\n' "$(($(date +%s) * 1000000))" >>"$TESTBED/run/udev/data/c$number"
+  chmod -R a+rX "$TESTBED/run"
+}
+udev_initialised_touchpad
+
+# Runs its arguments in a mount namespace whose /run is a fresh one holding
+# links to the real one's entries, and the testbed's udev database.
+# Called in the background, it becomes the process it runs.
+with_udev_database() {
+  exec unshare --mount --propagation private sh -c '
+    old="$1/real-run"; shift
+    mkdir -p "$old" && mount --bind /run "$old" && mount -t tmpfs -o mode=755 tmpfs /run || exit 1
+    for entry in "$old"/* "$old"/.[!.]*; do [ -e "$entry" ] || [ -L "$entry" ] && ln -s "$entry" "/run/${entry##*/}"; done
+    mkdir -p /run/udev && mount --bind "$TESTBED/run/udev" /run/udev && exec "$@"' sh "$WORK" "$@"
+}
+export TESTBED
 
 # Plays the frames while `pid` reads them, and prints its figures as `name`.
 played=0
@@ -63,13 +102,14 @@ scroll_measured() {
 for round in $(seq "$ROUNDS"); do
   echo "round $round"
   for build in "${BUILDS[@]}"; do
-    setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups env HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME" XDG_CONFIG_HOME="$HOME_DIR/.config" \
+    with_udev_database setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups env HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME" XDG_CONFIG_HOME="$HOME_DIR/.config" \
       XDG_STATE_HOME="$HOME_DIR/.local/state" DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="unix:path=$RUNTIME/bus" \
       PULSE_SERVER="unix:$RUNTIME/no-sound-server" LANG=C.UTF-8 LD_PRELOAD="$PRELOAD" UMOCKDEV_DIR="$TESTBED" \
       QT_LOGGING_RULES="glidra.recovery.debug=true" "$build/glidra" >"$WORK/glidra.log" 2>&1 &
     scroll_measured "$build/glidra" $! "listening started" "$WORK/glidra.log"
   done
-  setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups env LD_PRELOAD="$PRELOAD" UMOCKDEV_DIR="$TESTBED" libinput debug-events --device "$NODE" \
-    >/dev/null 2>"$WORK/reader.log" &
+  command -v libinput >/dev/null || continue
+  with_udev_database setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups env LD_PRELOAD="$PRELOAD" \
+    UMOCKDEV_DIR="$TESTBED" libinput debug-events --device "$NODE" >/dev/null 2>"$WORK/reader.log" &
   scroll_measured "libinput debug-events" $! "" "$WORK/reader.log"
 done

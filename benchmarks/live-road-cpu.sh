@@ -25,6 +25,11 @@
 # real system's /run is not touched. libinput's debug output to /dev/null
 # counts with it, as the program's own log does with the program.
 #
+# With PERF_DIR set, perf records each reader while the frames play (every
+# thread, its CPU clock, with call graphs) into PERF_DIR/<reader>-<round>.data
+# (the reader's name with a dash for each run of other characters);
+# `perf report -i FILE --sort comm,dso,sym` then says where the time went.
+#
 # Needs root (the readers run as an unprivileged user of their own), xvfb,
 # openbox, dbus-daemon, util-linux (unshare) and umockdev; libinput-tools
 # for the line beside.
@@ -86,10 +91,22 @@ scroll_measured() {
     exit 1
   fi
   private_desktop_threads "$pid" >"$WORK/threads-before"
+  local recorder=""
+  if [ -n "${PERF_DIR:-}" ]; then
+    mkdir -p "$PERF_DIR"
+    perf record -q -e cpu-clock -F 4000 --call-graph dwarf,16384 -p "$pid" \
+      -o "$PERF_DIR/$(sed 's/[^A-Za-z0-9]\+/-/g; s/^-//' <<<"$name")-$round.data" >/dev/null 2>&1 &
+    recorder=$!
+    sleep 1
+  fi
   echo "scroll $FRAMES" >&3
   played=$((played + 1))
   until [ "$(grep -c '^scrolled' "$WORK/host-output")" -ge "$played" ]; do sleep 0.2; done
   private_desktop_threads "$pid" >"$WORK/threads-after"
+  if [ -n "$recorder" ]; then
+    kill -INT "$recorder"
+    wait "$recorder" || true
+  fi
   ran=$(private_desktop_between "$WORK/threads-before" "$WORK/threads-after" 2)
   switches=$(private_desktop_between "$WORK/threads-before" "$WORK/threads-after" 3)
   grep '^scrolled' "$WORK/host-output" | tail -n 1 | grep -q "scrolled $FRAMES" ||

@@ -10,9 +10,9 @@
 # each build's glidra read them (on a private X server with a session bus,
 # no sound server, gesture control on), then, where libinput-tools is
 # installed, libinput's `debug-events` read the same node, its output thrown
-# away. Each line gives a reader's CPU time (schedstat, every thread) and its
-# context switches per frame; the process idles for SETTLE_SECONDS (10)
-# before the frames start. umockdev's preload library runs inside both
+# away. Each reader's line gives its CPU time (schedstat, every thread) and
+# its context switches per frame, the lines under it those of each busy
+# thread; the process idles for SETTLE_SECONDS (10) before the frames start. umockdev's preload library runs inside both
 # readers and costs in both: every read of the node is a round trip to the
 # host.
 #
@@ -113,6 +113,16 @@ scroll_measured() {
     echo "$name: the host could not write every frame" >&2
   awk -v n="$name" -v r="$ran" -v s="$switches" -v f="$FRAMES" \
     'BEGIN {printf "%s: %.1f µs of CPU a frame, %.2f context switches a frame\n", n, r / 1000 / f, s / f}'
+  # Each thread that took a twentieth of a microsecond a frame or more.
+  local tid
+  for tid in $(cut -d' ' -f1 "$WORK/threads-after"); do
+    echo "$tid $(cat "/proc/$pid/task/$tid/comm" 2>/dev/null || echo gone)"
+  done >"$WORK/thread-names"
+  awk -v f="$FRAMES" -v pid="$pid" 'FILENAME == ARGV[1] {name[$1] = $2; next}
+    FILENAME == ARGV[2] {ran[$1] = $2; sw[$1] = $3; next}
+    {r = ($2 - ran[$1]) / 1000 / f; if (r < 0.05) next
+     printf "  %s: %.1f µs, %.2f context switches a frame\n", $1 == pid ? "main thread" : "thread " $1 " (" name[$1] ")", r, ($3 - sw[$1]) / f}' \
+    "$WORK/thread-names" "$WORK/threads-before" "$WORK/threads-after"
   private_desktop_stop "$pid"
 }
 

@@ -8,28 +8,72 @@
 # of the first build, which plays FRAMES frames (2500 by default: 20 s) of a
 # two-finger scroll at 125 Hz on it. Each round (ROUNDS, 3 by default) lets
 # each build's glidra read them (on a private X server with a session bus,
-# no sound server, gesture control on), then libinput's `debug-events` read
-# the same node, its output thrown away. Each line gives a reader's CPU time
-# (schedstat, every thread) and its context switches per frame; the process
-# idles for SETTLE_SECONDS (10) before the frames start. umockdev's preload
-# library runs inside both readers and costs in both: every read of the node
-# is a round trip to the host. libinput's path backend asks udev whether the
-# device is initialised, which the testbed does not say; where it refuses
-# the node, its line says so.
+# no sound server, gesture control on), then, where libinput-tools is
+# installed, libinput's `debug-events` read the same node, its output thrown
+# away. Each reader's line gives its CPU time (schedstat, every thread) and
+# its context switches per frame, the lines under it those of each busy
+# thread; the process idles for SETTLE_SECONDS (10) before the frames start. umockdev's preload library runs inside both
+# readers and costs in both: every read of the node is a round trip to the
+# host.
+#
+# libinput takes a node only from a device udev has initialised, found by
+# the node's device number, whose database entry exists. The testbed gives
+# the node neither (its number is the pseudo-terminal's behind it, and this
+# umockdev leaves /run/udev/data to the real system), so the script adds
+# them: the device takes the pseudo-terminal's number, and both readers run
+# in a mount namespace of their own whose /run/udev is the testbed's. The
+# real system's /run is not touched. libinput's debug output to /dev/null
+# counts with it, as the program's own log does with the program.
+#
+# With PERF_DIR set, perf records each reader while the frames play (every
+# thread, its CPU clock, with call graphs) into PERF_DIR/<reader>-<round>.data
+# (the reader's name with a dash for each run of other characters);
+# `perf report -i FILE --sort comm,dso,sym` then says where the time went.
 #
 # Needs root (the readers run as an unprivileged user of their own), xvfb,
-# openbox, dbus-daemon, umockdev and libinput-tools.
+# openbox, dbus-daemon, util-linux (unshare) and umockdev; libinput-tools
+# for the line beside.
 set -euo pipefail
 
 . "$(dirname "$0")/private-desktop.sh"
 private_desktop_builds "$@"
-command -v libinput >/dev/null || { echo "no libinput: install libinput-tools" >&2; exit 1; }
+command -v libinput >/dev/null || echo "no libinput-tools: libinput is not measured" >&2
 ROUNDS="${ROUNDS:-3}"
 FRAMES="${FRAMES:-2500}"
 SETTLE_SECONDS="${SETTLE_SECONDS:-10}"
 PRELOAD=libumockdev-preload.so.0
 
 private_desktop_with_touchpad "$HOST"
+
+# The touchpad as udev would leave it: a device number its node reports, and
+# a database entry for that number.
+udev_initialised_touchpad() {
+  local event=${NODE##*/} sys number major minor
+  sys="$(readlink -f "$TESTBED/sys/class/input/$event")"
+  read -r major minor < <(stat -L -c '%t %T' "$TESTBED$NODE")
+  number="$((16#$major)):$((16#$minor))"
+  sed -i "s/^MAJOR=.*/MAJOR=$((16#$major))/; s/^MINOR=.*/MINOR=$((16#$minor))/" "$sys/uevent"
+  echo "$number" >"$sys/dev"
+  mkdir -p "$TESTBED/dev/.node" "$TESTBED/sys/dev/char" "$TESTBED/run/udev/data"
+  ln -sfn "$number" "$TESTBED/dev/.node/$(tr / _ <<<"${NODE#/dev/}")"
+  ln -sfn "../../${sys#"$TESTBED"/sys/}" "$TESTBED/sys/dev/char/$number"
+  sed -n 's/^\(ID_INPUT[A-Z_]*=.*\)/E:\1/p' "$sys/uevent" >"$TESTBED/run/udev/data/c$number"
+  printf 'I:%s\n' "$(($(date +%s) * 1000000))" >>"$TESTBED/run/udev/data/c$number"
+  chmod -R a+rX "$TESTBED/run"
+}
+udev_initialised_touchpad
+
+# Runs its arguments in a mount namespace whose /run is a fresh one holding
+# links to the real one's entries, and the testbed's udev database.
+# Called in the background, it becomes the process it runs.
+with_udev_database() {
+  exec unshare --mount --propagation private sh -c '
+    old="$1/real-run"; shift
+    mkdir -p "$old" && mount --bind /run "$old" && mount -t tmpfs -o mode=755 tmpfs /run || exit 1
+    for entry in "$old"/* "$old"/.[!.]*; do [ -e "$entry" ] || [ -L "$entry" ] && ln -s "$entry" "/run/${entry##*/}"; done
+    mkdir -p /run/udev && mount --bind "$TESTBED/run/udev" /run/udev && exec "$@"' sh "$WORK" "$@"
+}
+export TESTBED
 
 # Plays the frames while `pid` reads them, and prints its figures as `name`.
 played=0
@@ -47,29 +91,52 @@ scroll_measured() {
     exit 1
   fi
   private_desktop_threads "$pid" >"$WORK/threads-before"
+  local recorder=""
+  if [ -n "${PERF_DIR:-}" ]; then
+    mkdir -p "$PERF_DIR"
+    perf record -q -e cpu-clock -F 4000 --call-graph dwarf,16384 -p "$pid" \
+      -o "$PERF_DIR/$(sed 's/[^A-Za-z0-9]\+/-/g; s/^-//' <<<"$name")-$round.data" >/dev/null 2>&1 &
+    recorder=$!
+    sleep 1
+  fi
   echo "scroll $FRAMES" >&3
   played=$((played + 1))
   until [ "$(grep -c '^scrolled' "$WORK/host-output")" -ge "$played" ]; do sleep 0.2; done
   private_desktop_threads "$pid" >"$WORK/threads-after"
+  if [ -n "$recorder" ]; then
+    kill -INT "$recorder"
+    wait "$recorder" || true
+  fi
   ran=$(private_desktop_between "$WORK/threads-before" "$WORK/threads-after" 2)
   switches=$(private_desktop_between "$WORK/threads-before" "$WORK/threads-after" 3)
   grep '^scrolled' "$WORK/host-output" | tail -n 1 | grep -q "scrolled $FRAMES" ||
     echo "$name: the host could not write every frame" >&2
   awk -v n="$name" -v r="$ran" -v s="$switches" -v f="$FRAMES" \
     'BEGIN {printf "%s: %.1f µs of CPU a frame, %.2f context switches a frame\n", n, r / 1000 / f, s / f}'
+  # Each thread that took a twentieth of a microsecond a frame or more.
+  local tid
+  for tid in $(cut -d' ' -f1 "$WORK/threads-after"); do
+    echo "$tid $(cat "/proc/$pid/task/$tid/comm" 2>/dev/null || echo gone)"
+  done >"$WORK/thread-names"
+  awk -v f="$FRAMES" -v pid="$pid" 'FILENAME == ARGV[1] {name[$1] = $2; next}
+    FILENAME == ARGV[2] {ran[$1] = $2; sw[$1] = $3; next}
+    {r = ($2 - ran[$1]) / 1000 / f; if (r < 0.05) next
+     printf "  %s: %.1f µs, %.2f context switches a frame\n", $1 == pid ? "main thread" : "thread " $1 " (" name[$1] ")", r, ($3 - sw[$1]) / f}' \
+    "$WORK/thread-names" "$WORK/threads-before" "$WORK/threads-after"
   private_desktop_stop "$pid"
 }
 
 for round in $(seq "$ROUNDS"); do
   echo "round $round"
   for build in "${BUILDS[@]}"; do
-    setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups env HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME" XDG_CONFIG_HOME="$HOME_DIR/.config" \
+    with_udev_database setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups env HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME" XDG_CONFIG_HOME="$HOME_DIR/.config" \
       XDG_STATE_HOME="$HOME_DIR/.local/state" DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="unix:path=$RUNTIME/bus" \
       PULSE_SERVER="unix:$RUNTIME/no-sound-server" LANG=C.UTF-8 LD_PRELOAD="$PRELOAD" UMOCKDEV_DIR="$TESTBED" \
       QT_LOGGING_RULES="glidra.recovery.debug=true" "$build/glidra" >"$WORK/glidra.log" 2>&1 &
     scroll_measured "$build/glidra" $! "listening started" "$WORK/glidra.log"
   done
-  setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups env LD_PRELOAD="$PRELOAD" UMOCKDEV_DIR="$TESTBED" libinput debug-events --device "$NODE" \
-    >/dev/null 2>"$WORK/reader.log" &
+  command -v libinput >/dev/null || continue
+  with_udev_database setpriv --reuid="$USER_ID" --regid="$(id -g "$USER_NAME")" --clear-groups env LD_PRELOAD="$PRELOAD" \
+    UMOCKDEV_DIR="$TESTBED" libinput debug-events --device "$NODE" >/dev/null 2>"$WORK/reader.log" &
   scroll_measured "libinput debug-events" $! "" "$WORK/reader.log"
 done

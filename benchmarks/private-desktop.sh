@@ -26,7 +26,7 @@
 #   summed over the threads; one that ended meanwhile is left out, one that
 #   started counts from 0.
 # PIDS, cleanup: what the script started, ended newest first at exit, and
-#   WORK removed unless KEEP is set.
+#   WORK and the testbed removed unless KEEP is set.
 
 private_desktop_builds() {
   [ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [BUILD_DIR...]" >&2; exit 2; }
@@ -122,4 +122,6 @@ cleanup() {
   if [ -n "${WORK:-}" ]; then
     [ -n "${KEEP:-}" ] && echo "kept $WORK" >&2 || rm -rf "$WORK"
   fi
+  # The host is ended before it can remove its testbed itself.
+  if [ -n "${TESTBED:-}" ] && [ -z "${KEEP:-}" ]; then rm -rf "$TESTBED"; fi
 }

@@ -71,6 +71,7 @@
 #include <QStyleHints>
 #include <QWindow>
 
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <cmath>
@@ -266,6 +267,10 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
                      tellDoubleClick);
 
     ControlSettings settings(system.userDefaults);
+    // A load, above all an earlier version's file rewritten once, needs
+    // several times the file's size for a moment; the allocator keeps what
+    // it freed, and the windows' start would come on top of it for good.
+    ::malloc_trim(0);
     MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock, system.input.inbox());
     // A finger on the pad is the user's hand too: a tap the desktop makes a
     // click reaches no button of ours.

@@ -1,7 +1,11 @@
 #include "common/LongJsonLists.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <cstdint>
+#include <cstring>
 
 namespace glidra {
 
@@ -36,12 +40,21 @@ public:
         skipSpace();
         if (atEnd() || peek() != '"') return false;
         const qsizetype start = pos_++;
-        while (!atEnd() && peek() != '"') {
-            if (peek() == '\\') ++pos_;
-            ++pos_;
+        // The first quote after an even run of backslashes ends it; a long
+        // value (an earlier version's rules) is sought, not stepped through.
+        const char* const data = text_.data();
+        for (;;) {
+            const auto* quote = static_cast<const char*>(std::memchr(data + pos_, '"', size_t(text_.size() - pos_)));
+            if (!quote) {
+                pos_ = text_.size();
+                return false;
+            }
+            const qsizetype at = quote - data;
+            qsizetype backslashes = 0;
+            while (at - backslashes - 1 > start && data[at - backslashes - 1] == '\\') ++backslashes;
+            pos_ = at + 1;
+            if (backslashes % 2 == 0) break;
         }
-        if (atEnd()) return false;
-        ++pos_;
         if (decoded) {
             const QByteArray wrapped = '[' + text_.sliced(start, pos_ - start).toByteArray() + ']';
             const QJsonDocument document = QJsonDocument::fromJson(wrapped);
@@ -103,6 +116,20 @@ private:
     qsizetype pos_ = 0;
 };
 
+// Whether every byte is ASCII, a word at a time: it is asked of values as
+// long as the file.
+bool isAscii(QByteArrayView text) {
+    std::uint64_t seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i) seen |= std::uint8_t(text[i]);
+    return (seen & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 std::vector<LongJsonList> findLongJsonLists(QByteArrayView text, qsizetype keep) {
@@ -137,6 +164,59 @@ std::optional<LongJsonList> findLongJsonList(QByteArrayView text, qsizetype keep
     scan.skipSpace();
     if (!scan.atEnd() || found.entries <= keep) return std::nullopt;
     return found;
+}
+
+std::optional<JsonDataMembers> takeOutJsonDataMembers(QByteArrayView text) {
+    struct Member {
+        QString key;
+        qsizetype start = 0;
+        qsizetype end = 0;
+        std::optional<QByteArrayView> base64;
+    };
+    std::vector<Member> members;
+    QHash<QString, int> occurrences;
+    Scanner scan(text);
+    if (!scan.take('{') || scan.take('}')) return std::nullopt;
+    do {
+        scan.skipSpace();
+        Member member{{}, scan.pos(), 0, std::nullopt};
+        if (!scan.string(&member.key) || !scan.take(':')) return std::nullopt;
+        const qsizetype valueStart = scan.pos();
+        QString kind;
+        if (scan.take('{') && scan.string(&kind) && kind == QLatin1String("data") && scan.take(':')) {
+            scan.skipSpace();
+            const qsizetype start = scan.pos();
+            if (scan.string()) {
+                // Between the quotes.
+                const QByteArrayView base64 = text.sliced(start + 1, scan.pos() - start - 2);
+                if (isAscii(base64) && !base64.contains('\\') && scan.take('}')) member.base64 = base64;
+            }
+        }
+        if (!member.base64) {
+            scan.rewind(valueStart);
+            if (!scan.value()) return std::nullopt;
+        }
+        member.end = scan.pos();
+        ++occurrences[member.key];
+        members.push_back(std::move(member));
+    } while (scan.take(','));
+    if (!scan.take('}')) return std::nullopt;
+    scan.skipSpace();
+    if (!scan.atEnd()) return std::nullopt;
+
+    JsonDataMembers taken;
+    taken.rest = "{";
+    for (const Member& member : members) {
+        if (member.base64 && occurrences.value(member.key) == 1) {
+            taken.members.push_back({member.key, *member.base64});
+            continue;
+        }
+        if (taken.rest.size() > 1) taken.rest += ',';
+        taken.rest += text.sliced(member.start, member.end - member.start);
+    }
+    taken.rest += '}';
+    if (taken.members.empty()) return std::nullopt;
+    return taken;
 }
 
 QByteArray withoutTheRest(QByteArrayView text, const std::vector<LongJsonList>& lists) {

@@ -27,6 +27,12 @@ fail() {
   exit 1
 }
 
+# Ends the case as skipped, saying why: what it needs cannot run here.
+skip() {
+  echo "   skipped: $*"
+  exit 77
+}
+
 # wait_until SECONDS COMMAND...: true once COMMAND succeeds, false when it
 # did not within SECONDS (a bound for failures, never a pace).
 wait_until() {
@@ -61,14 +67,35 @@ service_log_since() {
 # service_said MARK TEXT: whether the service logged TEXT since MARK.
 service_said() { service_log_since "$1" | grep -qF -- "$2"; }
 
+# What alice's glidra logged after the first MARK lines, and whether it
+# logged TEXT; glidra_mark gives the lines so far. Read by its process (PAM
+# moves it into the session's scope where logind does that, systemd 252)
+# and counted in lines: its lines are kept in the user's own journal file,
+# where the system journal's cursor does not place them reliably.
+glidra_log() {
+  local pid
+  pid=$(main_pid glidra-alice) || return 0
+  journalctl -q -o cat --no-pager _PID="$pid"
+}
+glidra_mark() { glidra_log | wc -l; }
+glidra_log_since() { glidra_log | tail -n +$(($1 + 1)); }
+glidra_said() { glidra_log_since "$1" | grep -qF -- "$2"; }
+
 # start_glidra USER: the installed glidra, run by USER in a session of its
 # own on seat0 (logind makes it the active one), as a desktop starts it at
-# login; unit glidra-USER. No display here: Qt's offscreen platform.
+# login; unit glidra-USER. No display here: Qt's offscreen platform. Once
+# the mocked touchpad is up (mock_touchpad_up), it finds that pad, and logs
+# what it reads, recognises and runs.
 start_glidra() {
-  local user=$1
+  local user=$1 mock=()
+  if [ -s "$MOCK/testbed" ]; then
+    mock=(-p "Environment=UMOCKDEV_DIR=$(cat "$MOCK/testbed")"
+      -p "Environment=QT_LOGGING_RULES=glidra.input.debug=true;glidra.recovery.debug=true;glidra.recognition.debug=true;glidra.actions.debug=true")
+  fi
+  systemctl reset-failed "glidra-$user" 2>/dev/null || true
   systemd-run -q --unit="glidra-$user" -p PAMName=login -p User="$user" \
     -p Environment=XDG_SEAT=seat0 -p Environment=XDG_SESSION_TYPE=wayland \
-    -p Environment=QT_QPA_PLATFORM=offscreen /usr/bin/glidra
+    -p Environment=QT_QPA_PLATFORM=offscreen "${mock[@]}" /usr/bin/glidra
 }
 
 # start_session USER: a session of USER's on seat0 that does nothing, as a
@@ -93,7 +120,114 @@ seat_session_of() { loginctl list-sessions --no-legend | awk -v user="$1" '$3 ==
 # The user with the active session on seat0, as logind says.
 seat_user() { loginctl show-seat seat0 -p ActiveSession --value | xargs -r loginctl show-session -p Name --value; }
 
-stop_unit() { systemctl stop "$@" 2>/dev/null || true; }
+# Stops the test's own units, and forgets them when they failed (a glidra
+# whose program apt removed ends so).
+stop_unit() {
+  systemctl stop "$@" 2>/dev/null || true
+  systemctl reset-failed "$@" 2>/dev/null || true
+}
 
 # Whether any process of the package runs.
 glidra_runs() { pgrep -x glidra >/dev/null || pgrep -x glidra-inputd >/dev/null; }
+
+# A touchpad under umockdev (mock-touchpad) for the installed program: this
+# throw-away root's /etc/ld.so.preload names umockdev's preload library,
+# which the C library loads into set-group-ID programs too, and
+# mock-reach.c's, which carries the testbed past glidra's cleared
+# environment and the service's handed descriptors. The service is given
+# the testbed by a drop-in of this root alone.
+MOCK=/dev/shm/glidra-mock
+MOCK_RECORDING="$TESTS/CyPS2_Cypress_Trackpad.two_finger_tap.events"
+LIBRARIES=/usr/lib/x86_64-linux-gnu
+MOCK_DROP_IN=/etc/systemd/system/$SERVICE.d/mocked-touchpad.conf
+
+# Why the mocked touchpad cannot run in this root; nothing when it can.
+mock_unavailable() {
+  [ -f "$LIBRARIES/libumockdev-preload.so.0" ] || { echo "umockdev's preload library is not installed"; return; }
+  [ -f "$TESTS/mock-reach.so" ] || { echo "mock-reach.so was not built (no C compiler beside scripts/booted-root)"; return; }
+  python3 -c 'import gi; gi.require_version("UMockdev", "1.0")' 2>/dev/null ||
+    echo "umockdev's Python bindings are not installed"
+}
+
+# Starts the mocked touchpad and gives the service its testbed.
+mock_touchpad_up() {
+  local why
+  why=$(mock_unavailable)
+  [ -z "$why" ] || skip "$why"
+  install -m 0644 "$TESTS/mock-reach.so" "$LIBRARIES/libglidra-mock-reach.so"
+  # First, so that its recvmsg comes before umockdev's own.
+  printf '%s\n' "$LIBRARIES/libglidra-mock-reach.so" "$LIBRARIES/libumockdev-preload.so.0" >/etc/ld.so.preload
+  stop_unit mock-touchpad
+  rm -rf "$MOCK"
+  systemd-run -q --unit=mock-touchpad "$TESTS/mock-touchpad" "$MOCK_RECORDING" "$MOCK"
+  if ! wait_until 30 test -s "$MOCK/testbed"; then
+    why=$(journalctl -q -o cat -u mock-touchpad | tail -5)
+    mock_touchpad_down
+    skip "umockdev cannot make its testbed here: $why"
+  fi
+  mkdir -p "$(dirname "$MOCK_DROP_IN")"
+  printf '[Service]\nEnvironment=UMOCKDEV_DIR=%s\n' "$(cat "$MOCK/testbed")" >"$MOCK_DROP_IN"
+  systemctl daemon-reload
+}
+
+# Takes the mocked touchpad and everything it put into the system away.
+mock_touchpad_down() {
+  rm -f /etc/ld.so.preload "$LIBRARIES/libglidra-mock-reach.so" "$MOCK_DROP_IN"
+  rmdir "$(dirname "$MOCK_DROP_IN")" 2>/dev/null || true
+  systemctl daemon-reload
+  stop_unit mock-touchpad
+}
+
+# The pseudo-terminal behind the mocked pad.
+mock_terminal() { readlink -f "$(cat "$MOCK/testbed")/dev/input/event0"; }
+
+# Whether the process PID holds the mocked pad open.
+holds_pad() {
+  local terminal fd
+  terminal=$(mock_terminal)
+  for fd in /proc/"$1"/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$terminal" ] && return 0
+  done
+  return 1
+}
+
+# Plays the recording (a two-finger tap) on the pad and waits until it was.
+play_tap() {
+  local before
+  before=$(played)
+  echo play >"$MOCK/control"
+  wait_until 20 eval '[ "$(played)" -gt '"$before"' ]' || fail "the mocked touchpad did not play"
+}
+played() { [ -f "$MOCK/played" ] && wc -l <"$MOCK/played" || echo 0; }
+
+# What a pseudo-terminal keeps, nobody reads: a kernel hands no reader the
+# events of a time it did not hold the device.
+drop_unread() { python3 -c 'import os, sys, termios; fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY); termios.tcflush(fd, termios.TCIFLUSH)' "$(mock_terminal)"; }
+
+# The tap's action: a desktop entry of alice's, whose program notes each
+# start in ~alice/acted.
+ACTED=/home/alice/acted
+acted() { [ -f "$ACTED" ] && wc -l <"$ACTED" || echo 0; }
+
+# Whether the mocked touchpad runs (the gesture case set it up).
+mock_ready() { systemctl -q is-active mock-touchpad 2>/dev/null; }
+
+# reads_pad_since MARK PID: whether alice's glidra, PID, reads the pad
+# through the service: both hold it (the service keeps a copy of what it
+# hands out; the mock's node is open to anyone, so glidra alone could mean
+# it opened the node itself), and glidra said it listens since MARK.
+reads_pad_since() { holds_pad "$2" && service_holds_pad && glidra_said "$1" "listening started"; }
+service_holds_pad() {
+  local service
+  service=$(main_pid "$SERVICE") && holds_pad "$service"
+}
+
+# tap_acts WHY: a tap on the pad starts the bound application once.
+tap_acts() {
+  local before
+  before=$(acted)
+  play_tap
+  wait_until 10 eval '[ "$(acted)" -gt '"$before"' ]' ||
+    fail "$1: the tap did not act; glidra said: $(glidra_log | tail -n 30)"
+  [ "$(acted)" -eq $((before + 1)) ] || fail "$1: one tap acted $(($(acted) - before)) times"
+}

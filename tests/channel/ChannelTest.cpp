@@ -9,6 +9,7 @@
 #include "channel/TryGate.h"
 #include "channel/WindowsChannel.h"
 #include "platform/sim/ManualClock.h"
+#include "support/PassDescriptors.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -172,19 +173,8 @@ TEST_F(ChannelSocketTest, WhatAStrangerWritesReachesNoHandler) {
     const int passed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     {
         const QByteArray bytes = encode(WindowsMessage(asked::Resume{}));
-        iovec part{const_cast<char*>(bytes.constData()), std::size_t(bytes.size())};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &passed, sizeof(int));
-        ASSERT_EQ(::sendmsg(windowsEnd, &message, MSG_NOSIGNAL), bytes.size());
+        ASSERT_EQ(test::sendWithDescriptors(windowsEnd, {bytes.constData(), std::size_t(bytes.size())}, {&passed, 1}),
+                  bytes.size());
     }
     ::close(passed);
     write(encode(WindowsMessage(asked::WindowFocus{true})));

@@ -2,6 +2,7 @@
 
 #include "EvdevGrabLog.h"
 #include "support/ChildProcess.h"
+#include "support/PassDescriptors.h"
 #include "support/UmockdevInput.h"
 
 #include <gtest/gtest.h>
@@ -388,17 +389,11 @@ TEST_F(InputServerTest, AConnectionEndsWithTheProcessItWasAdmittedFor) {
     // The child's connection, in this process's hands from now on.
     pollfd entry{pair[0], POLLIN, 0};
     ASSERT_EQ(::poll(&entry, 1, 5000), 1);
-    char byte = 0;
-    iovec io{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ASSERT_EQ(::recvmsg(pair[0], &message, MSG_CMSG_CLOEXEC), 1);
-    int held = -1;
-    std::memcpy(&held, CMSG_DATA(CMSG_FIRSTHDR(&message)), sizeof held);
+    MessageReader handedOver(pair[0]);
+    Message handed;
+    ASSERT_TRUE(handedOver.fill() && handedOver.next(handed));
+    ASSERT_EQ(handed.fds.size(), 1u);
+    const int held = handed.fds[0];
     ASSERT_TRUE(turnUntil([&] { return server_->clientCount() == 1; }));
     MessageReader reader(held);
     EXPECT_EQ(ask(held, reader, "keyboards watch").text, "ok");
@@ -569,16 +564,9 @@ TEST_F(InputServerTest, NoClientCanUseUpTheServicesDescriptors) {
     // than the service could hold, were it to keep them for the line.
     int spare[8];
     for (int& fd : spare) fd = ::eventfd(0, EFD_CLOEXEC);
-    alignas(cmsghdr) unsigned char rights[CMSG_SPACE(sizeof spare)] = {};
-    const cmsghdr header{CMSG_LEN(sizeof spare), SOL_SOCKET, SCM_RIGHTS};
-    std::memcpy(rights, &header, sizeof header);
-    std::memcpy(rights + CMSG_LEN(0), spare, sizeof spare);
     int before = 0;
     for (int i = 0; i < 600 && server_->clientCount() == 1; ++i) {
-        char byte = 'x';
-        iovec io{&byte, 1};
-        const msghdr message{nullptr, 0, &io, 1, &rights, sizeof rights, 0};
-        ASSERT_EQ(::sendmsg(client, &message, MSG_NOSIGNAL), 1);
+        ASSERT_EQ(test::sendWithDescriptors(client, "x", spare), 1);
         server_->runOnce(0);
         if (i == 0) before = openEventFds();
         ASSERT_LE(openEventFds(), before) << "kept descriptors a client sent, at message " << i;
@@ -758,20 +746,7 @@ TEST_F(InputServerTest, AnAddOnLearnsWhetherAProcessIsTheProgramServed) {
         MessageReader answers(addOn.fd);
         EXPECT_EQ(nextLine(addOn.fd, answers).text.rfind("error refused: ", 0), 0u);
         if (pidfd >= 0) {
-            char nul = 0;
-            iovec io{&nul, 1};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-            msghdr message{};
-            message.msg_iov = &io;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            cmsghdr* header = CMSG_FIRSTHDR(&message);
-            header->cmsg_level = SOL_SOCKET;
-            header->cmsg_type = SCM_RIGHTS;
-            header->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(header), &pidfd, sizeof pidfd);
-            EXPECT_EQ(::sendmsg(addOn.fd, &message, MSG_NOSIGNAL), 1);
+            EXPECT_EQ(test::sendWithDescriptors(addOn.fd, {"", 1}, {&pidfd, 1}), 1);
         }
         return ask(addOn.fd, answers, line).text;
     };

@@ -118,6 +118,66 @@ void writeFile(const QString& path, const QByteArray& contents) {
     file.write(contents);
 }
 
+// An earlier version's data values are decoded from the file's text, not
+// parsed: each reads as the parser reads it, whatever surrounds it.
+TEST(JsonFileUserDefaultsTest, DataValuesReadAsTheParserReadsThem) {
+    const QByteArray hello = "hello";
+    struct Case {
+        const char* name;
+        QByteArray document;
+        std::optional<DefaultsValue> a;
+        QStringList unreadable;
+        DefaultsFindings::Document found = DefaultsFindings::Document::usable;
+    };
+    const std::vector<Case> cases = {
+        {"plain", R"({"a": {"data": "aGVsbG8="}, "b": {"bool": true}})", hello, {}},
+        {"spaced", "{ \"a\" :\n { \"data\" :\t\"aGVsbG8=\" } ,\"b\":{\"bool\":true}}", hello, {}},
+        {"empty", R"({"a": {"data": ""}})", QByteArray(""), {}},
+        {"escaped slash", R"({"a": {"data": "P\/8="}})", QByteArray("?\xff"), {}},
+        {"escaped key", R"({"\u0061": {"d\u0061ta": "aGVsbG8="}})", hello, {}},
+        {"not base64", R"({"a": {"data": "aGVs bG8="}})", std::nullopt, {"a"}},
+        {"not ASCII", "{\"a\": {\"data\": \"aGVsbG8\xc3\xa9\"}}", std::nullopt, {"a"}},
+        {"a second member", R"({"a": {"data": "aGVsbG8=", "x": 1}})", std::nullopt, {"a"}},
+        {"data later", R"({"a": {"bool": false}, "a": {"data": "aGVsbG8="}})", hello, {}},
+        {"data earlier", R"({"a": {"data": "aGVsbG8="}, "a": {"bool": false}})", false, {}},
+        {"in the keys' order", R"({"c": {"data": "!"}, "b": {"date": 1}, "a": {"data": "!"}})", std::nullopt,
+         {"a", "b", "c"}},
+        {"damaged elsewhere", R"({"a": {"data": "aGVsbG8="}, "b": {"bool": tru}})", std::nullopt, {},
+         DefaultsFindings::Document::damaged},
+        {"damaged after", R"({"a": {"data": "aGVsbG8="}} x)", std::nullopt, {}, DefaultsFindings::Document::damaged},
+        {"a control character", "{\"a\": {\"data\": \"aGVs\x01\"}}", std::nullopt, {"a"}},
+        {"not UTF-8", "{\"a\": {\"data\": \"aGVs\xff\"}}", std::nullopt, {}, DefaultsFindings::Document::damaged},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::temporaryHome() + QStringLiteral("/case-%1/settings.json").arg(++n);
+        writeFile(path, c.document);
+        linux_platform::JsonFileUserDefaults defaults(path);
+        EXPECT_EQ(defaults.value(QStringLiteral("a")), c.a);
+        EXPECT_EQ(defaults.findings().unreadableKeys, c.unreadable);
+        EXPECT_EQ(defaults.findings().document, c.found);
+    }
+}
+
+// A save writes a data value it does not replace back as it was, and one it
+// replaces in its new form.
+TEST(JsonFileUserDefaultsTest, ASaveKeepsTheDataValuesItDoesNotReplace) {
+    const QByteArray kept = QByteArray(3000, 'k').toBase64();
+    writeFile(settingsPath(), R"({"a": {"data": ")" + kept + R"("}, "b": {"data": "aGVsbG8="}})");
+    {
+        linux_platform::JsonFileUserDefaults defaults(settingsPath());
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("b"), QJsonValue(true)));
+    }
+    EXPECT_EQ(fileContents(settingsPath()), "{\n\"a\": {\"data\":\"" + kept + "\"},\n\"b\": {\"json\":true}\n}\n");
+    {
+        linux_platform::JsonFileUserDefaults defaults(settingsPath());
+        EXPECT_EQ(defaults.data(QStringLiteral("a")), QByteArray(3000, 'k'));
+        ASSERT_TRUE(defaults.removeValue(QStringLiteral("a")));
+    }
+    EXPECT_EQ(fileContents(settingsPath()), "{\n\"b\": {\"json\":true}\n}\n");
+}
+
 TEST(JsonFileUserDefaultsTest, TwoProcessesDoNotUndoEachOthersChanges) {
     writeFile(settingsPath(), R"({"shared": {"integer": 1}, "mine": {"integer": 1}})");
     linux_platform::JsonFileUserDefaults first(settingsPath());

@@ -167,7 +167,17 @@ EvdevNode::ReadStatus EvdevNode::read(std::vector<evdev::EvdevEvent>& out) {
         }
         const double time = double(event.input_event_sec) + double(event.input_event_usec) * 1e-6 + clockOffset_;
         out.push_back(evdev::EvdevEvent{time, event.type, event.code, event.value});
-        reportRead = reportRead || (event.type == EV_SYN && event.code == SYN_REPORT);
+        if (event.type != EV_SYN || event.code != SYN_REPORT) continue;
+        reportRead = true;
+        // A packet ends here, and usually the burst with it. Asking libevdev
+        // whether it or the node holds more costs at most a poll; reading on
+        // until the read fails costs a read, which under umockdev is a round
+        // trip to the process holding the device. The reader's poll is level
+        // triggered, so what comes later wakes it again.
+        if (!syncing_ && libevdev_has_event_pending(evdev_) == 0) {
+            stamp();
+            return ReadStatus::drained;
+        }
     }
     stamp();
     return ReadStatus::more;

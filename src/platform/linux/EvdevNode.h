@@ -54,7 +54,9 @@ public:
     enum class ReadStatus { more, drained, failed };
     // Appends the events available now (resynchronised after lost events as
     // libevdev does it: SYN_DROPPED, then the true state, then SYN_REPORT).
-    // `failed` when the node is gone or broken; it should be closed.
+    // `drained` once nothing more waits, which a packet's end that nothing
+    // follows also says; `failed` when the node is gone or broken; it should
+    // be closed.
     ReadStatus read(std::vector<evdev::EvdevEvent>& out);
     // When a read of any node last returned with a packet's SYN_REPORT, on the
     // monotonic clock: where the program's own part of a frame's road starts.

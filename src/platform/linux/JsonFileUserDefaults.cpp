@@ -151,11 +151,11 @@ QString JsonFileUserDefaults::standardPath() {
            QStringLiteral("/Glidra/settings.json");
 }
 
-JsonFileUserDefaults::Document JsonFileUserDefaults::read() const {
+JsonFileUserDefaults::Document JsonFileUserDefaults::read(DataValues dataValues) const {
     QFile file(path_);
-    if (!file.exists()) return {Reading::absent, {}, {}, {}, {}, {}};
+    if (!file.exists()) return {Reading::absent, {}, {}, {}, {}, {}, {}};
     if (!file.open(QIODevice::ReadOnly))
-        return {Reading::failed, {}, unreadableText(path_, file.errorString()), {}, {}, {}};
+        return {Reading::failed, {}, unreadableText(path_, file.errorString()), {}, {}, {}, {}};
     // QIODevice::read(n) allocates all n bytes first; the file is read as
     // long as it is, one past the limit at most.
     QByteArray bytes;
@@ -168,25 +168,37 @@ JsonFileUserDefaults::Document JsonFileUserDefaults::read() const {
         bytes.append(chunk, qsizetype(n));
     }
     if (file.error() != QFileDevice::NoError)
-        return {Reading::failed, {}, unreadableText(path_, file.errorString()), {}, {}, {}};
-    if (bytes.size() > maximumDocumentSize_) return {Reading::tooLarge, {}, {}, {}, {}, {}};
+        return {Reading::failed, {}, unreadableText(path_, file.errorString()), {}, {}, {}, {}};
+    if (bytes.size() > maximumDocumentSize_) return {Reading::tooLarge, {}, {}, {}, {}, {}, {}};
     // Parsed, every entry of a list takes several times its text: the rest
     // of a long list is taken out before, and stays text.
-    Document read{Reading::read, {}, {}, {}, findLongJsonLists(bytes, maximumListEntries_), {}};
+    Document read{Reading::read, {}, {}, {}, findLongJsonLists(bytes, maximumListEntries_), {}, {}};
     if (!read.longLists.empty()) {
         read.cutText = withoutTheRest(bytes, read.longLists);
         read.text = std::exchange(bytes, read.cutText);
     }
+    if (auto taken = dataValues == DataValues::parsed ? std::nullopt : takeOutJsonDataMembers(bytes)) {
+        for (const JsonDataMembers::Member& member : taken->members) {
+            std::optional<QByteArray> value;
+            if (dataValues == DataValues::decoded) {
+                const QByteArray base64 = QByteArray::fromRawData(member.base64.data(), member.base64.size());
+                auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+                if (decoded) value = std::move(decoded.decoded);
+            }
+            read.data.emplace_back(member.key, std::move(value));
+        }
+        bytes = std::move(taken->rest);
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {Reading::undecodable, {}, {}, {}, {}, {}};
+        return {Reading::undecodable, {}, {}, {}, {}, {}, {}};
     read.object = document.object();
     return read;
 }
 
 void JsonFileUserDefaults::load() {
-    const Document document = read();
+    const Document document = read(DataValues::decoded);
     switch (document.reading) {
         case Reading::absent:
             return;
@@ -215,6 +227,15 @@ void JsonFileUserDefaults::load() {
             values_.insert(it.key(), *value);
         } else {
             findings_.unreadableKeys.append(it.key());
+        }
+    }
+    for (const auto& [key, data] : document.data) {
+        if (data) {
+            values_.insert(key, *data);
+        } else {
+            // In the order the document's keys have, as the others are.
+            auto& unreadable = findings_.unreadableKeys;
+            unreadable.insert(std::lower_bound(unreadable.cbegin(), unreadable.cend(), key), key);
         }
     }
     if (!findings_.unreadableKeys.isEmpty()) {
@@ -348,7 +369,11 @@ bool JsonFileUserDefaults::save() {
         return fail(storageProblem(folder).value_or(text("无法锁定设置文件 %1。").arg(path_)));
     }
     // Another process may have changed other keys since: only ours go in.
-    Document document = read();
+    Document document = read(DataValues::takenOut);
+    const bool keepsData = std::any_of(document.data.cbegin(), document.data.cend(),
+                                       [&](const auto& data) { return !changed_.contains(data.first); });
+    // A data value this process does not replace is written back as it was.
+    if (keepsData) document = read(DataValues::parsed);
     switch (document.reading) {
         case Reading::absent:
         case Reading::read:

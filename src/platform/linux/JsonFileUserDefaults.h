@@ -8,6 +8,8 @@
 #include <QSet>
 
 #include <chrono>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace glidra::linux_platform {
@@ -83,8 +85,16 @@ private:
         QByteArray text;
         std::vector<LongJsonList> longLists;
         QByteArray cutText;
+        // Data values taken out of the text before parsing, by key; decoded
+        // when asked for (nothing where the text is no base64).
+        std::vector<std::pair<QString, std::optional<QByteArray>>> data;
     };
-    Document read() const;
+    // An earlier version's rules are one base64 value as long as the list:
+    // parsed, it would take several times its size. Data values are taken
+    // out of the text and decoded from it at start, and left out of the
+    // document at a save that replaces them all.
+    enum class DataValues { parsed, decoded, takenOut };
+    Document read(DataValues dataValues) const;
     void load();
     void tidyAtStart();
     bool save();

@@ -5,6 +5,8 @@
 not_running() { ! glidra_runs; }
 
 case_remove() {
+  # The system as a user's has it: no mocked touchpad.
+  mock_touchpad_down
   apt_quiet remove glidra
   wait_until 10 not_running || fail "still running: $(pgrep -a 'glidra' || true)"
   [ "$(systemctl is-active "$SOCKET")" != active ] || fail "the socket still listens"
@@ -26,7 +28,7 @@ case_purge() {
   ! glidra_runs || fail "still running: $(pgrep -a glidra || true)"
   [ -z "$(dpkg-statoverride --list /usr/bin/glidra || true)" ] || fail "purge kept the statoverride"
   left=$(find /etc/systemd /lib/systemd /usr/lib/systemd /var/lib/systemd/deb-systemd-helper-enabled \
-    /var/lib/systemd/deb-systemd-helper-masked -name 'glidra*' 2>/dev/null)
+    /var/lib/systemd/deb-systemd-helper-masked -name 'glidra*' 2>/dev/null || true)
   [ -z "$left" ] || fail "units or their states are left: $left"
   systemctl list-unit-files 'glidra*' --no-legend | grep -q . && fail "systemd still knows: $(systemctl list-unit-files 'glidra*' --no-legend)"
   getent passwd glidra-input >/dev/null || fail "purge removed the system user glidra-input"

@@ -1,6 +1,9 @@
 #include "support/SpawnedProcess.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -89,10 +92,23 @@ void readUntil(int fd, QByteArray& into, const QElapsedTimer& since, int millise
     }
 }
 
+// A sanitizer build's program tells its findings on its standard error, which
+// goes to a log the test reads only when it fails for another reason; its exit
+// code tells them only when it ends by itself. Either way the finding fails
+// the test that started it.
+void expectNoSanitizerReport(const QByteArray& program, const QByteArray& log) {
+    static const QRegularExpression report(QStringLiteral("^SUMMARY: \\w+Sanitizer"),
+                                           QRegularExpression::MultilineOption);
+    const QString text = QString::fromUtf8(log);
+    if (text.contains(report))
+        ADD_FAILURE() << program.toStdString() << " made a sanitizer report:\n" << log.toStdString();
+}
+
 }  // namespace
 
 SpawnedProcess::~SpawnedProcess() {
     stop();
+    expectNoSanitizerReport(program_, log());
     if (output_ >= 0) ::close(output_);
     if (log_ >= 0) ::close(log_);
 }
@@ -104,6 +120,7 @@ bool SpawnedProcess::spawn(const QByteArray& program, const QList<QByteArray>& a
     const std::optional<pid_t> pid =
         spawnWith(program, arguments, std::move(environment), outputFd >= 0 ? outputFd : log_, log_);
     if (!pid) return false;
+    program_ = program;
     pid_ = *pid;
     status_.reset();
     return true;
@@ -189,6 +206,7 @@ std::optional<FinishedProgram> runToEnd(const QByteArray& program, const QList<Q
     }
     finished.log = contentOf(log);
     ::close(log);
+    expectNoSanitizerReport(program, finished.log);
     if (!status || !WIFEXITED(*status)) return std::nullopt;
     finished.exitCode = WEXITSTATUS(*status);
     return finished;

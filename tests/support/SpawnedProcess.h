@@ -54,6 +54,7 @@ private:
     bool spawn(const QByteArray& program, const QList<QByteArray>& arguments, QList<QByteArray> environment,
                int outputFd);
 
+    QByteArray program_;
     pid_t pid_ = -1;
     std::optional<int> status_;
     int log_ = -1;

@@ -95,10 +95,14 @@ void readUntil(int fd, QByteArray& into, const QElapsedTimer& since, int millise
 // A sanitizer build's program tells its findings on its standard error, which
 // goes to a log the test reads only when it fails for another reason; its exit
 // code tells them only when it ends by itself. Either way the finding fails
-// the test that started it.
+// the test that started it. Leaks are left out: a program the test stops
+// ends with work in flight whose memory it never gives back; the leak check
+// of the test programs themselves stands.
 void expectNoSanitizerReport(const QByteArray& program, const QByteArray& log) {
-    static const QRegularExpression report(QStringLiteral("^SUMMARY: \\w+Sanitizer"),
-                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression report(
+        QStringLiteral(
+            "^SUMMARY: (ThreadSanitizer|UndefinedBehaviorSanitizer|AddressSanitizer(?!: \\d+ byte\\(s\\) leaked))"),
+        QRegularExpression::MultilineOption);
     const QString text = QString::fromUtf8(log);
     if (text.contains(report))
         ADD_FAILURE() << program.toStdString() << " made a sanitizer report:\n" << log.toStdString();

@@ -420,6 +420,13 @@ const QString kTrayIcons = QStringLiteral(R"((() => Object.entries(Main.panel.st
     .map(([key, icon]) => ({id: icon._indicator.id, title: icon._indicator.title, visible: icon.visible})))())");
 
 TEST_F(GnomeShellLiveTest, TheTrayIconAppearsWhenTheUserSwitchesOnAppIndicatorAfterTheProgramStarted) {
+    // The user switches it on at a desktop that has finished starting. Until
+    // then AppIndicator holds back the icon of an item that registers, and
+    // loses it when the item is registered twice meanwhile (once by its own
+    // call, once found on the bus).
+    ASSERT_TRUE(waitFor([&] {
+        return shell->eval(QStringLiteral("Main.layoutManager._startingUp")) == QJsonValue(false);
+    })) << "the shell did not finish starting";
     const QString indicator = HeadlessGnomeShell::appIndicatorUuid();
     ASSERT_TRUE(shell->setExtensionEnabled(indicator, false));
     ASSERT_TRUE(waitFor([&] { return shell->extensionState(indicator) == 2; }));

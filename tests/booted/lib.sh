@@ -119,6 +119,7 @@ seat_session_of() { loginctl list-sessions --no-legend | awk -v user="$1" '$3 ==
 
 # The user with the active session on seat0, as logind says.
 seat_user() { loginctl show-seat seat0 -p ActiveSession --value | xargs -r loginctl show-session -p Name --value; }
+seat_is() { [ "$(seat_user)" = "$1" ]; }
 
 # Stops the test's own units, and forgets them when they failed (a glidra
 # whose program apt removed ends so).

@@ -8,7 +8,7 @@ case_first_connection() {
   wait_until 20 main_pid glidra-alice >/dev/null || fail "glidra did not start: $(journalctl -q -o cat -u glidra-alice)"
   pid=$(main_pid glidra-alice)
   # The process runs before logind has made its session the seat's active one.
-  wait_until 20 eval '[ "$(seat_user)" = alice ]' || fail "logind gives seat0 to '$(seat_user)', not alice"
+  wait_until 20 seat_is alice || fail "logind gives seat0 to '$(seat_user)', not alice"
   wait_until 20 service_said "$mark" \
     "accepted a client: process $pid of user $(id -u alice) started /usr/bin/glidra as glidra-client" ||
     fail "glidra was not admitted; the service said: $(service_log_since "$mark")"

@@ -9,7 +9,7 @@ case_seat_switch() {
   mark=$(journal_mark)
   said=$(glidra_mark)
   start_session bob
-  wait_until 20 eval '[ "$(seat_user)" = bob ]' || fail "bob's session did not take seat0"
+  wait_until 20 seat_is bob || fail "bob's session did not take seat0"
   wait_until 20 service_said "$mark" "took the devices back from process $pid: its session is no longer the active one" ||
     fail "alice's glidra kept its devices; the service said: $(service_log_since "$mark")"
   if mock_ready; then
@@ -27,7 +27,7 @@ case_seat_switch() {
   mark=$(journal_mark)
   said=$(glidra_mark)
   loginctl activate "$(seat_session_of alice)"
-  wait_until 20 eval '[ "$(seat_user)" = alice ]' || fail "loginctl activate did not give seat0 back to alice"
+  wait_until 20 seat_is alice || fail "loginctl activate did not give seat0 back to alice"
   wait_until 20 service_said "$mark" "serves process $pid again: its session is the active one" ||
     fail "alice's glidra was not served again; the service said: $(service_log_since "$mark")"
   if mock_ready; then

@@ -475,9 +475,8 @@ int main(int argc, char** argv) {
     // Before any library reads the environment or starts a thread: the
     // input service's connections, and the group the installed program is
     // started with given up for good.
-    if (glidra::linux_platform::InputServiceAdmission::startedSecurely()) {
-        glidra::linux_platform::InputServiceAdmission::keepSafeEnvironment();
-    }
+    const bool admissible = glidra::linux_platform::InputServiceAdmission::startedSecurely();
+    if (admissible) glidra::linux_platform::InputServiceAdmission::keepSafeEnvironment();
     if (const auto status = glidra::handleCommandLine(argc, argv, QStringLiteral(GLIDRA_VERSION))) return *status;
     const auto admission = glidra::linux_platform::InputServiceAdmission::begin(
         glidra::linux_platform::InputServiceClient::defaultSocketPath());
@@ -500,6 +499,15 @@ int main(int argc, char** argv) {
     // run through XWayland when an X display is there.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    // The theme plugin a GTK desktop's name leads Qt to starts GTK, which
+    // loads every module the user's GTK settings name: code of any program
+    // of the user's choosing, in the process that holds the input service's
+    // connections. Qt's own theme then, with the desktop's look where it
+    // comes without GTK.
+    if (admissible && !glidra::linux_platform::InputServiceAdmission::mayFollowDesktopTheme(
+                          qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString())) {
+        QGuiApplication::setDesktopSettingsAware(false);
     }
     std::optional<glidra::linux_platform::InputServiceRestart::Plan> restart;
     int status = 0;

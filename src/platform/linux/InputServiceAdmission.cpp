@@ -85,7 +85,8 @@ constexpr std::string_view kKept[] = {
 
 // Qt's themes that load no toolkit of their own. GTK's (qt6-gtk-platformtheme,
 // which Qt picks on GTK desktops) would load the modules named in the user's
-// GTK settings, any file included.
+// GTK settings, any file included. The portal's theme stands on the one the
+// desktop's name leads to, which main() keeps from being GTK's.
 constexpr std::string_view kSafeThemes[] = {"gnome", "kde", "generic", "xdgdesktopportal"};
 
 std::string_view nameOf(std::string_view variable) { return variable.substr(0, variable.find('=')); }
@@ -113,7 +114,7 @@ std::vector<std::string> InputServiceAdmission::safeEnvironment(const std::vecto
     for (const std::string& variable : environment) {
         const std::string_view name = nameOf(variable);
         if (!kept(name)) continue;
-        if (name == "XDG_CURRENT_DESKTOP") kde = valueOf(variable).find("KDE") != std::string_view::npos;
+        if (name == "XDG_CURRENT_DESKTOP") kde = mayFollowDesktopTheme(valueOf(variable));
         if (name == "QT_QPA_PLATFORMTHEME") {
             const std::string_view theme = valueOf(variable);
             if (std::find(std::begin(kSafeThemes), std::end(kSafeThemes), theme) == std::end(kSafeThemes)) continue;
@@ -126,6 +127,8 @@ std::vector<std::string> InputServiceAdmission::safeEnvironment(const std::vecto
     if (!themeSafe && !kde) safe.emplace_back("QT_QPA_PLATFORMTHEME=gnome");
     return safe;
 }
+
+bool InputServiceAdmission::mayFollowDesktopTheme(std::string_view currentDesktop) { return currentDesktop == "KDE"; }
 
 void InputServiceAdmission::keepSafeEnvironment() {
     std::vector<std::string> current;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glidra::linux_platform {
@@ -58,6 +59,13 @@ public:
     // The variables keepSafeEnvironment() keeps, out of `environment`
     // (NAME=VALUE each), with the theme pinned.
     static std::vector<std::string> safeEnvironment(const std::vector<std::string>& environment);
+    // Whether Qt may choose its theme by the desktop's name
+    // (QGuiApplication::setDesktopSettingsAware), given XDG_CURRENT_DESKTOP.
+    // Qt tries every theme plugin the names lead to before the pinned
+    // built-in theme, so a pin alone does not keep GTK's out: any name of a
+    // GTK desktop, anywhere in the list ("KDE:GNOME" too), leads to it.
+    // Only Plasma alone leads to a theme that loads nothing the user names.
+    static bool mayFollowDesktopTheme(std::string_view currentDesktop);
     // How long a connection may wait for the service: its socket may be
     // there before it listens, or its backlog full (another user can fill
     // it). The connections of a set-group-ID start can never be made again

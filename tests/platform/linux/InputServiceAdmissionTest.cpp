@@ -194,6 +194,8 @@ TEST(InputServiceAdmission, KeepsOnlyTheEnvironmentItNeedsAndNoThemeThatLoadsGtk
          {"XDG_CURRENT_DESKTOP=XFCE", "QT_QPA_PLATFORMTHEME=qt6ct"},
          {"QT_QPA_PLATFORMTHEME=gnome"}},
         {"Plasma's own", {"XDG_CURRENT_DESKTOP=KDE"}, {}},
+        // A GTK desktop's name anywhere in the list leads Qt to GTK's theme.
+        {"Plasma's name beside GNOME's", {"XDG_CURRENT_DESKTOP=KDE:GNOME"}, {"QT_QPA_PLATFORMTHEME=gnome"}},
         {"the portal's",
          {"XDG_CURRENT_DESKTOP=GNOME", "QT_QPA_PLATFORMTHEME=xdgdesktopportal"},
          {"QT_QPA_PLATFORMTHEME=xdgdesktopportal"}},
@@ -219,6 +221,15 @@ TEST(InputServiceAdmission, KeepsOnlyTheEnvironmentItNeedsAndNoThemeThatLoadsGtk
         std::sort(expected.begin(), expected.end());
         expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
         EXPECT_EQ(kept, expected);
+    }
+}
+
+// Qt tries the theme plugins the desktop's names lead to before the pinned
+// one, so only a desktop whose names lead to no GTK may choose.
+TEST(InputServiceAdmission, OnlyPlasmaAloneMayChooseQtsTheme) {
+    EXPECT_TRUE(InputServiceAdmission::mayFollowDesktopTheme("KDE"));
+    for (const char* desktop : {"GNOME", "ubuntu:GNOME", "KDE:GNOME", "XFCE", "kde", "", "KDE "}) {
+        EXPECT_FALSE(InputServiceAdmission::mayFollowDesktopTheme(desktop)) << desktop;
     }
 }
 

@@ -23,7 +23,9 @@ start_glidra_on_x() {
 }
 
 # What of GTK, of Qt's GTK theme and of the user's module PID has loaded.
-gtk_in() { grep -oE '[^ /]*(libgtk-3|libgdk-3|libqgtk3|libglidra-probe)[^ ]*' "/proc/$1/maps" | sort -u | xargs; }
+gtk_in() {
+  { grep -oE '[^ /]*(libgtk-3|libgdk-3|libqgtk3|libglidra-probe)[^ ]*' "/proc/$1/maps" || true; } | sort -u | xargs
+}
 
 case_user_named_code() {
   local uid pid copy mark loaded

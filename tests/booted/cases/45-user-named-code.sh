@@ -12,13 +12,13 @@ X_DISPLAY=:42
 MODULE_MARK=/tmp/glidra-gtk-module-ran
 ALICE_MODULE=/home/alice/.local/lib/libglidra-probe.so
 
-# start_glidra_on_x UNIT PROGRAM: PROGRAM run by alice in a GNOME session
-# of her own on seat0, on the X display.
+# start_glidra_on_x UNIT PROGRAM DESKTOP: PROGRAM run by alice in a session
+# of her own on seat0, on the X display, with DESKTOP as the desktop's name.
 start_glidra_on_x() {
   systemctl reset-failed "$1" 2>/dev/null || true
   systemd-run -q --unit="$1" -p PAMName=login -p User=alice \
     -p Environment=XDG_SEAT=seat0 -p Environment=XDG_SESSION_TYPE=x11 \
-    -p Environment=XDG_CURRENT_DESKTOP=GNOME -p Environment=DESKTOP_SESSION=gnome \
+    -p Environment=XDG_CURRENT_DESKTOP="$3" -p Environment=DESKTOP_SESSION=gnome \
     -p Environment=DISPLAY="$X_DISPLAY" "$2"
 }
 
@@ -47,27 +47,34 @@ case_user_named_code() {
   install -o alice -g alice -m 0755 /usr/bin/glidra "$copy"
   stop_unit glidra-alice
   rm -f "$MODULE_MARK" "/run/user/$uid/glidra.socket"
-  start_glidra_on_x glidra-copy "$copy"
+  start_glidra_on_x glidra-copy "$copy" GNOME
   wait_until 30 test -s "$MODULE_MARK" ||
     fail "the module did not run even in the copy no service admits (the case's desktop is not as a user's): $(journalctl -q -o cat -u glidra-copy | tail -5)"
   stop_unit glidra-copy
   rm -f "$copy" "$MODULE_MARK" "/run/user/$uid/glidra.socket"
 
-  mark=$(journal_mark)
-  start_glidra_on_x glidra-alice /usr/bin/glidra
-  wait_until 20 main_pid glidra-alice >/dev/null || fail "glidra did not start: $(journalctl -q -o cat -u glidra-alice)"
-  pid=$(main_pid glidra-alice)
-  wait_until 20 service_said "$mark" "accepted a client: process $pid of user $uid started /usr/bin/glidra" ||
-    fail "glidra was not admitted; the service said: $(service_log_since "$mark")"
-  # Its single-instance socket comes after Qt's start, theme included.
-  wait_until 30 test -S "/run/user/$uid/glidra.socket" ||
-    fail "glidra did not come up on the display: $(journalctl -q -o cat -u glidra-alice | tail -5)"
-  grep -q 'libqxcb' "/proc/$pid/maps" || fail "glidra does not run on the X display"
-  loaded=$(gtk_in "$pid")
-  [ -z "$loaded" ] || fail "the admitted glidra loaded: $loaded"
-  [ ! -e "$MODULE_MARK" ] || fail "the module named in alice's GTK settings ran in process $(cat "$MODULE_MARK")"
+  # GNOME's name, and a list the program starting glidra chose, in which
+  # Plasma's name comes first.
+  for desktop in GNOME KDE:GNOME; do
+    mark=$(journal_mark)
+    start_glidra_on_x glidra-alice /usr/bin/glidra "$desktop"
+    wait_until 20 main_pid glidra-alice >/dev/null || fail "glidra did not start: $(journalctl -q -o cat -u glidra-alice)"
+    pid=$(main_pid glidra-alice)
+    wait_until 20 service_said "$mark" "accepted a client: process $pid of user $uid started /usr/bin/glidra" ||
+      fail "glidra was not admitted; the service said: $(service_log_since "$mark")"
+    # Its single-instance socket comes after Qt's start, theme included.
+    wait_until 30 test -S "/run/user/$uid/glidra.socket" ||
+      fail "glidra did not come up on the display: $(journalctl -q -o cat -u glidra-alice | tail -5)"
+    grep -q 'libqxcb' "/proc/$pid/maps" || fail "glidra does not run on the X display"
+    loaded=$(gtk_in "$pid")
+    [ -z "$loaded" ] || fail "on $desktop, the admitted glidra loaded: $loaded"
+    [ ! -e "$MODULE_MARK" ] ||
+      fail "on $desktop, the module named in alice's GTK settings ran in process $(cat "$MODULE_MARK")"
+    stop_unit glidra-alice
+    rm -f "/run/user/$uid/glidra.socket"
+  done
 
-  stop_unit glidra-alice xvfb-42
+  stop_unit xvfb-42
   rm -rf "$ALICE_MODULE" /home/alice/.config/gtk-3.0/settings.ini
   start_glidra alice
 }

@@ -481,6 +481,13 @@ int main(int argc, char** argv) {
     const auto admission = glidra::linux_platform::InputServiceAdmission::begin(
         glidra::linux_platform::InputServiceClient::defaultSocketPath());
     glidra::useLogFormat();
+    if (glidra::linux_platform::InputServiceRestart::cameBackToNoService(
+            glidra::linux_platform::InputServiceRestart::previousAttempts(), admission.setGroupIdStart,
+            admission.connectError)) {
+        qCInfo(glidra::lcInput) << "Glidra started itself again to be admitted anew, but the input service's socket "
+                                   "is gone (the package is being removed, or the service was stopped): it ends";
+        return 0;
+    }
     // Reading the user's input devices and settings is the desktop user's
     // business; as root the program would write root's settings and reach
     // no session.

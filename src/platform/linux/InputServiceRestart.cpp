@@ -28,6 +28,10 @@ int InputServiceRestart::previousAttempts() {
     return std::min(count, kMaxAttempts);
 }
 
+bool InputServiceRestart::cameBackToNoService(int previousAttempts, bool setGroupIdStart, int connectError) {
+    return previousAttempts > 0 && setGroupIdStart && connectError == ENOENT;
+}
+
 std::optional<InputServiceRestart::Plan> InputServiceRestart::after(int previousAttempts,
                                                                     std::chrono::steady_clock::duration servedFor) {
     const int attempt = servedFor >= kSteadyService ? 1 : previousAttempts + 1;

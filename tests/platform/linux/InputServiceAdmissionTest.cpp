@@ -256,5 +256,17 @@ TEST(InputServiceRestart, TriesAFewTimesWaitingLongerAndStartsAfreshAfterALongSe
     }
 }
 
+// A start of its own that finds the service's socket gone (the package being
+// removed) ends; a first start, a start the service refused or one that
+// merely found it busy runs on as before.
+TEST(InputServiceRestart, AStartOfItsOwnEndsWhenTheServicesSocketIsGone) {
+    EXPECT_TRUE(InputServiceRestart::cameBackToNoService(1, true, ENOENT));
+    EXPECT_FALSE(InputServiceRestart::cameBackToNoService(0, true, ENOENT)) << "a first start";
+    EXPECT_FALSE(InputServiceRestart::cameBackToNoService(1, false, ENOENT)) << "not set-group-ID";
+    for (const int error : {0, ECONNREFUSED, EAGAIN, EACCES}) {
+        EXPECT_FALSE(InputServiceRestart::cameBackToNoService(2, true, error)) << error;
+    }
+}
+
 }  // namespace
 }  // namespace glidra::linux_platform

@@ -4,11 +4,40 @@
 
 not_running() { ! glidra_runs; }
 
+# A start Glidra made of itself to be admitted anew, finding the service's
+# socket gone (as removal leaves it, before the program's file goes), ends
+# rather than run on unserved; a first start runs on.
+unit_ended() { [ "$(systemctl is-active "$1")" != active ]; }
+case_back_to_no_service() {
+  local unit
+  stop_unit glidra-alice
+  systemctl stop "$SOCKET" "$SERVICE"
+  [ ! -e /run/glidra-inputd.sock ] || fail "the stopped socket left its file"
+  for restarts in 1 0; do
+    unit=glidra-back-$restarts
+    rm -f "/tmp/$unit.log"
+    systemd-run -q --unit="$unit" -p User=alice -p Environment=QT_QPA_PLATFORM=offscreen \
+      -p Environment=GLIDRA_INPUTD_RESTARTS=$restarts \
+      -p StandardOutput="file:/tmp/$unit.log" -p StandardError="file:/tmp/$unit.log" /usr/bin/glidra
+  done
+  wait_until 20 unit_ended glidra-back-1 || fail "the restarted glidra runs on without the service"
+  grep -qF "the input service's socket is gone" /tmp/glidra-back-1.log ||
+    fail "the restarted glidra did not say why it ended: $(cat /tmp/glidra-back-1.log)"
+  [ "$(systemctl is-active glidra-back-0)" = active ] || fail "a first start without the service ended"
+  stop_unit glidra-back-0 glidra-back-1
+  systemctl start "$SOCKET"
+  start_glidra alice
+  wait_until 20 main_pid glidra-alice >/dev/null || fail "glidra did not start again"
+}
+booted_case back-to-no-service "a self-restart finding the service's socket gone ends; a first start runs on" \
+  case_back_to_no_service first-connection
+
 case_remove() {
   # The system as a user's has it: no mocked touchpad.
   mock_touchpad_down
   apt_quiet remove glidra
-  wait_until 10 not_running || fail "still running: $(pgrep -a 'glidra' || true)"
+  wait_until 10 not_running ||
+    fail "still running: $(pgrep -a 'glidra' || true); alice's glidra said: $(glidra_log | tail -n 15)"
   [ "$(systemctl is-active "$SOCKET")" != active ] || fail "the socket still listens"
   [ ! -e /run/glidra-inputd.sock ] || fail "/run/glidra-inputd.sock is still there"
   [ "$(systemctl is-enabled "$SOCKET" 2>/dev/null)" = masked ] ||

@@ -479,7 +479,8 @@ int main(int argc, char** argv) {
     if (admissible) glidra::linux_platform::InputServiceAdmission::keepSafeEnvironment();
     if (const auto status = glidra::handleCommandLine(argc, argv, QStringLiteral(GLIDRA_VERSION))) return *status;
     const auto admission = glidra::linux_platform::InputServiceAdmission::begin(
-        glidra::linux_platform::InputServiceClient::defaultSocketPath());
+        glidra::linux_platform::InputServiceClient::defaultSocketPath(),
+        glidra::linux_platform::InputServiceRestart::previousAttempts() > 0);
     glidra::useLogFormat();
     if (glidra::linux_platform::InputServiceRestart::cameBackToNoService(
             glidra::linux_platform::InputServiceRestart::previousAttempts(), admission.setGroupIdStart,

@@ -141,7 +141,8 @@ void InputServiceAdmission::keepSafeEnvironment() {
     }
 }
 
-int InputServiceAdmission::connectTo(const std::string& socketPath, std::chrono::steady_clock::time_point deadline) {
+int InputServiceAdmission::connectTo(const std::string& socketPath, std::chrono::steady_clock::time_point deadline,
+                                     bool awaitFile) {
     sockaddr_un address{};
     if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {
         errno = ENAMETOOLONG;
@@ -171,12 +172,13 @@ int InputServiceAdmission::connectTo(const std::string& socketPath, std::chrono:
         // Refused: the socket is there but nothing listens yet (a service
         // binding it, a socket unit starting). A full backlog: the bound ran
         // out, or a signal came.
-        const bool worthWaiting = error == ECONNREFUSED || error == EAGAIN || error == EINTR;
+        const bool absent = error == ENOENT && awaitFile;
+        const bool worthWaiting = error == ECONNREFUSED || error == EAGAIN || error == EINTR || absent;
         if (!worthWaiting || steady_clock::now() >= deadline) {
             errno = error;
             return -1;
         }
-        if (error == ECONNREFUSED) {
+        if (error == ECONNREFUSED || absent) {
             const auto pause = std::min(duration_cast<nanoseconds>(deadline - steady_clock::now()),
                                         duration_cast<nanoseconds>(milliseconds(20)));
             const timespec rest{0, long(std::max(pause.count(), 0L))};
@@ -185,7 +187,7 @@ int InputServiceAdmission::connectTo(const std::string& socketPath, std::chrono:
     }
 }
 
-InputServiceAdmission::Connections InputServiceAdmission::begin(const std::string& socketPath) {
+InputServiceAdmission::Connections InputServiceAdmission::begin(const std::string& socketPath, bool restarting) {
     Connections connections;
     const char* chosen = std::getenv("GLIDRA_INPUTD_SOCKET");
     connections.socketPath = chosen && *chosen ? chosen : socketPath;
@@ -196,11 +198,11 @@ InputServiceAdmission::Connections InputServiceAdmission::begin(const std::strin
     // The kernel records the group at connect(): the service need not have
     // answered, nor even run yet (systemd starts it on this connection).
     const auto deadline = std::chrono::steady_clock::now() + kConnectPatience;
-    connections.requests = connectTo(connections.socketPath, deadline);
+    connections.requests = connectTo(connections.socketPath, deadline, restarting);
     if (connections.requests < 0) {
         connections.connectError = errno;
     } else {
-        connections.feed = connectTo(connections.socketPath, deadline);
+        connections.feed = connectTo(connections.socketPath, deadline, restarting);
         if (connections.feed < 0) connections.connectError = errno;
     }
 

@@ -46,8 +46,11 @@ public:
 
     // Steps 2 and 3 (step 1 is keepSafeEnvironment(), earlier still);
     // `socketPath` is where the service listens (GLIDRA_INPUTD_SOCKET
-    // overrides it). Exits the process when the group cannot be dropped.
-    static Connections begin(const std::string& socketPath);
+    // overrides it). `restarting`: the program started itself again after
+    // the service went, and the socket file may be between a service that
+    // stopped and one that starts, so a missing file is waited for too.
+    // Exits the process when the group cannot be dropped.
+    static Connections begin(const std::string& socketPath, bool restarting = false);
 
     // Whether the process was started set-group-ID (or otherwise in the C
     // library's secure mode).
@@ -73,8 +76,10 @@ public:
     static constexpr std::chrono::seconds kConnectPatience{5};
     // A connected socket (close-on-exec, non-blocking once connected), or -1
     // with errno set; waits until `deadline` while the service is not
-    // listening yet or its backlog is full. No socket file: fails at once.
-    static int connectTo(const std::string& socketPath, std::chrono::steady_clock::time_point deadline);
+    // listening yet or its backlog is full. No socket file: fails at once,
+    // unless `awaitFile`.
+    static int connectTo(const std::string& socketPath, std::chrono::steady_clock::time_point deadline,
+                         bool awaitFile = false);
     static int connectTo(const std::string& socketPath) {
         return connectTo(socketPath, std::chrono::steady_clock::now() + kConnectPatience);
     }

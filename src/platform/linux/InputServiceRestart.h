@@ -33,9 +33,10 @@ public:
     static int previousAttempts();
     // Whether a set-group-ID start the program made of itself should end at
     // once: it started again only to be admitted anew, and the service's
-    // socket is gone (`connectError` ENOENT). Removing the package stops and
-    // removes the socket before the program's file goes, so a start that
-    // came between the two would otherwise run on, unserved, after removal.
+    // socket stayed away for as long as it waited (`connectError` ENOENT).
+    // Removing the package stops and removes the socket before the
+    // program's file goes, so a start that came between the two would
+    // otherwise run on, unserved, after removal.
     static bool cameBackToNoService(int previousAttempts, bool setGroupIdStart, int connectError);
     // Waits, then replaces the process with `executable` and the same
     // arguments; returns only when that failed.

@@ -36,7 +36,9 @@ case_remove() {
   # The system as a user's has it: no mocked touchpad.
   mock_touchpad_down
   apt_quiet remove glidra
-  wait_until 10 not_running ||
+  # A glidra that lost the service starts itself again and waits up to 5 s
+  # for the socket before it ends.
+  wait_until 20 not_running ||
     fail "still running: $(pgrep -a 'glidra' || true); alice's glidra said: $(glidra_log | tail -n 15)"
   [ "$(systemctl is-active "$SOCKET")" != active ] || fail "the socket still listens"
   [ ! -e /run/glidra-inputd.sock ] || fail "/run/glidra-inputd.sock is still there"

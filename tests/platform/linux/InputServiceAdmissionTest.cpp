@@ -47,10 +47,10 @@ long systemCallOf(pid_t thread) {
 // Connects on a thread of its own, so that the test can watch it wait.
 class Connecting {
 public:
-    Connecting(const std::string& path, std::chrono::milliseconds patience)
-        : thread_([this, path, patience] {
+    Connecting(const std::string& path, std::chrono::milliseconds patience, bool awaitFile = false)
+        : thread_([this, path, patience, awaitFile] {
               thread_id_ = pid_t(::syscall(SYS_gettid));
-              fd_ = InputServiceAdmission::connectTo(path, std::chrono::steady_clock::now() + patience);
+              fd_ = InputServiceAdmission::connectTo(path, std::chrono::steady_clock::now() + patience, awaitFile);
               error_ = errno;
               done_ = true;
           }) {}
@@ -163,6 +163,29 @@ TEST(InputServiceAdmission, ConnectingWaitsForTheServiceToListenWithinItsBound) 
 
     EXPECT_EQ(InputServiceAdmission::connectTo(path + "3", std::chrono::steady_clock::now() + 30s), -1);
     EXPECT_EQ(errno, ENOENT);
+}
+
+// A start of its own after the service went waits for the socket file as
+// well: between the service that stopped and the one that starts, it may be
+// gone for a moment. It fails, ENOENT, once the bound has passed.
+TEST(InputServiceAdmission, ARestartWaitsForTheSocketFileWithinItsBound) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath(QStringLiteral("inputd.sock")).toStdString();
+    {
+        Connecting glidra(path, 30s, true);
+        EXPECT_TRUE(glidra.waitsIn({SYS_nanosleep, SYS_clock_nanosleep}))
+            << "gave up before the socket came: " << std::strerror(glidra.error());
+        const int listening = boundSocket(path);
+        ASSERT_EQ(::listen(listening, 2), 0);
+        EXPECT_GE(glidra.result(), 0) << std::strerror(glidra.error());
+        ::close(listening);
+    }
+
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(InputServiceAdmission::connectTo(path + "2", began + 100ms, true), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_GE(std::chrono::steady_clock::now() - began, 100ms);
 }
 
 // Started set-group-ID, the program keeps what it needs of its environment

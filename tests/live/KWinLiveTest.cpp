@@ -76,8 +76,11 @@ protected:
         return serveUntil(condition, milliseconds);
     }
 
-    // Shows a window of the test's application and gives its KWin id.
+    // Shows a window of the test's application and gives its KWin id. The
+    // window says it is shown before KWin may list it, and the application's
+    // earlier windows are listed already: the id is the one KWin did not have.
     std::optional<QString> showWindow(SpawnedProcess& window) {
+        const QStringList before = kwin->windowsOf(kWindowApp).value_or(QStringList());
         const auto shown = session.startAndReadLine(
             window, GLIDRA_TEST_WINDOW,
             {"--app-id", kWindowApp.toUtf8(), "--title", "Live Window", "--minimum", "320x240"},
@@ -85,8 +88,9 @@ protected:
         if (shown != QByteArray("shown")) return std::nullopt;
         std::optional<QString> id;
         waitFor([&] {
-            const auto ids = kwin->windowsOf(kWindowApp);
-            if (ids && !ids->isEmpty()) id = ids->constLast();
+            for (const QString& listed : kwin->windowsOf(kWindowApp).value_or(QStringList())) {
+                if (!before.contains(listed)) id = listed;
+            }
             return id.has_value();
         });
         return id;

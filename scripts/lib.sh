@@ -59,6 +59,43 @@ LIVE_ADD_ON_TEST_PACKAGES=(
 # Another apt (unattended upgrades, a software centre) may hold the lock for
 # a while: wait for it rather than fail.
 APT_OPTIONS=(-o DPkg::Lock::Timeout=300)
+APT_LOCK_WAIT_SECONDS=${APT_LOCK_WAIT_SECONDS:-300}
+APT_LISTS_LOCK=${APT_LISTS_LOCK:-/var/lib/apt/lists/lock}
+
+# Another apt holds the package lists. apt takes them with an fcntl lock,
+# which /proc/locks lists by the file's inode.
+apt_lists_locked() {
+  local inode
+  inode=$(stat -c %i "$APT_LISTS_LOCK" 2>/dev/null) || return 1
+  awk -v inode="$inode" '{ for (i = 1; i <= NF; ++i) if ($i ~ /^[0-9a-f]+:[0-9a-f]+:[0-9]+$/) {
+      split($i, id, ":"); if (id[3] == inode) found = 1 } } END { exit !found }' /proc/locks
+}
+
+# apt-get update, waiting (five minutes at most) while another apt updates the
+# package lists: DPkg::Lock::Timeout makes apt wait for dpkg's lock, but
+# apt-get update fails at once on the lists' lock. apt's own words are shown
+# only when it fails for another reason, or the wait is over.
+apt_update() {
+  local output waited=0 failed_unlocked=0 said=false
+  until output=$(apt-get "${APT_OPTIONS[@]}" update -qq 2>&1); do
+    if apt_lists_locked; then
+      failed_unlocked=0
+      $said || echo "Another apt is updating the package lists: waiting for it to finish."
+      said=true
+    else
+      # Failed with the lists free: for another reason, unless the other apt
+      # let them go between the two; one more try tells.
+      failed_unlocked=$((failed_unlocked + 1))
+    fi
+    if [ "$failed_unlocked" -ge 2 ] || [ "$waited" -ge "$APT_LOCK_WAIT_SECONDS" ]; then
+      printf '%s\n' "$output" >&2
+      return 1
+    fi
+    sleep 2
+    waited=$((waited + 2))
+  done
+  [ -z "$output" ] || printf '%s\n' "$output" >&2
+}
 
 # A word for sh: as it is when it holds nothing sh reads specially, else in
 # single quotes (the program's own commands quote the same way).
@@ -114,7 +151,7 @@ install_packages() {
     exit 1
   fi
   echo "Installing: ${missing[*]}"
-  apt-get "${APT_OPTIONS[@]}" update -qq
+  apt_update
   apt_install --no-install-recommends "${missing[@]}"
 }
 

@@ -16,6 +16,7 @@
 #include <linux/input.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -68,13 +69,19 @@ private:
     int fd_;
 };
 
-// The eventfds this process holds: what a client sends below, and nothing
-// the mock's own threads open while the test runs.
-int openEventFds() {
+// What a client sends below are memfds of this name, so that they can be
+// counted apart from everything else the process holds: the mock's threads
+// open eventfds of their own whenever they start.
+constexpr char kSentName[] = "glidra-test-sent";
+
+// The descriptors of those this process holds.
+int openSentFds() {
     const QDir folder(QStringLiteral("/proc/self/fd"));
+    const QString sent = QStringLiteral("/memfd:") + QLatin1String(kSentName);
     int count = 0;
-    for (const QString& fd : folder.entryList(QDir::System)) {
-        if (QFileInfo(folder.filePath(fd)).symLinkTarget().endsWith(QStringLiteral("[eventfd]"))) ++count;
+    // A memfd's link leads to a regular file.
+    for (const QString& fd : folder.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(folder.filePath(fd)).symLinkTarget().startsWith(sent)) ++count;
     }
     return count;
 }
@@ -563,13 +570,16 @@ TEST_F(InputServerTest, NoClientCanUseUpTheServicesDescriptors) {
     // One-byte messages without a newline, eight descriptors on each: more
     // than the service could hold, were it to keep them for the line.
     int spare[8];
-    for (int& fd : spare) fd = ::eventfd(0, EFD_CLOEXEC);
+    for (int& fd : spare) {
+        fd = ::memfd_create(kSentName, MFD_CLOEXEC);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+    }
     int before = 0;
     for (int i = 0; i < 600 && server_->clientCount() == 1; ++i) {
         ASSERT_EQ(test::sendWithDescriptors(client, "x", spare), 1);
         server_->runOnce(0);
-        if (i == 0) before = openEventFds();
-        ASSERT_LE(openEventFds(), before) << "kept descriptors a client sent, at message " << i;
+        if (i == 0) before = openSentFds();
+        ASSERT_LE(openSentFds(), before) << "kept descriptors a client sent, at message " << i;
     }
     for (const int fd : spare) ::close(fd);
     // A line that never ends is not kept either.

@@ -44,6 +44,9 @@ layer(FOLDERS app MAY_INCLUDE common ${model} ${core} channel ${ui} platform)
 # The channel between the engine and its windows carries the model's values
 # and stands in for the dispatcher's HUD.
 layer(FOLDERS channel MAY_INCLUDE common ${model} dispatch platform channel)
+# The engine's side of the channel, over the core's objects; the windows
+# never include it.
+layer(FOLDERS engine MAY_INCLUDE common ${model} ${core} channel platform engine)
 # The ports: one another and the common helpers, no adapter.
 layer(FOLDERS platform MAY_INCLUDE common platform)
 # The evdev rules are pure: the ports they fill, nothing above, no adapter;

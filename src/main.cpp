@@ -13,6 +13,7 @@
 #include "bridge/MultitouchBridge.h"
 #include "channel/ChannelSocket.h"
 #include "channel/EngineChannel.h"
+#include "channel/EngineStatus.h"
 #include "channel/RemoteAdjustmentHUD.h"
 #include "channel/RemoteScreenCovers.h"
 #include "channel/ReportedScreens.h"
@@ -20,6 +21,7 @@
 #include "channel/TryPresses.h"
 #include "channel/WindowsChannel.h"
 #include "dispatch/ActionDispatcher.h"
+#include "engine/StatusReporter.h"
 #include "executors/ActionExecutors.h"
 #include "executors/BrowserVideoBridge.h"
 #include "executors/BrowserVideoScrubber.h"
@@ -176,14 +178,22 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         std::fputs("Glidra cannot make the socket between its parts.\n", stderr);
         return 1;
     }
-    TrackpadController* running = nullptr;
     channel::RemoteScreenCovers* engineCovers = nullptr;
+    // What the windows see of control and the lasting effects, and what they
+    // may ask of them; there once the controller is.
+    engine::StatusReporter* reporter = nullptr;
     channel::EngineChannel::Handlers requests;
-    requests.pause = [&running] {
-        if (running) running->setEnabled(false);
+    requests.pause = [&reporter] {
+        if (reporter) reporter->pause();
     };
-    requests.resume = [&running] {
-        if (running) running->setEnabled(true);
+    requests.resume = [&reporter] {
+        if (reporter) reporter->resume();
+    };
+    requests.reconnect = [&reporter] {
+        if (reporter) reporter->reconnect();
+    };
+    requests.undoEffect = [&reporter](channel::asked::Undo effect) {
+        if (reporter) reporter->undo(effect);
     };
     // A try is asked from a focused window: the presses it may ride on are
     // watched only then.
@@ -221,6 +231,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         &system.compositing}));
     std::unique_ptr<channel::ScreenCoversPresenter> coversPresenter;
     std::unique_ptr<channel::RemoteTries> remoteTries;
+    std::unique_ptr<channel::EngineStatus> engineStatus;
     channel::WindowsChannel windowsChannel(
         windowsEnd,
         [&](const channel::EngineMessage& message) {
@@ -229,15 +240,20 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             if (const auto* answer = std::get_if<channel::shown::TryAnswered>(&message); answer && remoteTries) {
                 remoteTries->answered(*answer);
             }
+            if (const auto* status = std::get_if<channel::shown::Status>(&message); status && engineStatus) {
+                engineStatus->apply(*status);
+            }
         },
         [&] {
             hudPresenter.hideAll();
             if (remoteTries) remoteTries->engineGone();
             if (coversPresenter) coversPresenter->closeAll();
+            if (engineStatus) engineStatus->engineGone();
         });
     const auto askEngine = [&windowsChannel](const channel::WindowsMessage& message) {
         return windowsChannel.ask(message);
     };
+    engineStatus = std::make_unique<channel::EngineStatus>(askEngine);
     coversPresenter = std::make_unique<channel::ScreenCoversPresenter>(platform.screenCovers, askEngine);
     remoteTries = std::make_unique<channel::RemoteTries>(askEngine);
     // The displays as the toolkit knows them, told anew at every change.
@@ -373,7 +389,6 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             system.inputAccess,
         });
         made->attachBridge(bridge);
-        running = made.get();
         executors.attachController(*made);
         return made;
     });
@@ -387,6 +402,11 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     };
     followControl();
     QObject::connect(&controller(), &TrackpadController::isEnabledChanged, &system.desktopIntegration, followControl);
+    engine::StatusReporter statusReporter(controller(),
+                                          engine::LastingEffects{executors.keyboardLock(), executors.keepAwake(),
+                                                                 executors.microphone(), executors.desktopIcons()},
+                                          toWindows);
+    reporter = &statusReporter;
 
     ViewContext views{
         settings,
@@ -417,7 +437,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         [&] { return new UpdateSettingsView(updates(), bundle); },
         &platform.touchpad,
     };
-    UiContext context{views, updates()};
+    UiContext context{views, updates(), *engineStatus};
 
     // The settings pages.
     PageFactories pages;
@@ -428,9 +448,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     pages[SettingsPage::general] = [](UiContext& shared) -> QWidget* { return new ControlSettingsView(shared); };
 
     // The pointers into what goes go before it.
-    const auto forgetShell = [&shell, &running, &tries, &tryPresses] {
+    const auto forgetShell = [&shell, &tries, &tryPresses, &reporter] {
         shell = nullptr;
-        running = nullptr;
+        reporter = nullptr;
         tries = nullptr;
         tryPresses.reset();
     };

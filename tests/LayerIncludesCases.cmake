@@ -47,6 +47,9 @@ set(cases
   "extras/Thing.cpp|#include \"common/Json.h\"|belongs to no layer"
   "channel/Socket.cpp|#include \"trackpad/TrackpadController.h\"|channel/ never includes trackpad/"
   "channel/Socket.cpp|#include <QWindow>|channel/ runs where no GUI toolkit is loaded"
+  "engine/Status.cpp|#include \"app/UiContext.h\"|engine/ never includes app/"
+  "engine/Status.cpp|#include <QWidget>|engine/ runs where no GUI toolkit is loaded"
+  "app/Shell.cpp|#include \"engine/StatusReporter.h\"|app/ never includes engine/"
   "platform/linux/Adapter.cpp|#include \"platform/linux/gui/Tray.h\"|platform/linux/ never includes platform/linux/gui/"
   # A GUI toolkit only in the windows' layers.
   "platform/linux/Adapter.cpp|#include <QGuiApplication>|platform/linux/ runs where no GUI toolkit is loaded"
@@ -72,6 +75,7 @@ set(cases
   "platform/evdev/Reader.cpp|#include \"platform/MultitouchFramework.h\"|"
   "views/rules/Row.cpp|#include \"hud/HudPanel.h\"|"
   "app/Shell.cpp|#include \"views/ViewContext.h\"|"
+  "engine/Status.cpp|#include \"trackpad/TrackpadController.h\"|"
   "trackpad/Controller.cpp|#include \"dispatch/ActionDispatcher.h\"|"
   "platform/linux/gui/Tray.cpp|#include \"platform/linux/DBusCall.h\"|"
   "platform/linux/gui/Tray.cpp|#include <QWidget>|"
@@ -79,7 +83,7 @@ set(cases
   "platform/linux/Adapter.cpp|#include <QSocketNotifier>|"
   "main.cpp|#include <QApplication>|")
 
-set(folders channel common gestures actions notices settings bridge trackpad dispatch executors hud app views
+set(folders channel engine common gestures actions notices settings bridge trackpad dispatch executors hud app views
   platform platform/evdev platform/linux platform/linux/gui platform/sim inputd)
 set(failures "")
 set(index 0)

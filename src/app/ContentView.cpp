@@ -143,7 +143,7 @@ QWidget* ContentView::buildDetail() {
     closingQuits_ = closingQuits;
     toolbarLayout->addWidget(closingQuits, 0, Qt::AlignVCenter);
     toolbarLayout->addStretch(1);
-    toolbarLayout->addWidget(new TrackpadToolbarControls(context_.controller));
+    toolbarLayout->addWidget(new TrackpadToolbarControls(context_.engine));
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
     rule->setForegroundRole(QPalette::Mid);

@@ -1,11 +1,7 @@
 #include "app/ControlMenu.h"
 
 #include "app/UiContext.h"
-#include "executors/DesktopIconsController.h"
-#include "executors/KeepAwakeController.h"
-#include "executors/KeyboardLockController.h"
-#include "executors/MicrophoneMuteController.h"
-#include "trackpad/TrackpadController.h"
+#include "channel/EngineStatus.h"
 
 #include <QMenu>
 
@@ -15,29 +11,24 @@ ControlMenu::ControlMenu(UiContext& context, std::function<void()> openSettings,
                          QObject* parent)
     : QObject(parent), context_(context), menu_(new QMenu) {
     menu_->setObjectName(QStringLiteral("controlMenu"));
-    auto& controller = context_.controller;
+    auto& engine = context_.engine;
+    using channel::asked::Undo;
     addItem(QStringLiteral("openSettings"), tr("打开设置"), std::move(openSettings));
-    reconnect_ = addItem(QStringLiteral("reconnect"), tr("连接触控板"), [&controller] { controller.reconnect(); });
-    pause_ = addItem(QStringLiteral("pauseControl"), tr("暂停控制"), [&controller] { controller.toggleEnabled(); });
-    // The notices these return are not shown: the menu is its own feedback.
+    reconnect_ = addItem(QStringLiteral("reconnect"), tr("连接触控板"), [&engine] { engine.reconnect(); });
+    pause_ = addItem(QStringLiteral("pauseControl"), tr("暂停控制"), [&engine] { engine.toggleEnabled(); });
     unlockKeyboard_ =
-        addItem(QStringLiteral("unlockKeyboard"), tr("解锁键盘"), [this] { context_.keyboardLock.unlock(); });
-    disableKeepAwake_ = addItem(QStringLiteral("disableKeepAwake"), tr("关闭保持唤醒"),
-                                [this] { (void)context_.keepAwake.setActive(false); });
+        addItem(QStringLiteral("unlockKeyboard"), tr("解锁键盘"), [&engine] { engine.undo(Undo::keyboardLock); });
+    disableKeepAwake_ =
+        addItem(QStringLiteral("disableKeepAwake"), tr("关闭保持唤醒"), [&engine] { engine.undo(Undo::keepAwake); });
     restoreMicrophone_ =
-        addItem(QStringLiteral("restoreMicrophone"), tr("恢复麦克风"), [this] { (void)context_.microphone.restore(); });
-    showDesktopIcons_ = addItem(QStringLiteral("showDesktopIcons"), tr("显示桌面图标"),
-                                [this] { (void)context_.desktopIcons.toggle(); });
+        addItem(QStringLiteral("restoreMicrophone"), tr("恢复麦克风"), [&engine] { engine.undo(Undo::microphone); });
+    showDesktopIcons_ =
+        addItem(QStringLiteral("showDesktopIcons"), tr("显示桌面图标"), [&engine] { engine.undo(Undo::desktopIcons); });
     menu_->addSeparator()->setObjectName(QStringLiteral("separator"));
     addItem(QStringLiteral("quit"), tr("退出 Glidra"), std::move(quit));
 
     sync();
-    connect(&controller, &TrackpadController::connectionStateChanged, this, &ControlMenu::sync);
-    connect(&controller, &TrackpadController::isEnabledChanged, this, &ControlMenu::sync);
-    connect(&context_.keyboardLock, &KeyboardLockController::isLockedChanged, this, &ControlMenu::sync);
-    connect(&context_.keepAwake, &KeepAwakeController::isActiveChanged, this, &ControlMenu::sync);
-    connect(&context_.microphone, &MicrophoneMuteController::isActiveChanged, this, &ControlMenu::sync);
-    connect(&context_.desktopIcons, &DesktopIconsController::isHiddenChanged, this, &ControlMenu::sync);
+    connect(&engine, &channel::EngineStatus::changed, this, &ControlMenu::sync);
 }
 
 ControlMenu::~ControlMenu() { delete menu_; }
@@ -50,16 +41,16 @@ QAction* ControlMenu::addItem(const QString& name, const QString& text, std::fun
 }
 
 void ControlMenu::sync() {
-    const auto state = context_.controller.connectionState();
-    const bool connected = state == TrackpadConnectionState::idle || state == TrackpadConnectionState::active;
-    reconnect_->setVisible(!connected);
-    pause_->setVisible(context_.controller.isEnabled());
-    unlockKeyboard_->setVisible(context_.keyboardLock.isLocked());
-    disableKeepAwake_->setVisible(context_.keepAwake.isActive());
+    const auto& engine = context_.engine;
+    const auto& status = engine.current();
+    reconnect_->setVisible(!engine.isConnected());
+    pause_->setVisible(engine.isEnabled());
+    unlockKeyboard_->setVisible(status.keyboardLocked);
+    disableKeepAwake_->setVisible(status.keepingAwake);
     // The item follows whether a restore is owed, not whether the device is
     // still silent (the icon's dot follows that).
-    restoreMicrophone_->setVisible(context_.microphone.isActive());
-    showDesktopIcons_->setVisible(context_.desktopIcons.isHidden());
+    restoreMicrophone_->setVisible(status.microphoneHeld);
+    showDesktopIcons_->setVisible(status.desktopIconsHidden);
 }
 
 QStringList ControlMenu::visibleItems() const {

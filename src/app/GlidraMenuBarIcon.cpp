@@ -1,11 +1,7 @@
 #include "app/GlidraMenuBarIcon.h"
 
 #include "app/UiContext.h"
-#include "executors/DesktopIconsController.h"
-#include "executors/KeepAwakeController.h"
-#include "executors/KeyboardLockController.h"
-#include "executors/MicrophoneMuteController.h"
-#include "trackpad/TrackpadController.h"
+#include "channel/EngineStatus.h"
 #include "views/kit/KitColour.h"
 #include "views/kit/Symbols.h"
 
@@ -40,11 +36,7 @@ void paintOutlinedSymbol(QPainter& painter, const QRectF& box, QStringView symbo
 }  // namespace
 
 GlidraMenuBarIcon::GlidraMenuBarIcon(UiContext& context, QObject* parent) : QObject(parent), context_(context) {
-    connect(&context_.controller, &TrackpadController::connectionStateChanged, this, &GlidraMenuBarIcon::changed);
-    connect(&context_.keyboardLock, &KeyboardLockController::isLockedChanged, this, &GlidraMenuBarIcon::changed);
-    connect(&context_.keepAwake, &KeepAwakeController::isActiveChanged, this, &GlidraMenuBarIcon::changed);
-    connect(&context_.microphone, &MicrophoneMuteController::isMutedChanged, this, &GlidraMenuBarIcon::changed);
-    connect(&context_.desktopIcons, &DesktopIconsController::isHiddenChanged, this, &GlidraMenuBarIcon::changed);
+    connect(&context_.engine, &channel::EngineStatus::changed, this, &GlidraMenuBarIcon::changed);
     // The desktop gives no colour-scheme signal: a theme change arrives as a
     // new application palette.
     qApp->installEventFilter(this);
@@ -61,12 +53,9 @@ bool GlidraMenuBarIcon::eventFilter(QObject* watched, QEvent* event) {
 
 std::optional<QColor> GlidraMenuBarIcon::badgeColor() const {
     const auto palette = QApplication::palette();
-    const auto state = context_.controller.connectionState();
-    if (state != TrackpadConnectionState::idle && state != TrackpadConnectionState::active) {
-        return kit::colour(kit::KitColour::red, palette);
-    }
-    if (context_.keyboardLock.isLocked() || context_.keepAwake.isActive() || context_.microphone.isMuted() ||
-        context_.desktopIcons.isHidden()) {
+    if (!context_.engine.isConnected()) return kit::colour(kit::KitColour::red, palette);
+    const auto& status = context_.engine.current();
+    if (status.keyboardLocked || status.keepingAwake || status.microphoneMuted || status.desktopIconsHidden) {
         return kit::colour(kit::KitColour::orange, palette);
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 #include "app/TrackpadConnectionIndicator.h"
 
-#include "trackpad/TrackpadController.h"
+#include "channel/EngineStatus.h"
 #include "views/kit/KitColour.h"
 #include "views/kit/StyledLabel.h"
 
@@ -36,9 +36,9 @@ private:
 
 }  // namespace
 
-TrackpadConnectionIndicator::TrackpadConnectionIndicator(TrackpadController& controller, QWidget* parent)
+TrackpadConnectionIndicator::TrackpadConnectionIndicator(channel::EngineStatus& engine, QWidget* parent)
     : QWidget(parent),
-      controller_(controller),
+      engine_(engine),
       dot_(new ConnectionDot),
       word_(new kit::StyledLabel({}, kit::TextStyle::callout, kit::KitColour::secondary)) {
     setObjectName(QStringLiteral("connectionIndicator"));
@@ -49,21 +49,17 @@ TrackpadConnectionIndicator::TrackpadConnectionIndicator(TrackpadController& con
     layout->addWidget(dot_, 0, Qt::AlignVCenter);
     layout->addWidget(word_, 0, Qt::AlignVCenter);
     sync();
-    connect(&controller_, &TrackpadController::connectionStateChanged, this, &TrackpadConnectionIndicator::sync);
-    connect(&controller_, &TrackpadController::statusChanged, this, &TrackpadConnectionIndicator::sync);
+    connect(&engine_, &channel::EngineStatus::changed, this, &TrackpadConnectionIndicator::sync);
 }
 
-bool TrackpadConnectionIndicator::isConnected() const {
-    const auto state = controller_.connectionState();
-    return state == TrackpadConnectionState::idle || state == TrackpadConnectionState::active;
-}
+bool TrackpadConnectionIndicator::isConnected() const { return engine_.isConnected(); }
 
 void TrackpadConnectionIndicator::sync() {
     const bool connected = isConnected();
     static_cast<ConnectionDot*>(dot_)->setConnected(connected);
-    word_->setText(title(controller_.connectionState()));
+    word_->setText(title(engine_.connectionState()));
     // The recovery's 2-second heartbeat is what the fixed line describes.
-    setToolTip(tr("每 2 秒检查设备连接；实际操作时验证触点数据。闲置不会触发重连。\n") + controller_.status());
+    setToolTip(tr("每 2 秒检查设备连接；实际操作时验证触点数据。闲置不会触发重连。\n") + engine_.text());
     setAccessibleName(word_->text());
 }
 

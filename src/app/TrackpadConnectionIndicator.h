@@ -4,7 +4,9 @@
 
 namespace glidra {
 
-class TrackpadController;
+namespace channel {
+class EngineStatus;
+}
 
 namespace kit {
 class StyledLabel;
@@ -15,14 +17,14 @@ class StyledLabel;
 class TrackpadConnectionIndicator final : public QWidget {
     Q_OBJECT
 public:
-    explicit TrackpadConnectionIndicator(TrackpadController& controller, QWidget* parent = nullptr);
+    explicit TrackpadConnectionIndicator(channel::EngineStatus& engine, QWidget* parent = nullptr);
 
     bool isConnected() const;
 
 private:
     void sync();
 
-    TrackpadController& controller_;
+    channel::EngineStatus& engine_;
     QWidget* dot_;
     kit::StyledLabel* word_;
 };

@@ -1,7 +1,7 @@
 #include "app/TrackpadToolbarControls.h"
 
 #include "app/TrackpadConnectionIndicator.h"
-#include "trackpad/TrackpadController.h"
+#include "channel/EngineStatus.h"
 #include "views/kit/KitColour.h"
 #include "views/kit/Symbols.h"
 
@@ -11,11 +11,8 @@
 
 namespace glidra {
 
-TrackpadToolbarControls::TrackpadToolbarControls(TrackpadController& controller, QWidget* parent)
-    : QWidget(parent),
-      controller_(controller),
-      indicator_(new TrackpadConnectionIndicator(controller)),
-      button_(new QToolButton) {
+TrackpadToolbarControls::TrackpadToolbarControls(channel::EngineStatus& engine, QWidget* parent)
+    : QWidget(parent), engine_(engine), indicator_(new TrackpadConnectionIndicator(engine)), button_(new QToolButton) {
     setObjectName(QStringLiteral("trackpadToolbar"));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
@@ -35,7 +32,7 @@ TrackpadToolbarControls::TrackpadToolbarControls(TrackpadController& controller,
     layout->addWidget(button_, 0, Qt::AlignVCenter);
 
     sync();
-    connect(&controller_, &TrackpadController::connectionStateChanged, this, &TrackpadToolbarControls::sync);
+    connect(&engine_, &channel::EngineStatus::changed, this, &TrackpadToolbarControls::sync);
     connect(button_, &QToolButton::clicked, this, &TrackpadToolbarControls::press);
 }
 
@@ -51,9 +48,9 @@ void TrackpadToolbarControls::sync() {
 void TrackpadToolbarControls::press() {
     // The group at the time of the press decides, as the drawn button shows it.
     if (indicator_->isConnected()) {
-        controller_.toggleEnabled();
+        engine_.toggleEnabled();
     } else {
-        controller_.reconnect();
+        engine_.reconnect();
     }
 }
 

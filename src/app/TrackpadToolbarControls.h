@@ -6,15 +6,18 @@ class QToolButton;
 
 namespace glidra {
 
-class TrackpadController;
 class TrackpadConnectionIndicator;
+
+namespace channel {
+class EngineStatus;
+}
 
 // The toolbar's connection indicator and the button that pauses control
 // while a trackpad is heard, or asks to connect one otherwise.
 class TrackpadToolbarControls final : public QWidget {
     Q_OBJECT
 public:
-    explicit TrackpadToolbarControls(TrackpadController& controller, QWidget* parent = nullptr);
+    explicit TrackpadToolbarControls(channel::EngineStatus& engine, QWidget* parent = nullptr);
 
     QToolButton* controlButton() const { return button_; }
 
@@ -22,7 +25,7 @@ private:
     void sync();
     void press();
 
-    TrackpadController& controller_;
+    channel::EngineStatus& engine_;
     TrackpadConnectionIndicator* indicator_;
     QToolButton* button_;
 };

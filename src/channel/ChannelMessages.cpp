@@ -10,6 +10,24 @@
 #include <cmath>
 #include <limits>
 
+namespace glidra {
+
+template <>
+struct EnumTable<channel::asked::Undo> {
+    struct Row {
+        channel::asked::Undo value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {channel::asked::Undo::keyboardLock, "keyboardLock"},
+        {channel::asked::Undo::keepAwake, "keepAwake"},
+        {channel::asked::Undo::microphone, "microphone"},
+        {channel::asked::Undo::desktopIcons, "desktopIcons"},
+    };
+};
+
+}  // namespace glidra
+
 namespace glidra::channel {
 
 namespace {
@@ -225,9 +243,14 @@ struct EngineEncoder {
     }
     QJsonObject operator()(const shown::Status& m) const {
         return typed("status", {{"controlEnabled", m.controlEnabled},
+                                {"listening", m.listening},
+                                {"connection", enumRaw(m.connection)},
+                                {"text", bounded(m.text, kMaximumTextLength)},
                                 {"keyboardLocked", m.keyboardLocked},
                                 {"keepingAwake", m.keepingAwake},
-                                {"trackpadConnected", m.trackpadConnected}});
+                                {"microphoneMuted", m.microphoneMuted},
+                                {"microphoneHeld", m.microphoneHeld},
+                                {"desktopIconsHidden", m.desktopIconsHidden}});
     }
     QJsonObject operator()(const shown::GestureRecognised& m) const {
         return typed("gestureRecognised", {{"gesture", bounded(m.gesture, kMaximumNameLength)}});
@@ -243,6 +266,10 @@ struct WindowsEncoder {
     QJsonObject operator()(const asked::ReloadSettings&) const { return typed("reloadSettings"); }
     QJsonObject operator()(const asked::Pause&) const { return typed("pause"); }
     QJsonObject operator()(const asked::Resume&) const { return typed("resume"); }
+    QJsonObject operator()(const asked::Reconnect&) const { return typed("reconnect"); }
+    QJsonObject operator()(const asked::UndoEffect& m) const {
+        return typed("undoEffect", {{"effect", enumRaw(m.effect)}});
+    }
     QJsonObject operator()(const asked::WindowFocus& m) const { return typed("windowFocus", {{"focused", m.focused}}); }
     QJsonObject operator()(const asked::DoubleClickInterval& m) const {
         return typed("doubleClickInterval", {{"seconds", m.seconds}});
@@ -339,9 +366,14 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
     if (type == QLatin1String("status")) {
         shown::Status m;
         m.controlEnabled = f.boolean("controlEnabled");
+        m.listening = f.boolean("listening");
+        m.connection = f.choice<TrackpadConnectionState>("connection");
+        m.text = f.text("text", kMaximumTextLength);
         m.keyboardLocked = f.boolean("keyboardLocked");
         m.keepingAwake = f.boolean("keepingAwake");
-        m.trackpadConnected = f.boolean("trackpadConnected");
+        m.microphoneMuted = f.boolean("microphoneMuted");
+        m.microphoneHeld = f.boolean("microphoneHeld");
+        m.desktopIconsHidden = f.boolean("desktopIconsHidden");
         return finish<EngineMessage>(f, m, why);
     }
     if (type == QLatin1String("gestureRecognised")) {
@@ -365,6 +397,10 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
     if (type == QLatin1String("reloadSettings")) return finish<WindowsMessage>(f, asked::ReloadSettings{}, why);
     if (type == QLatin1String("pause")) return finish<WindowsMessage>(f, asked::Pause{}, why);
     if (type == QLatin1String("resume")) return finish<WindowsMessage>(f, asked::Resume{}, why);
+    if (type == QLatin1String("reconnect")) return finish<WindowsMessage>(f, asked::Reconnect{}, why);
+    if (type == QLatin1String("undoEffect")) {
+        return finish<WindowsMessage>(f, asked::UndoEffect{f.choice<asked::Undo>("effect")}, why);
+    }
     if (type == QLatin1String("windowFocus")) {
         return finish<WindowsMessage>(f, asked::WindowFocus{f.boolean("focused")}, why);
     }

@@ -4,6 +4,7 @@
 #include "gestures/EdgeGesture.h"
 #include "notices/HUDNotice.h"
 #include "notices/HUDPosition.h"
+#include "notices/TrackpadConnectionState.h"
 #include "platform/Screens.h"
 
 #include <QByteArray>
@@ -86,12 +87,22 @@ struct Activation {
     std::optional<QString> application;
     friend bool operator==(const Activation&, const Activation&) = default;
 };
-// What the tray and the settings window show of the engine.
+// What the tray and the settings window show of the engine: gesture
+// control and the touchpad, and the lasting effects of actions that the
+// tray's menu undoes.
 struct Status {
     bool controlEnabled = false;
+    bool listening = false;
+    TrackpadConnectionState connection = TrackpadConnectionState::paused;
+    // The engine's line on the touchpad ("已暂停", why it is not heard...).
+    QString text;
     bool keyboardLocked = false;
     bool keepingAwake = false;
-    bool trackpadConnected = false;
+    // The microphone is silent now; a restore is owed (it may have been
+    // unmuted elsewhere meanwhile).
+    bool microphoneMuted = false;
+    bool microphoneHeld = false;
+    bool desktopIconsHidden = false;
     friend bool operator==(const Status&, const Status&) = default;
 };
 // A gesture the engine recognised, for the practice page: its stored name.
@@ -123,6 +134,16 @@ struct Pause {
 };
 struct Resume {
     friend bool operator==(const Resume&, const Resume&) = default;
+};
+// Listen to the touchpad again (switching control on when it is off).
+struct Reconnect {
+    friend bool operator==(const Reconnect&, const Reconnect&) = default;
+};
+// Undo one lasting effect of an action; nothing when it is not in force.
+enum class Undo { keyboardLock, keepAwake, microphone, desktopIcons };
+struct UndoEffect {
+    Undo effect = Undo::keyboardLock;
+    friend bool operator==(const UndoEffect&, const UndoEffect&) = default;
 };
 // Whether one of the windows has the keyboard focus: the user's events then
 // go to the windows' own monitors (a shortcut being recorded), not to the
@@ -158,8 +179,9 @@ struct TryAction {
 };
 }  // namespace asked
 
-using WindowsMessage = std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::WindowFocus,
-                                    asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
+using WindowsMessage =
+    std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect, asked::UndoEffect,
+                 asked::WindowFocus, asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

@@ -23,6 +23,8 @@ public:
         std::function<void()> reloadSettings;
         std::function<void()> pause;
         std::function<void()> resume;
+        std::function<void()> reconnect;
+        std::function<void(asked::Undo)> undoEffect;
         std::function<void(bool focused)> windowFocus;
         std::function<void(double seconds)> doubleClickInterval;
         std::function<void(const asked::CoverState&)> coverState;

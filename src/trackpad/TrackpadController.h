@@ -16,6 +16,7 @@
 #include "gestures/TabSwipeTracker.h"
 #include "gestures/TouchSurface.h"
 #include "gestures/VideoScrubTracker.h"
+#include "notices/TrackpadConnectionState.h"
 #include "platform/Scheduler.h"
 #include "trackpad/ControllerServices.h"
 #include "trackpad/DeviceId.h"
@@ -23,7 +24,6 @@
 #include "trackpad/DeviceTable.h"
 #include "trackpad/EdgePointerLock.h"
 #include "trackpad/FrameLatencyWindow.h"
-#include "trackpad/TrackpadConnectionState.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

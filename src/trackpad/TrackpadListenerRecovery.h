@@ -1,11 +1,11 @@
 #pragma once
 
 #include "bridge/MultitouchBridge.h"
+#include "notices/TrackpadConnectionState.h"
 #include "platform/InputEvent.h"
 #include "platform/MouseButtonMonitor.h"
 #include "trackpad/ConnectionEventLog.h"
 #include "trackpad/ControllerServices.h"
-#include "trackpad/TrackpadConnectionState.h"
 #include "trackpad/TrackpadRecoveryPolicy.h"
 #include "trackpad/TrackpadRecoveryScheduler.h"
 

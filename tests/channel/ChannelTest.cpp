@@ -39,7 +39,9 @@ const std::vector<EngineMessage> kEngineMessages{
     shown::PointerHidden{true, true},
     shown::Activation{std::nullopt},
     shown::Activation{QStringLiteral("org.gnome.Terminal")},
-    shown::Status{true, false, true, false},
+    shown::Status{true, false, TrackpadConnectionState::reconnecting, QStringLiteral("触控板无响应，正在重新连接"),
+                  false, true, true, false, true},
+    shown::Status{},
     shown::GestureRecognised{QStringLiteral("threeFingerSwipeLeft")},
     shown::TryAnswered{12, HUDNotice{QStringLiteral("只有亲手点按“试一下”才能试用此操作"), {}, HUDNotice::Kind::error}},
     shown::TryAnswered{13, HUDNotice{}},
@@ -49,6 +51,9 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::ReloadSettings{},
     asked::Pause{},
     asked::Resume{},
+    asked::Reconnect{},
+    asked::UndoEffect{asked::Undo::keyboardLock},
+    asked::UndoEffect{asked::Undo::desktopIcons},
     asked::WindowFocus{true},
     asked::DoubleClickInterval{0.25},
     asked::CoverState{2, true, QStringLiteral("firefox-esr")},
@@ -92,6 +97,9 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {"{\"type\":\"postKey\",\"key\":28}", "an unknown type"},
         {"{\"type\":\"pause\",\"also\":true}", "an unknown field"},
         {"{\"type\":\"windowFocus\"}", "a missing field"},
+        {"{\"type\":\"undoEffect\",\"effect\":\"sleep\"}", "an effect no action leaves"},
+        {"{\"type\":\"undoEffect\"}", "no effect to undo"},
+        {"{\"type\":\"reconnect\",\"device\":\"/dev/input/event3\"}", "a device to reconnect"},
         {"{\"type\":\"windowFocus\",\"focused\":1}", "a number for a Boolean"},
         {"{\"type\":\"doubleClickInterval\",\"seconds\":0}", "no interval"},
         {"{\"type\":\"doubleClickInterval\",\"seconds\":6}", "an interval no desktop has"},
@@ -125,6 +133,8 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {"{\"type\":\"hudNotice\",\"hud\":1,\"text\":\"\",\"symbol\":\"\",\"kind\":\"fatal\",\"position\":\"top\"}",
          "an unknown kind"},
         {"{\"type\":\"coverOpened\",\"cover\":1,\"screen\":64}", "a screen beyond the bound"},
+        {encode(EngineMessage(shown::Status{})).replace("\"paused\"", "\"asleep\""), "an unknown connection state"},
+        {encode(EngineMessage(shown::Status{})).replace("\"listening\":false,", ""), "a status missing a field"},
         {encode(WindowsMessage(asked::Pause{})), "a message of the other direction"},
     };
     for (const auto& [datagram, what] : engineCases) {
@@ -224,6 +234,8 @@ TEST_F(ChannelSocketTest, EachSideHearsTheOtherInOrder) {
     std::vector<WindowsMessage> heardAsks;
     EngineChannel::Handlers handlers;
     handlers.reloadSettings = [&] { heardAsks.push_back(asked::ReloadSettings{}); };
+    handlers.reconnect = [&] { heardAsks.push_back(asked::Reconnect{}); };
+    handlers.undoEffect = [&](asked::Undo effect) { heardAsks.push_back(asked::UndoEffect{effect}); };
     handlers.doubleClickInterval = [&](double seconds) { heardAsks.push_back(asked::DoubleClickInterval{seconds}); };
     handlers.coverState = [&](const asked::CoverState& state) { heardAsks.push_back(state); };
     handlers.tryAction = [&](const asked::TryAction& tried) { heardAsks.push_back(tried); };
@@ -235,11 +247,12 @@ TEST_F(ChannelSocketTest, EachSideHearsTheOtherInOrder) {
 
     for (const WindowsMessage& message : kWindowsMessages) ASSERT_TRUE(windows.ask(message));
     for (const EngineMessage& message : kEngineMessages) ASSERT_TRUE(engine.show(message));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages.size() == kEngineMessages.size() && heardAsks.size() == 5; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages.size() == kEngineMessages.size() && heardAsks.size() == 8; },
                                 10'000));
     EXPECT_TRUE(shownMessages == kEngineMessages);
-    const std::vector<WindowsMessage> expected{kWindowsMessages[0], kWindowsMessages[4], kWindowsMessages[5],
-                                               kWindowsMessages[6], kWindowsMessages[9]};
+    const std::vector<WindowsMessage> expected{kWindowsMessages[0], kWindowsMessages[3], kWindowsMessages[4],
+                                               kWindowsMessages[5], kWindowsMessages[7], kWindowsMessages[8],
+                                               kWindowsMessages[9], kWindowsMessages[12]};
     EXPECT_TRUE(heardAsks == expected);
     EXPECT_EQ(engine.refusedCount(), 0) << "handlers left unset ignore their messages";
 }

@@ -4,6 +4,7 @@
 
 #include "channel/EngineChannel.h"
 #include "dispatch/ActionDispatcher.h"
+#include "engine/StatusReporter.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "trackpad/TrackpadController.h"
 
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     if (argc > 1000) {
         glidra::linux_platform::LinuxPlatform platform;
         glidra::channel::EngineChannel channel(-1, {});
-        return int(sizeof(glidra::TrackpadController) + sizeof(glidra::ActionDispatcher));
+        return int(sizeof(glidra::TrackpadController) + sizeof(glidra::ActionDispatcher) +
+                   sizeof(glidra::engine::StatusReporter));
     }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "app/UpdateController.h"
 #include "app/UpdateSettingsView.h"
 #include "bridge/MultitouchBridge.h"
+#include "channel/EngineStatus.h"
+#include "engine/StatusReporter.h"
 #include "executors/ExecutorFixture.h"
 #include "executors/ShortcutActionService.h"
 #include "platform/BundleInfo.h"
@@ -100,7 +102,26 @@ struct UiHarness {
         [this] { return new UpdateSettingsView(updates, bundle); },
         &touchpad,
     };
-    UiContext context{views, updates};
+    // The engine's status reaches the shell as over the channel, here at
+    // once: what the reporter tells goes straight to the shell's copy, and
+    // the shell's requests straight back to the reporter.
+    channel::EngineStatus engineStatus{[this](const channel::WindowsMessage& message) {
+        if (std::holds_alternative<channel::asked::Pause>(message)) reporter.pause();
+        if (std::holds_alternative<channel::asked::Resume>(message)) reporter.resume();
+        if (std::holds_alternative<channel::asked::Reconnect>(message)) reporter.reconnect();
+        if (const auto* undo = std::get_if<channel::asked::UndoEffect>(&message)) reporter.undo(undo->effect);
+        return true;
+    }};
+    engine::StatusReporter reporter{controller,
+                                    engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(),
+                                                           rig.executors->microphone(), rig.executors->desktopIcons()},
+                                    [this](const channel::EngineMessage& message) {
+                                        if (const auto* status = std::get_if<channel::shown::Status>(&message)) {
+                                            engineStatus.apply(*status);
+                                        }
+                                        return true;
+                                    }};
+    UiContext context{views, updates, engineStatus};
 
     // The harness's context with another settings store and file panels in
     // place of its own, for a test that needs either to be real.
@@ -137,9 +158,7 @@ struct UiHarness {
         rig.h.inputAccess.setTrusted(false);
         controller.attachBridge(bridge);
     }
-    ~UiHarness() {
-        flushDeletes();
-    }
+    ~UiHarness() { flushDeletes(); }
 
     // Switches control on with one trackpad present, so it is listening.
     MultitouchDevice switchOnWithTrackpad() {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "channel/ChannelMessages.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace glidra::channel {
+
+// The engine's side: tells the windows its status at the start and whenever
+// it changes. `read` gathers it from the engine's objects; whoever owns them
+// calls refresh() on each of their changes.
+class StatusPublisher final : public QObject {
+    Q_OBJECT
+
+public:
+    // False when the windows are gone or take nothing more.
+    using Send = std::function<bool(const EngineMessage&)>;
+
+    StatusPublisher(std::function<shown::Status()> read, Send send, QObject* parent = nullptr);
+
+    // Tells the status when it differs from what the windows last took; a
+    // status they did not take is told again at the next refresh.
+    void refresh();
+
+private:
+    std::function<shown::Status()> read_;
+    Send send_;
+    std::optional<shown::Status> told_;
+};
+
+// The windows' side: the engine's status as it last told it, and the
+// requests that change it. Before the engine's first word it reads as at
+// launch (control off); once the engine is gone, as a touchpad not heard.
+class EngineStatus final : public QObject {
+    Q_OBJECT
+
+public:
+    using Ask = std::function<bool(const WindowsMessage&)>;
+
+    explicit EngineStatus(Ask ask, QObject* parent = nullptr);
+
+    // From the engine.
+    void apply(const shown::Status& status);
+    void engineGone();
+
+    const shown::Status& current() const { return status_; }
+    bool isEnabled() const { return status_.controlEnabled; }
+    bool isListening() const { return status_.listening; }
+    TrackpadConnectionState connectionState() const { return status_.connection; }
+    // A touchpad is heard: idle or active.
+    bool isConnected() const;
+    const QString& text() const { return status_.text; }
+
+    // Pauses control while it is on, resumes it while it is off.
+    void toggleEnabled();
+    void reconnect();
+    void undo(asked::Undo effect);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Ask ask_;
+    shown::Status status_;
+};
+
+}  // namespace glidra::channel

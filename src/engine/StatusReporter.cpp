@@ -1,0 +1,72 @@
+#include "engine/StatusReporter.h"
+
+#include "executors/DesktopIconsController.h"
+#include "executors/KeepAwakeController.h"
+#include "executors/KeyboardLockController.h"
+#include "executors/MicrophoneMuteController.h"
+#include "trackpad/TrackpadController.h"
+
+namespace glidra::engine {
+
+StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects effects,
+                               channel::StatusPublisher::Send send, QObject* parent)
+    : QObject(parent),
+      controller_(controller),
+      effects_(effects),
+      publisher_([this] { return status(); }, std::move(send)) {
+    const auto refresh = [this] { publisher_.refresh(); };
+    connect(&controller_, &TrackpadController::isEnabledChanged, this, refresh);
+    connect(&controller_, &TrackpadController::isListeningChanged, this, refresh);
+    connect(&controller_, &TrackpadController::connectionStateChanged, this, refresh);
+    connect(&controller_, &TrackpadController::statusChanged, this, refresh);
+    connect(&effects_.keyboardLock, &KeyboardLockController::isLockedChanged, this, refresh);
+    connect(&effects_.keepAwake, &KeepAwakeController::isActiveChanged, this, refresh);
+    connect(&effects_.microphone, &MicrophoneMuteController::isActiveChanged, this, refresh);
+    connect(&effects_.microphone, &MicrophoneMuteController::isMutedChanged, this, refresh);
+    connect(&effects_.desktopIcons, &DesktopIconsController::isHiddenChanged, this, refresh);
+}
+
+channel::shown::Status StatusReporter::status() const {
+    channel::shown::Status status;
+    status.controlEnabled = controller_.isEnabled();
+    status.listening = controller_.isListening();
+    status.connection = controller_.connectionState();
+    status.text = controller_.status();
+    status.keyboardLocked = effects_.keyboardLock.isLocked();
+    status.keepingAwake = effects_.keepAwake.isActive();
+    status.microphoneMuted = effects_.microphone.isMuted();
+    status.microphoneHeld = effects_.microphone.isActive();
+    status.desktopIconsHidden = effects_.desktopIcons.isHidden();
+    return status;
+}
+
+void StatusReporter::pause() {
+    if (controller_.isEnabled()) controller_.toggleEnabled();
+}
+
+void StatusReporter::resume() {
+    if (!controller_.isEnabled()) controller_.toggleEnabled();
+}
+
+void StatusReporter::reconnect() { controller_.reconnect(); }
+
+// The notices these return are not shown: the windows' menu is its own
+// feedback.
+void StatusReporter::undo(channel::asked::Undo effect) {
+    switch (effect) {
+        case channel::asked::Undo::keyboardLock:
+            if (effects_.keyboardLock.isLocked()) effects_.keyboardLock.unlock();
+            return;
+        case channel::asked::Undo::keepAwake:
+            if (effects_.keepAwake.isActive()) (void)effects_.keepAwake.setActive(false);
+            return;
+        case channel::asked::Undo::microphone:
+            if (effects_.microphone.isActive()) (void)effects_.microphone.restore();
+            return;
+        case channel::asked::Undo::desktopIcons:
+            if (effects_.desktopIcons.isHidden()) (void)effects_.desktopIcons.toggle();
+            return;
+    }
+}
+
+}  // namespace glidra::engine

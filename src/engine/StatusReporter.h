@@ -1,0 +1,51 @@
+#pragma once
+
+#include "channel/EngineStatus.h"
+
+#include <QObject>
+
+namespace glidra {
+
+class TrackpadController;
+class KeyboardLockController;
+class KeepAwakeController;
+class MicrophoneMuteController;
+class DesktopIconsController;
+
+namespace engine {
+
+// The effects some actions leave in force until they are undone.
+struct LastingEffects {
+    KeyboardLockController& keyboardLock;
+    KeepAwakeController& keepAwake;
+    MicrophoneMuteController& microphone;
+    DesktopIconsController& desktopIcons;
+};
+
+// What the windows see of gesture control, the touchpad and the lasting
+// effects: told to them at the start and at every change, and changed only
+// by the requests they may make. None of those posts an event or grabs a
+// device; a pause stops what a paused engine would not do either.
+class StatusReporter final : public QObject {
+    Q_OBJECT
+
+public:
+    StatusReporter(TrackpadController& controller, LastingEffects effects, channel::StatusPublisher::Send send,
+                   QObject* parent = nullptr);
+
+    channel::shown::Status status() const;
+
+    // The windows' requests.
+    void pause();
+    void resume();
+    void reconnect();
+    void undo(channel::asked::Undo effect);
+
+private:
+    TrackpadController& controller_;
+    LastingEffects effects_;
+    channel::StatusPublisher publisher_;
+};
+
+}  // namespace engine
+}  // namespace glidra

@@ -682,6 +682,24 @@ protected:
         return test::chooseInTrayMenu(host_, item, label);
     }
 
+    // A panel after the program, as at login, and the bus name of the
+    // program's item once it has registered with it; empty on a failure or
+    // a skip.
+    QString trayItemOnALatePanel() {
+        startLatePanel();
+        if (IsSkipped() || HasFatalFailure()) return {};
+        const QString ours = QStringLiteral("StatusNotifierItem-%1-").arg(program_.pid());
+        QString item;
+        EXPECT_TRUE(waitFor([&] {
+            for (const QString& registered : registeredItems()) {
+                if (registered.contains(ours)) item = registered.section(QLatin1Char('/'), 0, 0);
+            }
+            return !item.isEmpty();
+        })) << "the tray item did not register with the watcher: "
+            << registeredItems().join(u' ').toStdString();
+        return item;
+    }
+
     SpawnedProcess watcher_;
     QDBusConnection host_{QString()};
 };
@@ -696,16 +714,8 @@ TEST_P(ProgramEndTest, TheMicrophoneAGestureMutedIsBackTheMomentTheProgramHasEnd
     const bool viaTray = GetParam().ending == Ending::trayMenu;
     QString item;
     if (viaTray) {
-        startLatePanel();
+        item = trayItemOnALatePanel();
         if (IsSkipped() || HasFatalFailure()) return;
-        const QString ours = QStringLiteral("StatusNotifierItem-%1-").arg(program_.pid());
-        EXPECT_TRUE(waitFor([&] {
-            for (const QString& registered : registeredItems()) {
-                if (registered.contains(ours)) item = registered.section(QLatin1Char('/'), 0, 0);
-            }
-            return !item.isEmpty();
-        })) << "the tray item did not register with the watcher: "
-            << registeredItems().join(u' ').toStdString();
         ASSERT_FALSE(item.isEmpty());
         // With the icon in the tray, closing the window leaves the program
         // running.
@@ -730,6 +740,55 @@ TEST_P(ProgramEndTest, TheMicrophoneAGestureMutedIsBackTheMomentTheProgramHasEnd
         << "glidra did not quit cleanly: wait status " << status.value_or(-1);
     EXPECT_EQ(sourceMuted(), false) << "the microphone is still muted once the program has ended";
 }
+
+using TrayMenuTest = ProgramEndTest;
+
+// The menu's items follow what the engine tells the windows, and choosing
+// one asks the engine: a restore is offered once a gesture has muted the
+// microphone, and connecting once control is paused.
+TEST_P(TrayMenuTest, TheMenuRestoresTheMicrophoneAndPausesAndResumesControl) {
+    const QByteArray pad = startWithAMicrophoneTap();
+    ASSERT_FALSE(HasFailure());
+    const QString item = trayItemOnALatePanel();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_FALSE(item.isEmpty());
+    ASSERT_TRUE(connectedToSoundServer()) << "the program did not connect to the sound server";
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    ASSERT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "a two-finger tap mutes the microphone";
+
+    // A hidden item does nothing when chosen: each choice below acts only
+    // once the menu shows it.
+    EXPECT_TRUE(waitFor([&] { return chooseInTrayMenu(item, QStringLiteral("恢复麦克风")) && sourceMuted() == false; }))
+        << "the menu did not give the microphone back";
+
+    ASSERT_FALSE(test::shownInTrayMenu(host_, item, QStringLiteral("连接触控板"))) << "connecting while connected";
+    ASSERT_TRUE(chooseInTrayMenu(item, QStringLiteral("暂停控制")));
+    ASSERT_TRUE(waitFor([&] {
+        return test::shownInTrayMenu(host_, item, QStringLiteral("连接触控板")) &&
+               !test::shownInTrayMenu(host_, item, QStringLiteral("暂停控制"));
+    })) << "the menu did not follow the pause";
+    // Paused, a tap is nobody's gesture. (A late mute would fail the next
+    // step too.)
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    QTest::qWait(500);
+    EXPECT_EQ(sourceMuted(), false) << "a tap acted while control was paused";
+
+    ASSERT_TRUE(chooseInTrayMenu(item, QStringLiteral("连接触控板")));
+    // Connected again once it listens: the menu stops offering to connect.
+    ASSERT_TRUE(waitFor([&] {
+        return test::shownInTrayMenu(host_, item, QStringLiteral("暂停控制")) &&
+               !test::shownInTrayMenu(host_, item, QStringLiteral("连接触控板"));
+    })) << "the menu did not follow the resumption";
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    EXPECT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "control did not come back on";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachSoundServer, TrayMenuTest,
+                         ::testing::Values(SoundEnding{SoundServer::pipewire, Ending::trayMenu},
+                                           SoundEnding{SoundServer::pulseaudio, Ending::trayMenu}),
+                         [](const ::testing::TestParamInfo<SoundEnding>& info) {
+                             return std::string(PrivatePulseAudio::nameOf(info.param.server));
+                         });
 
 // A kill leaves no moment to give the microphone back; the next start does,
 // from what the run kept in the settings as it muted it.

@@ -195,6 +195,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.undoEffect = [&reporter](channel::asked::Undo effect) {
         if (reporter) reporter->undo(effect);
     };
+    requests.dismissIssue = [&reporter](const channel::asked::DismissIssue& dismissed) {
+        if (reporter) reporter->dismissIssue(dismissed);
+    };
     // A try is asked from a focused window: the presses it may ride on are
     // watched only then.
     std::unique_ptr<channel::TryPresses> tryPresses;

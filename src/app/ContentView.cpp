@@ -5,9 +5,9 @@
 #include "app/TrackpadToolbarControls.h"
 #include "app/UiContext.h"
 #include "app/UpdateSidebarButton.h"
+#include "channel/EngineStatus.h"
 #include "common/Localized.h"
 #include "settings/ControlSettings.h"
-#include "trackpad/TrackpadController.h"
 #include "views/actions/ActionIssueView.h"
 #include "views/actions/BrowserVideoIssueView.h"
 #include "views/kit/Discard.h"
@@ -69,9 +69,10 @@ ContentView::ContentView(UiContext& context, PageFactories pages, QWidget* paren
     syncWriteFailure();
     syncUnreadableNotice();
 
-    auto& controller = context_.controller;
-    connect(&controller, &TrackpadController::actionIssueChanged, this, &ContentView::syncActionIssue);
-    connect(&controller, &TrackpadController::videoControlIssueChanged, this, &ContentView::syncVideoIssue);
+    connect(&context_.engine, &channel::EngineStatus::changed, this, [this] {
+        syncActionIssue();
+        syncVideoIssue();
+    });
     connect(&context_.settings, &ControlSettings::lastWriteFailureChanged, this, &ContentView::syncWriteFailure);
     connect(&context_.settings, &ControlSettings::unreadableNoticeChanged, this, &ContentView::syncUnreadableNotice);
     connect(sidebar_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -84,6 +85,11 @@ ContentView::ContentView(UiContext& context, PageFactories pages, QWidget* paren
         showSelectedPage();
     });
 }
+
+// The pages go with the window, and a page may change the engine's status as
+// it goes (an editor that was recording switches control off): the banners
+// they would be synced into are gone by then.
+ContentView::~ContentView() { disconnect(&context_.engine, nullptr, this, nullptr); }
 
 QWidget* ContentView::buildSidebar() {
     auto* column = new QWidget;
@@ -251,28 +257,29 @@ void ContentView::syncIssuesVisibility() {
 }
 
 void ContentView::syncActionIssue() {
-    syncIssue(actionIssue_, &TrackpadController::actionIssue, &TrackpadController::setActionIssue,
-              [this](const QString& issue) {
-                  auto* banner = new ActionIssueView(issue);
-                  connect(banner, &ActionIssueView::dismissed, this,
-                          [this] { context_.controller.setActionIssue(std::nullopt); });
-                  return banner;
-              });
+    using channel::asked::Issue;
+    syncIssue(actionIssue_, &channel::shown::Status::actionIssue, Issue::action, [this](const QString& issue) {
+        auto* banner = new ActionIssueView(issue);
+        connect(banner, &ActionIssueView::dismissed, this,
+                [this, issue] { context_.engine.dismissIssue(Issue::action, issue); });
+        return banner;
+    });
 }
 
 void ContentView::syncVideoIssue() {
-    syncIssue(videoIssue_, &TrackpadController::videoControlIssue, &TrackpadController::setVideoControlIssue,
+    using channel::asked::Issue;
+    syncIssue(videoIssue_, &channel::shown::Status::videoControlIssue, Issue::videoControl,
               [this](const QString& issue) {
                   auto* banner = new BrowserVideoIssueView(issue);
                   connect(banner, &BrowserVideoIssueView::dismissed, this,
-                          [this] { context_.controller.setVideoControlIssue(std::nullopt); });
+                          [this, issue] { context_.engine.dismissIssue(Issue::videoControl, issue); });
                   return banner;
               });
 }
 
-void ContentView::syncIssue(IssueBanner& slot, IssueReader read, IssueWriter write,
+void ContentView::syncIssue(IssueBanner& slot, IssueField field, channel::asked::Issue kind,
                             const std::function<kit::StatusBanner*(const QString&)>& make) {
-    const auto issue = (context_.controller.*read)();
+    const std::optional<QString> issue = context_.engine.current().*field;
     // The same text keeps its banner and its running clearance.
     if (issue && slot.banner && slot.banner->text() == *issue) return;
     slot.clearing.cancel();
@@ -281,13 +288,10 @@ void ContentView::syncIssue(IssueBanner& slot, IssueReader read, IssueWriter wri
         slot.banner = make(*issue);
         // The action banner above the video banner, both above the rest.
         issuesLayout_->insertWidget(&slot == &videoIssue_ && actionIssue_.banner ? 1 : 0, slot.banner);
-        // Holds the controller, not the view: GCC 12's vptr check reads the
-        // returned issue's address as `this` after a member-pointer call.
-        TrackpadController& controller = context_.controller;
-        slot.clearing =
-            context_.scheduler.after(kIssueLifetime, slot.banner, [&controller, read, write, text = *issue] {
-                if ((controller.*read)() == text) (controller.*write)(std::nullopt);
-            });
+        // The engine lets go of the issue only if it still has this one.
+        channel::EngineStatus& engine = context_.engine;
+        slot.clearing = context_.scheduler.after(kIssueLifetime, slot.banner,
+                                                 [&engine, kind, text = *issue] { engine.dismissIssue(kind, text); });
     }
     syncIssuesVisibility();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SettingsPage.h"
+#include "channel/ChannelMessages.h"
 #include "platform/Scheduler.h"
 #include "views/kit/StatusBanner.h"
 
@@ -20,7 +21,6 @@ namespace glidra {
 
 class ActionIssueView;
 class SettingsPageHeader;
-class TrackpadController;
 class TrackpadSetupGuide;
 struct UiContext;
 
@@ -42,6 +42,7 @@ public:
     static constexpr QSize minimumContentSize{820, 580};
 
     ContentView(UiContext& context, PageFactories pages, QWidget* parent = nullptr);
+    ~ContentView() override;
 
     std::optional<SettingsPage> page() const { return page_; }
     // Selects a page (or none, which shows the gestures page).
@@ -59,15 +60,14 @@ private:
     QWidget* buildSidebar();
     QWidget* buildDetail();
     void showSelectedPage();
-    // A banner for one of the controller's issues, cleared a while after its
+    // A banner for one of the engine's issues, dismissed a while after its
     // text appeared.
     struct IssueBanner {
         QPointer<kit::StatusBanner> banner;
         TimerHandle clearing;
     };
-    using IssueReader = std::optional<QString> (TrackpadController::*)() const;
-    using IssueWriter = void (TrackpadController::*)(std::optional<QString>);
-    void syncIssue(IssueBanner& slot, IssueReader read, IssueWriter write,
+    using IssueField = std::optional<QString> channel::shown::Status::*;
+    void syncIssue(IssueBanner& slot, IssueField field, channel::asked::Issue issue,
                    const std::function<kit::StatusBanner*(const QString&)>& make);
     void syncActionIssue();
     void syncVideoIssue();

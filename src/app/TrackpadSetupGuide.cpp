@@ -3,6 +3,7 @@
 #include "actions/GestureAction.h"
 #include "app/TrackpadSetupNotice.h"
 #include "app/UiContext.h"
+#include "channel/EngineStatus.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/InputAccess.h"
 #include "settings/ControlSettings.h"
@@ -22,14 +23,21 @@ TrackpadSetupGuide::TrackpadSetupGuide(UiContext& context, QWidget* parent) : QW
     layout->setContentsMargins(0, 0, 0, 0);
     refreshPermission();
 
-    auto& controller = context_.controller;
     auto& settings = context_.settings;
-    connect(&controller, &TrackpadController::isEnabledChanged, this, &TrackpadSetupGuide::sync);
     // Access granted while the window stays in front shows itself as the
     // touchpad starting to be heard or the connection state moving on; the
     // access card then goes by itself.
-    connect(&controller, &TrackpadController::isListeningChanged, this, &TrackpadSetupGuide::refreshPermission);
-    connect(&controller, &TrackpadController::connectionStateChanged, this, &TrackpadSetupGuide::refreshPermission);
+    connect(&context_.engine, &channel::EngineStatus::changed, this, [this] {
+        const auto& status = context_.engine.current();
+        const std::pair heard{status.listening, status.connection};
+        const bool moved = heard != heard_;
+        heard_ = heard;
+        if (moved) {
+            refreshPermission();
+        } else {
+            sync();
+        }
+    });
     connect(&settings, &ControlSettings::rulesChanged, this, &TrackpadSetupGuide::sync);
     connect(&settings, &ControlSettings::bindingsChanged, this, &TrackpadSetupGuide::sync);
     connect(&settings, &ControlSettings::locksPointerDuringEdgeAdjustmentsChanged, this, &TrackpadSetupGuide::sync);
@@ -57,15 +65,15 @@ bool TrackpadSetupGuide::requiresAccessibilityPermission() const {
 void TrackpadSetupGuide::refreshPermission() {
     permissionGranted_ = context_.inputAccess.isProcessTrusted();
     if (grants_) grants_->refresh();
-    if (context_.controller.isEnabled()) context_.controller.typingMonitor().installGlobalMonitor();
+    if (context_.engine.isEnabled()) context_.controller.typingMonitor().installGlobalMonitor();
     sync();
 }
 
 std::optional<TrackpadSetupGuide::Card> TrackpadSetupGuide::chooseCard() const {
-    if (!context_.controller.isEnabled()) return Card::paused;
+    if (!context_.engine.isEnabled()) return Card::paused;
     // Without input access no touchpad can be read at all, so waiting for one
     // would send the user after the wrong fix.
-    const bool listening = context_.controller.isListening();
+    const bool listening = context_.engine.isListening();
     if (!permissionGranted_ && (!listening || requiresAccessibilityPermission())) return Card::accessibility;
     if (!listening) return Card::waitingForTrackpad;
     return std::nullopt;
@@ -120,7 +128,7 @@ void TrackpadSetupGuide::sync() {
         setVisible(false);
         return;
     }
-    auto reconnect = [this] { context_.controller.reconnect(); };
+    auto reconnect = [this] { context_.engine.reconnect(); };
     switch (*card) {
         case Card::paused: {
             const QString message = tr("启用后即可使用自定义手势和边缘控制。");

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/TrackpadSetupNotice.h"
+#include "notices/TrackpadConnectionState.h"
 #include "platform/ScenePhase.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 namespace glidra {
 
@@ -54,6 +57,8 @@ private:
 
     UiContext& context_;
     bool permissionGranted_ = false;
+    // Whether the engine listens, and its connection state, as last told.
+    std::pair<bool, TrackpadConnectionState> heard_{false, TrackpadConnectionState::paused};
     std::optional<Card> card_;
     bool showsGrants_ = false;
     bool narrow_ = false;

@@ -26,6 +26,18 @@ struct EnumTable<channel::asked::Undo> {
     };
 };
 
+template <>
+struct EnumTable<channel::asked::Issue> {
+    struct Row {
+        channel::asked::Issue value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {channel::asked::Issue::action, "action"},
+        {channel::asked::Issue::videoControl, "videoControl"},
+    };
+};
+
 }  // namespace glidra
 
 namespace glidra::channel {
@@ -242,15 +254,14 @@ struct EngineEncoder {
         return typed("activation", object);
     }
     QJsonObject operator()(const shown::Status& m) const {
-        return typed("status", {{"controlEnabled", m.controlEnabled},
-                                {"listening", m.listening},
-                                {"connection", enumRaw(m.connection)},
-                                {"text", bounded(m.text, kMaximumTextLength)},
-                                {"keyboardLocked", m.keyboardLocked},
-                                {"keepingAwake", m.keepingAwake},
-                                {"microphoneMuted", m.microphoneMuted},
-                                {"microphoneHeld", m.microphoneHeld},
-                                {"desktopIconsHidden", m.desktopIconsHidden}});
+        QJsonObject object{{"controlEnabled", m.controlEnabled},        {"listening", m.listening},
+                           {"connection", enumRaw(m.connection)},       {"text", bounded(m.text, kMaximumTextLength)},
+                           {"keyboardLocked", m.keyboardLocked},        {"keepingAwake", m.keepingAwake},
+                           {"microphoneMuted", m.microphoneMuted},      {"microphoneHeld", m.microphoneHeld},
+                           {"desktopIconsHidden", m.desktopIconsHidden}};
+        insertOptional(object, "actionIssue", m.actionIssue, kMaximumTextLength);
+        insertOptional(object, "videoControlIssue", m.videoControlIssue, kMaximumTextLength);
+        return typed("status", object);
     }
     QJsonObject operator()(const shown::GestureRecognised& m) const {
         return typed("gestureRecognised", {{"gesture", bounded(m.gesture, kMaximumNameLength)}});
@@ -269,6 +280,9 @@ struct WindowsEncoder {
     QJsonObject operator()(const asked::Reconnect&) const { return typed("reconnect"); }
     QJsonObject operator()(const asked::UndoEffect& m) const {
         return typed("undoEffect", {{"effect", enumRaw(m.effect)}});
+    }
+    QJsonObject operator()(const asked::DismissIssue& m) const {
+        return typed("dismissIssue", {{"issue", enumRaw(m.issue)}, {"text", bounded(m.text, kMaximumTextLength)}});
     }
     QJsonObject operator()(const asked::WindowFocus& m) const { return typed("windowFocus", {{"focused", m.focused}}); }
     QJsonObject operator()(const asked::DoubleClickInterval& m) const {
@@ -374,6 +388,8 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
         m.microphoneMuted = f.boolean("microphoneMuted");
         m.microphoneHeld = f.boolean("microphoneHeld");
         m.desktopIconsHidden = f.boolean("desktopIconsHidden");
+        m.actionIssue = f.optionalText("actionIssue", kMaximumTextLength);
+        m.videoControlIssue = f.optionalText("videoControlIssue", kMaximumTextLength);
         return finish<EngineMessage>(f, m, why);
     }
     if (type == QLatin1String("gestureRecognised")) {
@@ -400,6 +416,12 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
     if (type == QLatin1String("reconnect")) return finish<WindowsMessage>(f, asked::Reconnect{}, why);
     if (type == QLatin1String("undoEffect")) {
         return finish<WindowsMessage>(f, asked::UndoEffect{f.choice<asked::Undo>("effect")}, why);
+    }
+    if (type == QLatin1String("dismissIssue")) {
+        asked::DismissIssue m;
+        m.issue = f.choice<asked::Issue>("issue");
+        m.text = f.text("text", kMaximumTextLength);
+        return finish<WindowsMessage>(f, m, why);
     }
     if (type == QLatin1String("windowFocus")) {
         return finish<WindowsMessage>(f, asked::WindowFocus{f.boolean("focused")}, why);

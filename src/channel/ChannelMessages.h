@@ -103,6 +103,10 @@ struct Status {
     bool microphoneMuted = false;
     bool microphoneHeld = false;
     bool desktopIconsHidden = false;
+    // Why the last action or the last video control did not do what the
+    // user asked, until dismissed.
+    std::optional<QString> actionIssue;
+    std::optional<QString> videoControlIssue;
     friend bool operator==(const Status&, const Status&) = default;
 };
 // A gesture the engine recognised, for the practice page: its stored name.
@@ -145,6 +149,14 @@ struct UndoEffect {
     Undo effect = Undo::keyboardLock;
     friend bool operator==(const UndoEffect&, const UndoEffect&) = default;
 };
+// The issue shown with `text` has been read: nothing when the engine's issue
+// is another by now.
+enum class Issue { action, videoControl };
+struct DismissIssue {
+    Issue issue = Issue::action;
+    QString text;
+    friend bool operator==(const DismissIssue&, const DismissIssue&) = default;
+};
 // Whether one of the windows has the keyboard focus: the user's events then
 // go to the windows' own monitors (a shortcut being recorded), not to the
 // gestures'.
@@ -179,9 +191,9 @@ struct TryAction {
 };
 }  // namespace asked
 
-using WindowsMessage =
-    std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect, asked::UndoEffect,
-                 asked::WindowFocus, asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
+using WindowsMessage = std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect,
+                                    asked::UndoEffect, asked::DismissIssue, asked::WindowFocus,
+                                    asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

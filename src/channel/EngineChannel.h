@@ -25,6 +25,7 @@ public:
         std::function<void()> resume;
         std::function<void()> reconnect;
         std::function<void(asked::Undo)> undoEffect;
+        std::function<void(const asked::DismissIssue&)> dismissIssue;
         std::function<void(bool focused)> windowFocus;
         std::function<void(double seconds)> doubleClickInterval;
         std::function<void(const asked::CoverState&)> coverState;

@@ -43,4 +43,6 @@ void EngineStatus::reconnect() { ask_(asked::Reconnect{}); }
 
 void EngineStatus::undo(asked::Undo effect) { ask_(asked::UndoEffect{effect}); }
 
+void EngineStatus::dismissIssue(asked::Issue issue, const QString& text) { ask_(asked::DismissIssue{issue, text}); }
+
 }  // namespace glidra::channel

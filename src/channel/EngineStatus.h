@@ -58,6 +58,7 @@ public:
     void toggleEnabled();
     void reconnect();
     void undo(asked::Undo effect);
+    void dismissIssue(asked::Issue issue, const QString& text);
 
 Q_SIGNALS:
     void changed();

@@ -19,6 +19,8 @@ StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects ef
     connect(&controller_, &TrackpadController::isListeningChanged, this, refresh);
     connect(&controller_, &TrackpadController::connectionStateChanged, this, refresh);
     connect(&controller_, &TrackpadController::statusChanged, this, refresh);
+    connect(&controller_, &TrackpadController::actionIssueChanged, this, refresh);
+    connect(&controller_, &TrackpadController::videoControlIssueChanged, this, refresh);
     connect(&effects_.keyboardLock, &KeyboardLockController::isLockedChanged, this, refresh);
     connect(&effects_.keepAwake, &KeepAwakeController::isActiveChanged, this, refresh);
     connect(&effects_.microphone, &MicrophoneMuteController::isActiveChanged, this, refresh);
@@ -37,6 +39,8 @@ channel::shown::Status StatusReporter::status() const {
     status.microphoneMuted = effects_.microphone.isMuted();
     status.microphoneHeld = effects_.microphone.isActive();
     status.desktopIconsHidden = effects_.desktopIcons.isHidden();
+    status.actionIssue = controller_.actionIssue();
+    status.videoControlIssue = controller_.videoControlIssue();
     return status;
 }
 
@@ -65,6 +69,17 @@ void StatusReporter::undo(channel::asked::Undo effect) {
             return;
         case channel::asked::Undo::desktopIcons:
             if (effects_.desktopIcons.isHidden()) (void)effects_.desktopIcons.toggle();
+            return;
+    }
+}
+
+void StatusReporter::dismissIssue(const channel::asked::DismissIssue& dismissed) {
+    switch (dismissed.issue) {
+        case channel::asked::Issue::action:
+            if (controller_.actionIssue() == dismissed.text) controller_.setActionIssue(std::nullopt);
+            return;
+        case channel::asked::Issue::videoControl:
+            if (controller_.videoControlIssue() == dismissed.text) controller_.setVideoControlIssue(std::nullopt);
             return;
     }
 }

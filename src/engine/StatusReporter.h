@@ -40,6 +40,7 @@ public:
     void resume();
     void reconnect();
     void undo(channel::asked::Undo effect);
+    void dismissIssue(const channel::asked::DismissIssue& dismissed);
 
 private:
     TrackpadController& controller_;

@@ -40,8 +40,10 @@ const std::vector<EngineMessage> kEngineMessages{
     shown::Activation{std::nullopt},
     shown::Activation{QStringLiteral("org.gnome.Terminal")},
     shown::Status{true, false, TrackpadConnectionState::reconnecting, QStringLiteral("触控板无响应，正在重新连接"),
-                  false, true, true, false, true},
+                  false, true, true, false, true, std::nullopt, std::nullopt},
     shown::Status{},
+    shown::Status{false, false, TrackpadConnectionState::paused, QString(), false, false, false, false, false,
+                  QStringLiteral("找不到要打开的应用"), QStringLiteral("浏览器没有正在播放的视频")},
     shown::GestureRecognised{QStringLiteral("threeFingerSwipeLeft")},
     shown::TryAnswered{12, HUDNotice{QStringLiteral("只有亲手点按“试一下”才能试用此操作"), {}, HUDNotice::Kind::error}},
     shown::TryAnswered{13, HUDNotice{}},
@@ -54,6 +56,7 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::Reconnect{},
     asked::UndoEffect{asked::Undo::keyboardLock},
     asked::UndoEffect{asked::Undo::desktopIcons},
+    asked::DismissIssue{asked::Issue::videoControl, QStringLiteral("浏览器没有正在播放的视频")},
     asked::WindowFocus{true},
     asked::DoubleClickInterval{0.25},
     asked::CoverState{2, true, QStringLiteral("firefox-esr")},
@@ -99,6 +102,8 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {"{\"type\":\"windowFocus\"}", "a missing field"},
         {"{\"type\":\"undoEffect\",\"effect\":\"sleep\"}", "an effect no action leaves"},
         {"{\"type\":\"undoEffect\"}", "no effect to undo"},
+        {"{\"type\":\"dismissIssue\",\"issue\":\"action\"}", "an issue dismissed without its text"},
+        {"{\"type\":\"dismissIssue\",\"issue\":\"settings\",\"text\":\"\"}", "an issue the engine has not"},
         {"{\"type\":\"reconnect\",\"device\":\"/dev/input/event3\"}", "a device to reconnect"},
         {"{\"type\":\"windowFocus\",\"focused\":1}", "a number for a Boolean"},
         {"{\"type\":\"doubleClickInterval\",\"seconds\":0}", "no interval"},
@@ -236,6 +241,7 @@ TEST_F(ChannelSocketTest, EachSideHearsTheOtherInOrder) {
     handlers.reloadSettings = [&] { heardAsks.push_back(asked::ReloadSettings{}); };
     handlers.reconnect = [&] { heardAsks.push_back(asked::Reconnect{}); };
     handlers.undoEffect = [&](asked::Undo effect) { heardAsks.push_back(asked::UndoEffect{effect}); };
+    handlers.dismissIssue = [&](const asked::DismissIssue& dismissed) { heardAsks.push_back(dismissed); };
     handlers.doubleClickInterval = [&](double seconds) { heardAsks.push_back(asked::DoubleClickInterval{seconds}); };
     handlers.coverState = [&](const asked::CoverState& state) { heardAsks.push_back(state); };
     handlers.tryAction = [&](const asked::TryAction& tried) { heardAsks.push_back(tried); };
@@ -247,12 +253,12 @@ TEST_F(ChannelSocketTest, EachSideHearsTheOtherInOrder) {
 
     for (const WindowsMessage& message : kWindowsMessages) ASSERT_TRUE(windows.ask(message));
     for (const EngineMessage& message : kEngineMessages) ASSERT_TRUE(engine.show(message));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages.size() == kEngineMessages.size() && heardAsks.size() == 8; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages.size() == kEngineMessages.size() && heardAsks.size() == 9; },
                                 10'000));
     EXPECT_TRUE(shownMessages == kEngineMessages);
-    const std::vector<WindowsMessage> expected{kWindowsMessages[0], kWindowsMessages[3], kWindowsMessages[4],
-                                               kWindowsMessages[5], kWindowsMessages[7], kWindowsMessages[8],
-                                               kWindowsMessages[9], kWindowsMessages[12]};
+    const std::vector<WindowsMessage> expected{kWindowsMessages[0], kWindowsMessages[3],  kWindowsMessages[4],
+                                               kWindowsMessages[5], kWindowsMessages[6],  kWindowsMessages[8],
+                                               kWindowsMessages[9], kWindowsMessages[10], kWindowsMessages[13]};
     EXPECT_TRUE(heardAsks == expected);
     EXPECT_EQ(engine.refusedCount(), 0) << "handlers left unset ignore their messages";
 }

@@ -32,6 +32,9 @@ protected:
         handlers.resume = [this] { reporter->resume(); };
         handlers.reconnect = [this] { reporter->reconnect(); };
         handlers.undoEffect = [this](Undo effect) { reporter->undo(effect); };
+        handlers.dismissIssue = [this](const channel::asked::DismissIssue& dismissed) {
+            reporter->dismissIssue(dismissed);
+        };
         engineChannel = std::make_unique<channel::EngineChannel>(engineEnd, std::move(handlers));
         windowsChannel = std::make_unique<channel::WindowsChannel>(
             windowsEnd,
@@ -103,6 +106,28 @@ TEST_F(StatusReporterTest, AnUndoChangesOnlyAnEffectInForce) {
     ASSERT_TRUE(shellCaughtUp());
     EXPECT_FALSE(shell.current().keyboardLocked);
     EXPECT_FALSE(shell.current().desktopIconsHidden);
+}
+
+// A dismissal names the issue it read: one that came after it stays.
+TEST_F(StatusReporterTest, ADismissalClearsOnlyTheIssueTheShellShowed) {
+    using channel::asked::Issue;
+    const QString first = QStringLiteral("找不到要打开的应用");
+    const QString second = QStringLiteral("没有可切换的窗口");
+    controller.setActionIssue(first);
+    controller.setVideoControlIssue(QStringLiteral("浏览器没有正在播放的视频"));
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(shell.current().actionIssue, first);
+
+    controller.setActionIssue(second);
+    shell.dismissIssue(Issue::action, first);
+    shell.dismissIssue(Issue::videoControl, QStringLiteral("浏览器没有正在播放的视频"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.videoControlIssue(); }, 10'000));
+    EXPECT_EQ(controller.actionIssue(), second);
+
+    shell.dismissIssue(Issue::action, second);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.actionIssue(); }, 10'000));
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(shell.current().actionIssue, std::nullopt);
 }
 
 TEST_F(StatusReporterTest, AGoneEngineReadsAsATouchpadNotHeard) {

@@ -110,6 +110,9 @@ struct UiHarness {
         if (std::holds_alternative<channel::asked::Resume>(message)) reporter.resume();
         if (std::holds_alternative<channel::asked::Reconnect>(message)) reporter.reconnect();
         if (const auto* undo = std::get_if<channel::asked::UndoEffect>(&message)) reporter.undo(undo->effect);
+        if (const auto* dismissed = std::get_if<channel::asked::DismissIssue>(&message)) {
+            reporter.dismissIssue(*dismissed);
+        }
         return true;
     }};
     engine::StatusReporter reporter{controller,

@@ -198,6 +198,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.dismissIssue = [&reporter](const channel::asked::DismissIssue& dismissed) {
         if (reporter) reporter->dismissIssue(dismissed);
     };
+    requests.settingsActivity = [&reporter](const channel::asked::SettingsActivity& activity) {
+        if (reporter) reporter->settingsActivity(activity);
+    };
     // A try is asked from a focused window: the presses it may ride on are
     // watched only then.
     std::unique_ptr<channel::TryPresses> tryPresses;
@@ -414,6 +417,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     ViewContext views{
         settings,
         controller(),
+        *engineStatus,
         system.workspace,
         system.inputAccess,
         system.loginItems,
@@ -440,7 +444,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         [&] { return new UpdateSettingsView(updates(), bundle); },
         &platform.touchpad,
     };
-    UiContext context{views, updates(), *engineStatus};
+    UiContext context{views, updates()};
 
     // The settings pages.
     PageFactories pages;

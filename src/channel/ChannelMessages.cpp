@@ -27,6 +27,21 @@ struct EnumTable<channel::asked::Undo> {
 };
 
 template <>
+struct EnumTable<channel::asked::Activity> {
+    struct Row {
+        channel::asked::Activity value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {channel::asked::Activity::settingUpGesture, "settingUpGesture"},
+        {channel::asked::Activity::recordingShortcut, "recordingShortcut"},
+        {channel::asked::Activity::reviewingConflicts, "reviewingConflicts"},
+        {channel::asked::Activity::requestingFeature, "requestingFeature"},
+        {channel::asked::Activity::transferringConfiguration, "transferringConfiguration"},
+    };
+};
+
+template <>
 struct EnumTable<channel::asked::Issue> {
     struct Row {
         channel::asked::Issue value;
@@ -281,6 +296,9 @@ struct WindowsEncoder {
     QJsonObject operator()(const asked::UndoEffect& m) const {
         return typed("undoEffect", {{"effect", enumRaw(m.effect)}});
     }
+    QJsonObject operator()(const asked::SettingsActivity& m) const {
+        return typed("settingsActivity", {{"activity", enumRaw(m.activity)}, {"on", m.on}});
+    }
     QJsonObject operator()(const asked::DismissIssue& m) const {
         return typed("dismissIssue", {{"issue", enumRaw(m.issue)}, {"text", bounded(m.text, kMaximumTextLength)}});
     }
@@ -416,6 +434,12 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
     if (type == QLatin1String("reconnect")) return finish<WindowsMessage>(f, asked::Reconnect{}, why);
     if (type == QLatin1String("undoEffect")) {
         return finish<WindowsMessage>(f, asked::UndoEffect{f.choice<asked::Undo>("effect")}, why);
+    }
+    if (type == QLatin1String("settingsActivity")) {
+        asked::SettingsActivity m;
+        m.activity = f.choice<asked::Activity>("activity");
+        m.on = f.boolean("on");
+        return finish<WindowsMessage>(f, m, why);
     }
     if (type == QLatin1String("dismissIssue")) {
         asked::DismissIssue m;

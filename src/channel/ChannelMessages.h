@@ -149,6 +149,21 @@ struct UndoEffect {
     Undo effect = Undo::keyboardLock;
     friend bool operator==(const UndoEffect&, const UndoEffect&) = default;
 };
+// What the settings window is doing that keeps gestures from acting while
+// the user works with the touchpad or the keyboard there; each start and end
+// is told (and each starts the gestures afresh).
+enum class Activity {
+    settingUpGesture,  // a rule's gesture, or its region, is being set up
+    recordingShortcut,
+    reviewingConflicts,
+    requestingFeature,
+    transferringConfiguration,
+};
+struct SettingsActivity {
+    Activity activity = Activity::settingUpGesture;
+    bool on = false;
+    friend bool operator==(const SettingsActivity&, const SettingsActivity&) = default;
+};
 // The issue shown with `text` has been read: nothing when the engine's issue
 // is another by now.
 enum class Issue { action, videoControl };
@@ -192,7 +207,7 @@ struct TryAction {
 }  // namespace asked
 
 using WindowsMessage = std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect,
-                                    asked::UndoEffect, asked::DismissIssue, asked::WindowFocus,
+                                    asked::UndoEffect, asked::DismissIssue, asked::SettingsActivity, asked::WindowFocus,
                                     asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message

@@ -52,6 +52,9 @@ void EngineChannel::receive(const QByteArray& datagram) {
         void operator()(const asked::Reconnect&) const { call(h.reconnect); }
         void operator()(const asked::UndoEffect& m) const { call(h.undoEffect, m.effect); }
         void operator()(const asked::DismissIssue& m) const { call<const asked::DismissIssue&>(h.dismissIssue, m); }
+        void operator()(const asked::SettingsActivity& m) const {
+            call<const asked::SettingsActivity&>(h.settingsActivity, m);
+        }
         void operator()(const asked::WindowFocus& m) const { call(h.windowFocus, m.focused); }
         void operator()(const asked::DoubleClickInterval& m) const { call(h.doubleClickInterval, m.seconds); }
         void operator()(const asked::CoverState& m) const { call<const asked::CoverState&>(h.coverState, m); }

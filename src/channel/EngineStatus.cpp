@@ -43,6 +43,15 @@ void EngineStatus::reconnect() { ask_(asked::Reconnect{}); }
 
 void EngineStatus::undo(asked::Undo effect) { ask_(asked::UndoEffect{effect}); }
 
+void EngineStatus::setActivity(asked::Activity activity, bool on) {
+    if (on) {
+        activities_.insert(activity);
+    } else {
+        activities_.erase(activity);
+    }
+    ask_(asked::SettingsActivity{activity, on});
+}
+
 void EngineStatus::dismissIssue(asked::Issue issue, const QString& text) { ask_(asked::DismissIssue{issue, text}); }
 
 }  // namespace glidra::channel

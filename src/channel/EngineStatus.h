@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace glidra::channel {
 
@@ -60,12 +61,18 @@ public:
     void undo(asked::Undo effect);
     void dismissIssue(asked::Issue issue, const QString& text);
 
+    // What the settings window is doing, told to the engine; what it last
+    // told.
+    void setActivity(asked::Activity activity, bool on);
+    bool isActive(asked::Activity activity) const { return activities_.contains(activity); }
+
 Q_SIGNALS:
     void changed();
 
 private:
     Ask ask_;
     shown::Status status_;
+    std::set<asked::Activity> activities_;
 };
 
 }  // namespace glidra::channel

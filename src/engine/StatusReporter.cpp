@@ -84,4 +84,25 @@ void StatusReporter::dismissIssue(const channel::asked::DismissIssue& dismissed)
     }
 }
 
+void StatusReporter::settingsActivity(const channel::asked::SettingsActivity& told) {
+    using channel::asked::Activity;
+    switch (told.activity) {
+        case Activity::settingUpGesture:
+            controller_.setSettingUpGesture(told.on);
+            return;
+        case Activity::recordingShortcut:
+            controller_.setRecordingShortcut(told.on);
+            return;
+        case Activity::reviewingConflicts:
+            controller_.setReviewingConflicts(told.on);
+            return;
+        case Activity::requestingFeature:
+            controller_.setRequestingFeature(told.on);
+            return;
+        case Activity::transferringConfiguration:
+            controller_.setTransferringConfiguration(told.on);
+            return;
+    }
+}
+
 }  // namespace glidra::engine

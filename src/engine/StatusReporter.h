@@ -41,6 +41,7 @@ public:
     void reconnect();
     void undo(channel::asked::Undo effect);
     void dismissIssue(const channel::asked::DismissIssue& dismissed);
+    void settingsActivity(const channel::asked::SettingsActivity& activity);
 
 private:
     TrackpadController& controller_;

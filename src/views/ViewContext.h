@@ -32,6 +32,10 @@ class TrackpadController;
 class Workspace;
 struct BundleInfo;
 
+namespace channel {
+class EngineStatus;
+}
+
 // Runs one action on its own, as a gesture would, and gives the notice that
 // describes the result; the caller decides whether the notice is shown.
 using PerformGestureAction = std::function<QCoro::Task<HUDNotice>(GestureBinding)>;
@@ -43,6 +47,9 @@ using PerformGestureAction = std::function<QCoro::Task<HUDNotice>(GestureBinding
 struct ViewContext {
     ControlSettings& settings;
     TrackpadController& controller;
+    // The engine's status as it tells it over the channel, and the requests
+    // the windows make of it.
+    channel::EngineStatus& engine;
     Workspace& workspace;
     const InputAccess& inputAccess;
     LoginItems& loginItems;

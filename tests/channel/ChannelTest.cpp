@@ -65,6 +65,7 @@ const std::vector<WindowsMessage> kWindowsMessages{
                     {QStringLiteral("HDMI-1"), QRectF(-1920, 0, 1920, 1080), QRectF(-1920, 0, 1920, 1080)}}},
     asked::Screens{},
     asked::TryAction{3, QJsonObject{{"action", "copy"}, {"shortcut", QJsonObject{{"keyCode", 8}}}}},
+    asked::SettingsActivity{asked::Activity::recordingShortcut, true},
 };
 
 TEST(ChannelMessagesTest, EveryMessageSurvivesTheTrip) {
@@ -102,6 +103,9 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {"{\"type\":\"windowFocus\"}", "a missing field"},
         {"{\"type\":\"undoEffect\",\"effect\":\"sleep\"}", "an effect no action leaves"},
         {"{\"type\":\"undoEffect\"}", "no effect to undo"},
+        {"{\"type\":\"settingsActivity\",\"activity\":\"grabbingKeyboard\",\"on\":true}",
+         "an activity the window has not"},
+        {"{\"type\":\"settingsActivity\",\"activity\":\"recordingShortcut\"}", "an activity neither on nor off"},
         {"{\"type\":\"dismissIssue\",\"issue\":\"action\"}", "an issue dismissed without its text"},
         {"{\"type\":\"dismissIssue\",\"issue\":\"settings\",\"text\":\"\"}", "an issue the engine has not"},
         {"{\"type\":\"reconnect\",\"device\":\"/dev/input/event3\"}", "a device to reconnect"},
@@ -242,6 +246,7 @@ TEST_F(ChannelSocketTest, EachSideHearsTheOtherInOrder) {
     handlers.reconnect = [&] { heardAsks.push_back(asked::Reconnect{}); };
     handlers.undoEffect = [&](asked::Undo effect) { heardAsks.push_back(asked::UndoEffect{effect}); };
     handlers.dismissIssue = [&](const asked::DismissIssue& dismissed) { heardAsks.push_back(dismissed); };
+    handlers.settingsActivity = [&](const asked::SettingsActivity& activity) { heardAsks.push_back(activity); };
     handlers.doubleClickInterval = [&](double seconds) { heardAsks.push_back(asked::DoubleClickInterval{seconds}); };
     handlers.coverState = [&](const asked::CoverState& state) { heardAsks.push_back(state); };
     handlers.tryAction = [&](const asked::TryAction& tried) { heardAsks.push_back(tried); };
@@ -253,12 +258,12 @@ TEST_F(ChannelSocketTest, EachSideHearsTheOtherInOrder) {
 
     for (const WindowsMessage& message : kWindowsMessages) ASSERT_TRUE(windows.ask(message));
     for (const EngineMessage& message : kEngineMessages) ASSERT_TRUE(engine.show(message));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages.size() == kEngineMessages.size() && heardAsks.size() == 9; },
-                                10'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownMessages.size() == kEngineMessages.size() && heardAsks.size() == 10; }, 10'000));
     EXPECT_TRUE(shownMessages == kEngineMessages);
-    const std::vector<WindowsMessage> expected{kWindowsMessages[0], kWindowsMessages[3],  kWindowsMessages[4],
-                                               kWindowsMessages[5], kWindowsMessages[6],  kWindowsMessages[8],
-                                               kWindowsMessages[9], kWindowsMessages[10], kWindowsMessages[13]};
+    const std::vector<WindowsMessage> expected{
+        kWindowsMessages[0], kWindowsMessages[3], kWindowsMessages[4],  kWindowsMessages[5],  kWindowsMessages[6],
+        kWindowsMessages[8], kWindowsMessages[9], kWindowsMessages[10], kWindowsMessages[13], kWindowsMessages[14]};
     EXPECT_TRUE(heardAsks == expected);
     EXPECT_EQ(engine.refusedCount(), 0) << "handlers left unset ignore their messages";
 }

@@ -35,6 +35,9 @@ protected:
         handlers.dismissIssue = [this](const channel::asked::DismissIssue& dismissed) {
             reporter->dismissIssue(dismissed);
         };
+        handlers.settingsActivity = [this](const channel::asked::SettingsActivity& activity) {
+            reporter->settingsActivity(activity);
+        };
         engineChannel = std::make_unique<channel::EngineChannel>(engineEnd, std::move(handlers));
         windowsChannel = std::make_unique<channel::WindowsChannel>(
             windowsEnd,
@@ -128,6 +131,25 @@ TEST_F(StatusReporterTest, ADismissalClearsOnlyTheIssueTheShellShowed) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.actionIssue(); }, 10'000));
     ASSERT_TRUE(shellCaughtUp());
     EXPECT_EQ(shell.current().actionIssue, std::nullopt);
+}
+
+// While the window records a shortcut or sets up a gesture, the touchpad's
+// gestures wait; each activity ends on its own.
+TEST_F(StatusReporterTest, TheWindowsActivitiesHoldGesturesUntilEachEnds) {
+    using channel::asked::Activity;
+    shell.setActivity(Activity::recordingShortcut, true);
+    shell.setActivity(Activity::reviewingConflicts, true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return controller.isReviewingConflicts(); }, 10'000));
+    EXPECT_TRUE(controller.isRecordingShortcut());
+    EXPECT_TRUE(controller.isControlSuspended());
+    EXPECT_TRUE(shell.isActive(Activity::recordingShortcut));
+
+    shell.setActivity(Activity::recordingShortcut, false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.isRecordingShortcut(); }, 10'000));
+    EXPECT_TRUE(controller.isControlSuspended()) << "still reviewing conflicts";
+    shell.setActivity(Activity::reviewingConflicts, false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.isControlSuspended(); }, 10'000));
+    EXPECT_FALSE(shell.isActive(Activity::recordingShortcut));
 }
 
 TEST_F(StatusReporterTest, AGoneEngineReadsAsATouchpadNotHeard) {

@@ -76,9 +76,35 @@ struct UiHarness {
     sim::SimDesktopIntegration desktop;
     SimDesktopTouchpad touchpad;
     sim::SimKeyboardLayout keyboardLayout;
+    // The engine's status reaches the shell as over the channel, here at
+    // once: what the reporter tells goes straight to the shell's copy, and
+    // the shell's requests straight back to the reporter.
+    channel::EngineStatus engineStatus{[this](const channel::WindowsMessage& message) {
+        if (std::holds_alternative<channel::asked::Pause>(message)) reporter.pause();
+        if (std::holds_alternative<channel::asked::Resume>(message)) reporter.resume();
+        if (std::holds_alternative<channel::asked::Reconnect>(message)) reporter.reconnect();
+        if (const auto* undo = std::get_if<channel::asked::UndoEffect>(&message)) reporter.undo(undo->effect);
+        if (const auto* dismissed = std::get_if<channel::asked::DismissIssue>(&message)) {
+            reporter.dismissIssue(*dismissed);
+        }
+        if (const auto* activity = std::get_if<channel::asked::SettingsActivity>(&message)) {
+            reporter.settingsActivity(*activity);
+        }
+        return true;
+    }};
+    engine::StatusReporter reporter{controller,
+                                    engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(),
+                                                           rig.executors->microphone(), rig.executors->desktopIcons()},
+                                    [this](const channel::EngineMessage& message) {
+                                        if (const auto* status = std::get_if<channel::shown::Status>(&message)) {
+                                            engineStatus.apply(*status);
+                                        }
+                                        return true;
+                                    }};
     ViewContext views{
         rig.h.settings,
         *rig.h.controller,
+        engineStatus,
         workspace,
         rig.h.inputAccess,
         loginItems,
@@ -102,29 +128,7 @@ struct UiHarness {
         [this] { return new UpdateSettingsView(updates, bundle); },
         &touchpad,
     };
-    // The engine's status reaches the shell as over the channel, here at
-    // once: what the reporter tells goes straight to the shell's copy, and
-    // the shell's requests straight back to the reporter.
-    channel::EngineStatus engineStatus{[this](const channel::WindowsMessage& message) {
-        if (std::holds_alternative<channel::asked::Pause>(message)) reporter.pause();
-        if (std::holds_alternative<channel::asked::Resume>(message)) reporter.resume();
-        if (std::holds_alternative<channel::asked::Reconnect>(message)) reporter.reconnect();
-        if (const auto* undo = std::get_if<channel::asked::UndoEffect>(&message)) reporter.undo(undo->effect);
-        if (const auto* dismissed = std::get_if<channel::asked::DismissIssue>(&message)) {
-            reporter.dismissIssue(*dismissed);
-        }
-        return true;
-    }};
-    engine::StatusReporter reporter{controller,
-                                    engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(),
-                                                           rig.executors->microphone(), rig.executors->desktopIcons()},
-                                    [this](const channel::EngineMessage& message) {
-                                        if (const auto* status = std::get_if<channel::shown::Status>(&message)) {
-                                            engineStatus.apply(*status);
-                                        }
-                                        return true;
-                                    }};
-    UiContext context{views, updates, engineStatus};
+    UiContext context{views, updates};
 
     // The harness's context with another settings store and file panels in
     // place of its own, for a test that needs either to be real.
@@ -132,6 +136,7 @@ struct UiHarness {
         const ViewContext& v = context;
         return ViewContext{settings,
                            v.controller,
+                           v.engine,
                            v.workspace,
                            v.inputAccess,
                            v.loginItems,

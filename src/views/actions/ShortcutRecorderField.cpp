@@ -1,6 +1,7 @@
 #include "views/actions/ShortcutRecorderField.h"
 
 #include "actions/ShortcutMediaKey.h"
+#include "channel/EngineStatus.h"
 #include "platform/InputAccess.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/KeyboardState.h"
@@ -39,15 +40,10 @@ std::optional<ShortcutMediaKey> mediaKeyOfType(std::int32_t keyType) {
 
 }  // namespace
 
-ShortcutRecorderField::ShortcutRecorderField(TrackpadController& controller, KeyEventMonitor& keyEvents,
+ShortcutRecorderField::ShortcutRecorderField(channel::EngineStatus& engine, KeyEventMonitor& keyEvents,
                                              const InputAccess& trust, const KeyboardState& keyboard,
                                              const KeyboardLayout& layout, QWidget* parent)
-    : QLabel(parent),
-      controller_(controller),
-      keyEvents_(keyEvents),
-      trust_(trust),
-      keyboard_(keyboard),
-      layout_(layout) {
+    : QLabel(parent), engine_(engine), keyEvents_(keyEvents), trust_(trust), keyboard_(keyboard), layout_(layout) {
     ShortcutRecorderFieldAccessible::install();
     setObjectName(QStringLiteral("shortcutField"));
     setAlignment(Qt::AlignCenter);
@@ -93,7 +89,7 @@ void ShortcutRecorderField::announceRecording() {
 void ShortcutRecorderField::startRecording() {
     isRecording_ = true;
     functionHeld_ = keyboard_.combinedFlags() & modifier_flag::function;
-    controller_.setRecordingShortcut(true);
+    engine_.setActivity(channel::asked::Activity::recordingShortcut, true);
     showText(tr("请按快捷键（Esc 取消）"));
     announceRecording();
     if (globalMonitor_ == 0 && trust_.isProcessTrusted()) {
@@ -110,7 +106,7 @@ void ShortcutRecorderField::stopRecording() {
     isRecording_ = false;
     showText(recordedLabel_);
     announceRecording();
-    controller_.setRecordingShortcut(false);
+    engine_.setActivity(channel::asked::Activity::recordingShortcut, false);
 }
 
 bool ShortcutRecorderField::record(const InputEvent& event, std::optional<bool> functionHeld,

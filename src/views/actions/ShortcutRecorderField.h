@@ -11,10 +11,13 @@
 
 namespace glidra {
 
+namespace channel {
+class EngineStatus;
+}
+
 class InputAccess;
 class KeyboardLayout;
 class KeyboardState;
-class TrackpadController;
 
 // Records one key combination or media key. Recording starts on a click, or
 // on Space or Return while the field has focus, and suspends gesture control;
@@ -35,7 +38,7 @@ class TrackpadController;
 class ShortcutRecorderField : public QLabel {
     Q_OBJECT
 public:
-    ShortcutRecorderField(TrackpadController& controller, KeyEventMonitor& keyEvents, const InputAccess& trust,
+    ShortcutRecorderField(channel::EngineStatus& engine, KeyEventMonitor& keyEvents, const InputAccess& trust,
                           const KeyboardState& keyboard, const KeyboardLayout& layout, QWidget* parent = nullptr);
     ~ShortcutRecorderField() override;
 
@@ -72,7 +75,7 @@ private:
     // A plain Tab or Shift+Tab while recording: ends it and moves the focus.
     bool leaveByTab(const QKeyEvent& key);
 
-    TrackpadController& controller_;
+    channel::EngineStatus& engine_;
     KeyEventMonitor& keyEvents_;
     const InputAccess& trust_;
     const KeyboardState& keyboard_;

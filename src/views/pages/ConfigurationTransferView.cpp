@@ -1,9 +1,10 @@
 #include "views/pages/ConfigurationTransferView.h"
 
-#include "views/ViewContext.h"
+#include "channel/EngineStatus.h"
 #include "platform/FileDialogs.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/TrackpadController.h"
+#include "views/ViewContext.h"
 #include "views/kit/ResultLine.h"
 #include "views/kit/StyledLabel.h"
 #include "views/kit/Symbols.h"
@@ -250,7 +251,7 @@ void ConfigurationTransferView::setResult(std::optional<QString> message, bool i
 }
 
 void ConfigurationTransferView::setTransferring(bool transferring) {
-    context_.controller.setTransferringConfiguration(transferring);
+    context_.engine.setActivity(channel::asked::Activity::transferringConfiguration, transferring);
 }
 
 void ConfigurationTransferView::syncUndo() { undo_->setVisible(context_.settings.hasConfigurationBackup()); }

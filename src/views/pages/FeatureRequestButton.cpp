@@ -19,8 +19,8 @@ void FeatureRequestButton::present() {
         sheet_->raise();
         return;
     }
-    sheet_ = new FeatureRequestView(context_.controller, context_.workspace, context_.bundle, description_, category_,
-                                    window());
+    sheet_ =
+        new FeatureRequestView(context_.engine, context_.workspace, context_.bundle, description_, category_, window());
     connect(sheet_, &FeatureRequestView::descriptionEdited, this,
             [this](const QString& description) { description_ = description; });
     connect(sheet_, &FeatureRequestView::categoryChosen, this,

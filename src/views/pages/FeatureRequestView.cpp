@@ -1,5 +1,6 @@
 #include "views/pages/FeatureRequestView.h"
 
+#include "channel/EngineStatus.h"
 #include "platform/BundleInfo.h"
 #include "platform/Workspace.h"
 #include "trackpad/TrackpadController.h"
@@ -71,10 +72,10 @@ private:
 
 }  // namespace
 
-FeatureRequestView::FeatureRequestView(TrackpadController& controller, Workspace& workspace, const BundleInfo& bundle,
+FeatureRequestView::FeatureRequestView(channel::EngineStatus& engine, Workspace& workspace, const BundleInfo& bundle,
                                        const QString& description, FeedbackCategory category, QWidget* parent)
     : QDialog(parent),
-      controller_(controller),
+      engine_(engine),
       workspace_(workspace),
       bundle_(bundle),
       category_(category),
@@ -170,14 +171,14 @@ void FeatureRequestView::showEvent(QShowEvent* event) {
 
 void FeatureRequestView::beginRequest() {
     isRequesting_ = true;
-    controller_.setRequestingFeature(true);
+    engine_.setActivity(channel::asked::Activity::requestingFeature, true);
     editor_->setFocus(Qt::OtherFocusReason);
 }
 
 void FeatureRequestView::endRequest() {
     if (!isRequesting_) return;
     isRequesting_ = false;
-    controller_.setRequestingFeature(false);
+    engine_.setActivity(channel::asked::Activity::requestingFeature, false);
 }
 
 QString FeatureRequestView::description() const { return editor_->toPlainText(); }

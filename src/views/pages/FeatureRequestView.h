@@ -12,7 +12,10 @@ class QPushButton;
 
 namespace glidra {
 
-class TrackpadController;
+namespace channel {
+class EngineStatus;
+}
+
 class Workspace;
 struct BundleInfo;
 
@@ -26,7 +29,7 @@ class StyledLabel;
 class FeatureRequestView final : public QDialog {
     Q_OBJECT
 public:
-    FeatureRequestView(TrackpadController& controller, Workspace& workspace, const BundleInfo& bundle,
+    FeatureRequestView(channel::EngineStatus& engine, Workspace& workspace, const BundleInfo& bundle,
                        const QString& description, FeedbackCategory category, QWidget* parent = nullptr);
     ~FeatureRequestView() override;
 
@@ -65,7 +68,7 @@ private:
     void syncSendButton();
     QString description() const;
 
-    TrackpadController& controller_;
+    channel::EngineStatus& engine_;
     Workspace& workspace_;
     const BundleInfo& bundle_;
     FeedbackCategory category_;

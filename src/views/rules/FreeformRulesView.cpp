@@ -1,5 +1,6 @@
 #include "views/rules/FreeformRulesView.h"
 
+#include "channel/EngineStatus.h"
 #include "gestures/GestureRuleConflicts.h"
 #include "platform/KeyboardLayout.h"
 #include "settings/ControlSettings.h"
@@ -228,7 +229,8 @@ void FreeformRulesView::confirmDelete(const QUuid& id) {
 void FreeformRulesView::showConflicts() {
     if (inspector_) return;
     inspector_ = new GestureConflictInspector(context_, settings_.rules(), float(settings_.edgeWidth()), this);
-    connect(inspector_, &QDialog::finished, this, [this] { controller_.setReviewingConflicts(false); });
+    connect(inspector_, &QDialog::finished, this,
+            [this] { context_.engine.setActivity(channel::asked::Activity::reviewingConflicts, false); });
     inspector_->open();
 }
 

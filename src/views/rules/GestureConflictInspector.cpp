@@ -1,5 +1,6 @@
 #include "views/rules/GestureConflictInspector.h"
 
+#include "channel/EngineStatus.h"
 #include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
 #include "views/kit/FocusFollower.h"
@@ -130,13 +131,13 @@ void GestureConflictInspector::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (reviewing_) return;
     reviewing_ = true;
-    controller_.setReviewingConflicts(true);
+    context_.engine.setActivity(channel::asked::Activity::reviewingConflicts, true);
 }
 
 void GestureConflictInspector::endReview() {
     if (!reviewing_) return;
     reviewing_ = false;
-    controller_.setReviewingConflicts(false);
+    context_.engine.setActivity(channel::asked::Activity::reviewingConflicts, false);
 }
 
 }  // namespace glidra

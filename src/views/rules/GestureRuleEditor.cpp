@@ -1,5 +1,6 @@
 #include "views/rules/GestureRuleEditor.h"
 
+#include "channel/EngineStatus.h"
 #include "gestures/GestureRuleValidator.h"
 #include "platform/Workspace.h"
 #include "settings/ControlSettings.h"
@@ -185,7 +186,7 @@ void GestureRuleEditor::showEvent(QShowEvent* event) {
     if (appeared_) return;
     appeared_ = true;
     wasEnabled_ = controller_.isEnabled();
-    controller_.setSettingUpGesture(true);
+    context_.engine.setActivity(channel::asked::Activity::settingUpGesture, true);
 }
 
 // Builds the content of the current step afresh, so the action library
@@ -404,8 +405,8 @@ void GestureRuleEditor::stopCapture() {
     disconnect(&settings_, nullptr, this, nullptr);
     RegionSelectionSheet::closeSheetsIn(this);
     controller_.setLearningGesture(false);
-    controller_.setSettingUpGesture(false);
-    controller_.setRecordingShortcut(false);
+    context_.engine.setActivity(channel::asked::Activity::settingUpGesture, false);
+    context_.engine.setActivity(channel::asked::Activity::recordingShortcut, false);
     if (!wasEnabled_ && controller_.isEnabled()) controller_.toggleEnabled();
 }
 

@@ -1,5 +1,6 @@
 #include "views/rules/RegionSelectionSheet.h"
 
+#include "channel/EngineStatus.h"
 #include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
 #include "views/kit/ProminentButton.h"
@@ -31,6 +32,7 @@ RegionSelectionSheet::RegionSelectionSheet(ViewContext& context, RegionSelection
                                            QWidget* parent)
     : QDialog(parent),
       controller_(context.controller),
+      engine_(context.engine),
       onSave_(std::move(onSave)),
       model_(new RegionSelectionModel(std::move(start), this)),
       summaryName_(new kit::StyledLabel({}, kit::TextStyle::headline)),
@@ -155,9 +157,9 @@ void RegionSelectionSheet::showEvent(QShowEvent* event) {
 
 void RegionSelectionSheet::enterSetupMode() {
     inSetupMode_ = true;
-    previousSetupState_ = controller_.isSettingUpGesture();
+    previousSetupState_ = engine_.isActive(channel::asked::Activity::settingUpGesture);
     controller_.setLearningGesture(false);
-    controller_.setSettingUpGesture(true);
+    engine_.setActivity(channel::asked::Activity::settingUpGesture, true);
 }
 
 // Once only, on whichever comes first of the sheet finishing and its
@@ -165,7 +167,7 @@ void RegionSelectionSheet::enterSetupMode() {
 void RegionSelectionSheet::restoreSetupMode() {
     if (!inSetupMode_) return;
     inSetupMode_ = false;
-    controller_.setSettingUpGesture(previousSetupState_);
+    engine_.setActivity(channel::asked::Activity::settingUpGesture, previousSetupState_);
 }
 
 }  // namespace glidra

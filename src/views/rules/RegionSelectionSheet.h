@@ -11,6 +11,10 @@ class QPushButton;
 
 namespace glidra {
 
+namespace channel {
+class EngineStatus;
+}
+
 namespace kit {
 class StyledLabel;
 }
@@ -57,6 +61,7 @@ private:
     void sync();
 
     TrackpadController& controller_;
+    channel::EngineStatus& engine_;
     SaveHandler onSave_;
     RegionSelectionModel* model_;
     kit::StyledLabel* summaryName_;

@@ -1,3 +1,4 @@
+#include "channel/EngineStatus.h"
 #include "views/kit/StyledLabel.h"
 #include "views/rules/RegionQuickPicker.h"
 #include "views/rules/RegionSelectionCanvas.h"
@@ -169,14 +170,14 @@ TEST_F(RegionSelectionSheetTest, HoldsTheSetupStateWhileOpenAndRestoresWhatItFou
     EXPECT_EQ(resets(), before + 1) << "restored once, not again when deleted";
 
     // Opened from a setup state (the rule editor's), it leaves that state.
-    controller().setSettingUpGesture(true);
+    context.engine.setActivity(channel::asked::Activity::settingUpGesture, true);
     sheet = openSheet({GestureRegion::anywhere, {{0, 0, 1, 1}}, 25});
     QTest::keyClick(sheet, Qt::Key_Return);
     settle();
     EXPECT_TRUE(controller().isSettingUpGesture());
 
     // Deleted while open, it restores too.
-    controller().setSettingUpGesture(false);
+    context.engine.setActivity(channel::asked::Activity::settingUpGesture, false);
     sheet = openSheet({GestureRegion::anywhere, {{0, 0, 1, 1}}, 25});
     EXPECT_TRUE(controller().isSettingUpGesture());
     delete sheet.data();

@@ -328,6 +328,7 @@ TEST_F(RuleListRowsTest, UnderFrThenUsTheRowFollowsTheXServersLayout) {
     const ViewContext& shared = context;
     ViewContext onX{shared.settings,
                     shared.controller,
+                    shared.engine,
                     shared.workspace,
                     shared.inputAccess,
                     shared.loginItems,

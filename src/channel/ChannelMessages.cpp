@@ -269,10 +269,15 @@ struct EngineEncoder {
         return typed("activation", object);
     }
     QJsonObject operator()(const shown::Status& m) const {
-        QJsonObject object{{"controlEnabled", m.controlEnabled},        {"listening", m.listening},
-                           {"connection", enumRaw(m.connection)},       {"text", bounded(m.text, kMaximumTextLength)},
-                           {"keyboardLocked", m.keyboardLocked},        {"keepingAwake", m.keepingAwake},
-                           {"microphoneMuted", m.microphoneMuted},      {"microphoneHeld", m.microphoneHeld},
+        QJsonObject object{{"controlEnabled", m.controlEnabled},
+                           {"listening", m.listening},
+                           {"connection", enumRaw(m.connection)},
+                           {"text", bounded(m.text, kMaximumTextLength)},
+                           {"summary", bounded(m.summary, kMaximumTextLength)},
+                           {"keyboardLocked", m.keyboardLocked},
+                           {"keepingAwake", m.keepingAwake},
+                           {"microphoneMuted", m.microphoneMuted},
+                           {"microphoneHeld", m.microphoneHeld},
                            {"desktopIconsHidden", m.desktopIconsHidden}};
         insertOptional(object, "actionIssue", m.actionIssue, kMaximumTextLength);
         insertOptional(object, "videoControlIssue", m.videoControlIssue, kMaximumTextLength);
@@ -401,6 +406,7 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
         m.listening = f.boolean("listening");
         m.connection = f.choice<TrackpadConnectionState>("connection");
         m.text = f.text("text", kMaximumTextLength);
+        m.summary = f.text("summary", kMaximumTextLength);
         m.keyboardLocked = f.boolean("keyboardLocked");
         m.keepingAwake = f.boolean("keepingAwake");
         m.microphoneMuted = f.boolean("microphoneMuted");

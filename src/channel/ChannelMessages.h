@@ -96,6 +96,8 @@ struct Status {
     TrackpadConnectionState connection = TrackpadConnectionState::paused;
     // The engine's line on the touchpad ("已暂停", why it is not heard...).
     QString text;
+    // What control is doing, in a few words ("运行中", "设置中 · 控制暂停"...).
+    QString summary;
     bool keyboardLocked = false;
     bool keepingAwake = false;
     // The microphone is silent now; a restore is owed (it may have been

@@ -21,6 +21,16 @@ StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects ef
     connect(&controller_, &TrackpadController::statusChanged, this, refresh);
     connect(&controller_, &TrackpadController::actionIssueChanged, this, refresh);
     connect(&controller_, &TrackpadController::videoControlIssueChanged, this, refresh);
+    // What the summary names.
+    for (const auto changed :
+         {&TrackpadController::isSettingUpGestureChanged, &TrackpadController::isLearningGestureChanged,
+          &TrackpadController::practiceModeChanged, &TrackpadController::isRecordingShortcutChanged,
+          &TrackpadController::isReviewingConflictsChanged, &TrackpadController::isRequestingFeatureChanged,
+          &TrackpadController::isTransferringConfigurationChanged,
+          &TrackpadController::isShowingApplicationSwitcherChanged,
+          &TrackpadController::isSelectingScreenshotChanged}) {
+        connect(&controller_, changed, this, refresh);
+    }
     connect(&effects_.keyboardLock, &KeyboardLockController::isLockedChanged, this, refresh);
     connect(&effects_.keepAwake, &KeepAwakeController::isActiveChanged, this, refresh);
     connect(&effects_.microphone, &MicrophoneMuteController::isActiveChanged, this, refresh);
@@ -34,6 +44,7 @@ channel::shown::Status StatusReporter::status() const {
     status.listening = controller_.isListening();
     status.connection = controller_.connectionState();
     status.text = controller_.status();
+    status.summary = controller_.menuStatusText();
     status.keyboardLocked = effects_.keyboardLock.isLocked();
     status.keepingAwake = effects_.keepAwake.isActive();
     status.microphoneMuted = effects_.microphone.isMuted();

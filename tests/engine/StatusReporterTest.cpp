@@ -137,12 +137,19 @@ TEST_F(StatusReporterTest, ADismissalClearsOnlyTheIssueTheShellShowed) {
 // gestures wait; each activity ends on its own.
 TEST_F(StatusReporterTest, TheWindowsActivitiesHoldGesturesUntilEachEnds) {
     using channel::asked::Activity;
+    controller.setEnabled(true);
+    controller.setListening(true);
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(shell.current().summary, QStringLiteral("运行中"));
+
     shell.setActivity(Activity::recordingShortcut, true);
     shell.setActivity(Activity::reviewingConflicts, true);
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller.isReviewingConflicts(); }, 10'000));
     EXPECT_TRUE(controller.isRecordingShortcut());
     EXPECT_TRUE(controller.isControlSuspended());
     EXPECT_TRUE(shell.isActive(Activity::recordingShortcut));
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(shell.current().summary, QStringLiteral("设置中 · 控制暂停"));
 
     shell.setActivity(Activity::recordingShortcut, false);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.isRecordingShortcut(); }, 10'000));

@@ -1,6 +1,7 @@
 #include "views/pages/ControlSettingsView.h"
 
 #include "actions/GestureAction.h"
+#include "channel/EngineStatus.h"
 #include "platform/InputAccess.h"
 #include "platform/ScenePhase.h"
 #include "settings/ControlSettings.h"
@@ -207,7 +208,7 @@ QWidget* ControlSettingsView::buildPermissionGroup() {
 
 void ControlSettingsView::connectObservers() {
     // User actions, each passing the whole value.
-    connect(reconnect_, &QPushButton::clicked, &controller_, &TrackpadController::reconnect);
+    connect(reconnect_, &QPushButton::clicked, &context_.engine, &channel::EngineStatus::reconnect);
     recognitionLevel_->onChosen(this, [this](GestureRecognitionLevel level) { settings_.setRecognitionLevel(level); });
     connect(sensitivity_, &QSlider::valueChanged, this,
             [this](int tenths) { settings_.setSensitivity(tenths / 10.0); });
@@ -219,8 +220,7 @@ void ControlSettingsView::connectObservers() {
 
     // Shown state, and the controller kept up to date. The settings notify
     // only real changes, so nothing here runs on first display.
-    connect(&controller_, &TrackpadController::isEnabledChanged, this, &ControlSettingsView::syncConnection);
-    connect(&controller_, &TrackpadController::isListeningChanged, this, &ControlSettingsView::syncConnection);
+    connect(&context_.engine, &channel::EngineStatus::changed, this, &ControlSettingsView::syncConnection);
     connect(&settings_, &ControlSettings::typingProtectionEnabledChanged, this, [this] {
         syncTypingProtection();
         controller_.typingMonitor().resetPolicy();
@@ -270,8 +270,9 @@ bool ControlSettingsView::usesVideoScrubbing(const ControlSettings& settings) {
 }
 
 void ControlSettingsView::syncConnection() {
-    connection_->setText(controller_.isListening() ? tr("触控板已连接") : controller_.menuStatusText());
-    reconnect_->setEnabled(controller_.isEnabled());
+    const auto& engine = context_.engine;
+    connection_->setText(engine.isListening() ? tr("触控板已连接") : engine.current().summary);
+    reconnect_->setEnabled(engine.isEnabled());
 }
 
 void ControlSettingsView::syncRecognitionLevel() { recognitionLevel_->setValue(settings_.recognitionLevel()); }

@@ -1,5 +1,6 @@
 #include "views/pages/PracticeView.h"
 
+#include "channel/EngineStatus.h"
 #include "gestures/GestureRegion.h"
 #include "settings/ControlSettings.h"
 #include "trackpad/GestureActivityPresenter.h"
@@ -33,6 +34,7 @@ PracticeView::PracticeView(ViewContext& context, std::optional<QUuid> selectedRu
     : QWidget(parent),
       settings_(context.settings),
       controller_(context.controller),
+      engine_(context.engine),
       selectedRuleID_(selectedRule),
       practiceMode_(new kit::SwitchRow(tr("练习模式"))),
       practiceTools_(new QWidget),
@@ -121,9 +123,11 @@ PracticeView::PracticeView(ViewContext& context, std::optional<QUuid> selectedRu
         setSelectedRuleID(id.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid(id)));
     });
     connect(&controller_, &TrackpadController::practiceModeChanged, this, &PracticeView::syncPracticeMode);
-    connect(&controller_, &TrackpadController::isEnabledChanged, this, &PracticeView::syncEnabled);
+    connect(&engine_, &channel::EngineStatus::changed, this, [this] {
+        syncEnabled();
+        syncResults();
+    });
     connect(&controller_, &TrackpadController::lastRecognizedGestureChanged, this, &PracticeView::syncResults);
-    connect(&controller_, &TrackpadController::statusChanged, this, &PracticeView::syncResults);
     connect(&controller_.activity(), &GestureActivityPresenter::pointsChanged, this, &PracticeView::syncActivity);
     connect(&controller_.activity(), &GestureActivityPresenter::originChanged, this, &PracticeView::syncActivity);
     connect(&settings_, &ControlSettings::rulesChanged, this, [this] {
@@ -181,9 +185,9 @@ void PracticeView::syncActivity() {
 
 void PracticeView::syncResults() {
     lastRecognized_->setText(controller_.lastRecognizedGesture());
-    status_->setText(controller_.status());
+    status_->setText(engine_.text());
 }
 
-void PracticeView::syncEnabled() { controlOff_->setVisible(!controller_.isEnabled()); }
+void PracticeView::syncEnabled() { controlOff_->setVisible(!engine_.isEnabled()); }
 
 }  // namespace glidra

@@ -16,6 +16,10 @@ class PracticeTrackpadView;
 class TrackpadController;
 struct ViewContext;
 
+namespace channel {
+class EngineStatus;
+}
+
 namespace kit {
 class StyledLabel;
 class SwitchRow;
@@ -52,6 +56,7 @@ private:
 
     ControlSettings& settings_;
     TrackpadController& controller_;
+    channel::EngineStatus& engine_;
     std::optional<QUuid> selectedRuleID_;
 
     kit::SwitchRow* practiceMode_;

@@ -129,8 +129,11 @@ std::optional<QByteArray> VirtualKWin::runScript(const QByteArray& body) {
             const QByteArray log = kwin_.log();
             const qsizetype at = log.lastIndexOf(mark);
             if (at < 0) return false;
+            // KWin may be halfway through writing the line: a list of
+            // windows cut short would read as none.
             const qsizetype end = log.indexOf('\n', at);
-            answer = log.mid(at + mark.size(), end < 0 ? -1 : end - at - mark.size());
+            if (end < 0) return false;
+            answer = log.mid(at + mark.size(), end - at - mark.size());
             return true;
         },
         5000);

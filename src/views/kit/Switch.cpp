@@ -2,6 +2,8 @@
 
 #include "views/kit/KitColour.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace glidra::kit {
@@ -10,9 +12,50 @@ namespace {
 constexpr QSize trackSize(42, 24);
 constexpr double knobDiameter = 18;
 constexpr double knobMargin = 3;
+
+// The switch as a screen reader knows it. Qt's own interface for a button
+// toggles it from code, which a switch's listeners never hear (they take
+// the user's click only): the setting would not change, though the switch
+// would say it had. Here toggling is the user's click.
+class AccessibleSwitch final : public QAccessibleWidget {
+public:
+    explicit AccessibleSwitch(Switch* button) : QAccessibleWidget(button, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        if (!widget()->isEnabled()) return QAccessibleWidget::actionNames();
+        return QStringList{toggleAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (!widget()->isEnabled()) return;
+        if (action == toggleAction() || action == pressAction()) {
+            button()->click();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+
+private:
+    Switch* button() const { return static_cast<Switch*>(widget()); }
+};
+
+QAccessibleInterface* accessibleSwitch(const QString&, QObject* object) {
+    auto* button = qobject_cast<Switch*>(object);
+    return button ? new AccessibleSwitch(button) : nullptr;
+}
 }  // namespace
 
 Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleSwitch);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -66,6 +66,25 @@ TEST(KitControlsTest, SwitchesSignalOnlyWhatTheUserDoes) {
     // The switch hides its own label but names itself for assistive tools.
     EXPECT_EQ(row.switchControl()->accessibleName(), QStringLiteral("显示操作提示"));
     EXPECT_EQ(row.switchControl()->sizeHint(), QSize(42, 24));
+
+    // A screen reader's toggle is the user's: it is heard as a click, and
+    // the switch says where it stands.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(row.switchControl());
+    ASSERT_TRUE(spoken && spoken->actionInterface());
+    EXPECT_EQ(spoken->role(), QAccessible::CheckBox);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("显示操作提示"));
+    for (const QString& action :
+         {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+        SCOPED_TRACE(action.toStdString());
+        const bool before = row.isChecked();
+        spoken->actionInterface()->doAction(action);
+        ASSERT_EQ(clicked.count(), 1);
+        EXPECT_EQ(clicked.takeFirst().at(0).toBool(), !before);
+        EXPECT_EQ(bool(spoken->state().checked), !before);
+    }
+    row.setEnabled(false);
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(clicked.count(), 0) << "a switch turned off takes no toggle";
 }
 
 TEST(KitControlsTest, SegmentedControlSignalsOnlyAChoiceTheUserMade) {

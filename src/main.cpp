@@ -21,6 +21,7 @@
 #include "channel/TryPresses.h"
 #include "channel/WindowsChannel.h"
 #include "dispatch/ActionDispatcher.h"
+#include "engine/SettingsReactions.h"
 #include "engine/StatusReporter.h"
 #include "executors/ActionExecutors.h"
 #include "executors/BrowserVideoBridge.h"
@@ -413,6 +414,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
                                                                  executors.microphone(), executors.desktopIcons()},
                                           toWindows);
     reporter = &statusReporter;
+    engine::SettingsReactions settingsReactions(settings, controller());
 
     ViewContext views{
         settings,

@@ -9,6 +9,7 @@
 #include "app/UpdateSettingsView.h"
 #include "bridge/MultitouchBridge.h"
 #include "channel/EngineStatus.h"
+#include "engine/SettingsReactions.h"
 #include "engine/StatusReporter.h"
 #include "executors/ExecutorFixture.h"
 #include "executors/ShortcutActionService.h"
@@ -101,6 +102,7 @@ struct UiHarness {
                                         }
                                         return true;
                                     }};
+    engine::SettingsReactions settingsReactions{rig.h.settings, *rig.h.controller};
     ViewContext views{
         rig.h.settings,
         *rig.h.controller,
@@ -134,28 +136,17 @@ struct UiHarness {
     // place of its own, for a test that needs either to be real.
     ViewContext viewsWith(ControlSettings& settings, FileDialogs& panels) const {
         const ViewContext& v = context;
-        return ViewContext{settings,
-                           v.controller,
-                           v.engine,
-                           v.workspace,
-                           v.inputAccess,
-                           v.loginItems,
-                           v.clock,
-                           v.scheduler,
-                           panels,
-                           v.bundle,
-                           v.scenePhase,
-                           v.keyboardLock,
-                           v.keepAwake,
-                           v.microphone,
-                           v.desktopIcons,
-                           v.keyEvents,
-                           v.keyboard,
-                           v.keyboardLayout,
-                           v.shortcuts,
-                           v.performGestureAction,
-                           v.desktop,
-                           v.makeUpdateSettings,
+        return ViewContext{settings,       v.controller,
+                           v.engine,       v.workspace,
+                           v.inputAccess,  v.loginItems,
+                           v.clock,        v.scheduler,
+                           panels,         v.bundle,
+                           v.scenePhase,   v.keyboardLock,
+                           v.keepAwake,    v.microphone,
+                           v.desktopIcons, v.keyEvents,
+                           v.keyboard,     v.keyboardLayout,
+                           v.shortcuts,    v.performGestureAction,
+                           v.desktop,      v.makeUpdateSettings,
                            v.touchpad};
     }
 

@@ -218,35 +218,15 @@ void ControlSettingsView::connectObservers() {
                                      [this](HUDPosition position) { settings_.setOperationHintPosition(position); });
     connect(launchAtLogin_, &QPushButton::clicked, &loginItem_, &LoginItemController::toggle);
 
-    // Shown state, and the controller kept up to date. The settings notify
-    // only real changes, so nothing here runs on first display.
+    // Shown state. The settings notify only real changes, so nothing here
+    // runs on first display; the engine reacts to the changes itself.
     connect(&context_.engine, &channel::EngineStatus::changed, this, &ControlSettingsView::syncConnection);
-    connect(&settings_, &ControlSettings::typingProtectionEnabledChanged, this, [this] {
-        syncTypingProtection();
-        controller_.typingMonitor().resetPolicy();
-        controller_.resetGestureState();
-    });
-    connect(&settings_, &ControlSettings::recognitionLevelChanged, this, [this] {
-        syncRecognitionLevel();
-        controller_.resetGestureState();
-    });
-    // The page is the context: each visit builds a new one, and a closed page
-    // leaves no reaction behind.
-    connect(&settings_, &ControlSettings::disabledApplicationsChanged, this,
-            [this] { controller_.resetGestureState(); });
-    connect(&settings_, &ControlSettings::showOperationHintsChanged, this, [this] {
-        syncHints();
-        if (!settings_.showOperationHints()) controller_.hud().hide();
-    });
-    connect(&settings_, &ControlSettings::operationHintPositionChanged, this, [this] {
-        syncHints();
-        controller_.previewHintPosition();
-    });
-    connect(&settings_, &ControlSettings::edgeWidthChanged, this, [this] { controller_.resetGestureState(); });
-    connect(&settings_, &ControlSettings::sensitivityChanged, this, [this] {
-        syncSensitivity();
-        controller_.resetGestureState();
-    });
+    connect(&settings_, &ControlSettings::typingProtectionEnabledChanged, this,
+            &ControlSettingsView::syncTypingProtection);
+    connect(&settings_, &ControlSettings::recognitionLevelChanged, this, &ControlSettingsView::syncRecognitionLevel);
+    connect(&settings_, &ControlSettings::showOperationHintsChanged, this, &ControlSettingsView::syncHints);
+    connect(&settings_, &ControlSettings::operationHintPositionChanged, this, &ControlSettingsView::syncHints);
+    connect(&settings_, &ControlSettings::sensitivityChanged, this, &ControlSettingsView::syncSensitivity);
     connect(&settings_, &ControlSettings::rulesChanged, this, &ControlSettingsView::syncVideoGuide);
     connect(&settings_, &ControlSettings::bindingsChanged, this, &ControlSettingsView::syncVideoGuide);
     connect(&loginItem_, &LoginItemController::isRegisteredChanged, this, &ControlSettingsView::syncLoginItem);

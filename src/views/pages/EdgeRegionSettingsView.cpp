@@ -1,7 +1,6 @@
 #include "views/pages/EdgeRegionSettingsView.h"
 
 #include "settings/ControlSettings.h"
-#include "trackpad/TrackpadController.h"
 #include "views/kit/CaptionLine.h"
 #include "views/kit/GroupBox.h"
 #include "views/kit/StyledLabel.h"
@@ -24,11 +23,9 @@ namespace {
 constexpr int kValueWidth = 38;
 }  // namespace
 
-EdgeRegionSettingsView::EdgeRegionSettingsView(ControlSettings& settings, TrackpadController& controller,
-                                               QWidget* parent)
+EdgeRegionSettingsView::EdgeRegionSettingsView(ControlSettings& settings, QWidget* parent)
     : QWidget(parent),
       settings_(settings),
-      controller_(controller),
       edgeWidth_(new QSlider(Qt::Horizontal)),
       edgeWidthValue_(new kit::StyledLabel),
       locksPointer_(new kit::SwitchRow(tr("边缘调亮度或音量时固定指针"))) {
@@ -66,15 +63,9 @@ EdgeRegionSettingsView::EdgeRegionSettingsView(ControlSettings& settings, Trackp
             [this](int hundredths) { settings_.setEdgeWidth(hundredths / 100.0); });
     connect(locksPointer_, &kit::SwitchRow::clicked, &settings_,
             &ControlSettings::setLocksPointerDuringEdgeAdjustments);
-    // Only later changes reach the controller, never the first display.
-    connect(&settings_, &ControlSettings::edgeWidthChanged, this, [this] {
-        syncWidth();
-        controller_.resetGestureState();
-    });
-    connect(&settings_, &ControlSettings::locksPointerDuringEdgeAdjustmentsChanged, this, [this] {
-        syncPointerLock();
-        controller_.resetGestureState();
-    });
+    connect(&settings_, &ControlSettings::edgeWidthChanged, this, &EdgeRegionSettingsView::syncWidth);
+    connect(&settings_, &ControlSettings::locksPointerDuringEdgeAdjustmentsChanged, this,
+            &EdgeRegionSettingsView::syncPointerLock);
 }
 
 void EdgeRegionSettingsView::changeEvent(QEvent* event) {

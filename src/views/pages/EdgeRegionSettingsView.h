@@ -7,7 +7,6 @@ class QSlider;
 namespace glidra {
 
 class ControlSettings;
-class TrackpadController;
 
 namespace kit {
 class StyledLabel;
@@ -25,7 +24,7 @@ public:
     static constexpr int widthMinimum = 2;
     static constexpr int widthMaximum = 30;
 
-    EdgeRegionSettingsView(ControlSettings& settings, TrackpadController& controller, QWidget* parent = nullptr);
+    explicit EdgeRegionSettingsView(ControlSettings& settings, QWidget* parent = nullptr);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -35,7 +34,6 @@ private:
     void syncPointerLock();
 
     ControlSettings& settings_;
-    TrackpadController& controller_;
     QSlider* edgeWidth_;
     kit::StyledLabel* edgeWidthValue_;
     kit::SwitchRow* locksPointer_;

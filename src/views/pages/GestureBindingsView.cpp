@@ -1,8 +1,7 @@
 #include "views/pages/GestureBindingsView.h"
 
-#include "views/ViewContext.h"
 #include "settings/ControlSettings.h"
-#include "trackpad/TrackpadController.h"
+#include "views/ViewContext.h"
 #include "views/kit/GroupBox.h"
 #include "views/kit/StyledLabel.h"
 #include "views/pages/Divider.h"
@@ -17,10 +16,7 @@
 namespace glidra {
 
 GestureBindingsView::GestureBindingsView(ViewContext& context, QWidget* parent)
-    : QWidget(parent),
-      settings_(context.settings),
-      controller_(context.controller),
-      reset_(new QPushButton(tr("恢复默认…"))) {
+    : QWidget(parent), settings_(context.settings), reset_(new QPushButton(tr("恢复默认…"))) {
     setObjectName(QStringLiteral("gestureBindings"));
     reset_->setObjectName(QStringLiteral("resetToDefaults"));
 
@@ -43,16 +39,12 @@ GestureBindingsView::GestureBindingsView(ViewContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(20);
-    layout->addWidget(new EdgeRegionSettingsView(settings_, controller_));
+    layout->addWidget(new EdgeRegionSettingsView(settings_));
     layout->addWidget(edges);
     layout->addWidget(help);
     layout->addLayout(resetRow);
 
     connect(reset_, &QPushButton::clicked, this, &GestureBindingsView::askToReset);
-    // Any change of the bindings, from a row, the reset or an import, stops
-    // gestures begun under the old ones; never on first display. The page is
-    // the context, so a closed one leaves no reaction behind.
-    connect(&settings_, &ControlSettings::bindingsChanged, this, [this] { controller_.resetGestureState(); });
 }
 
 void GestureBindingsView::askToReset() {

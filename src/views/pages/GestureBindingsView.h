@@ -10,7 +10,6 @@ namespace glidra {
 
 class ControlSettings;
 class EdgeControlRow;
-class TrackpadController;
 struct ViewContext;
 
 // The edge controls page: the edge band and pointer lock, a row for each
@@ -32,7 +31,6 @@ private:
     void askToReset();
 
     ControlSettings& settings_;
-    TrackpadController& controller_;
     QPushButton* reset_;
     QPointer<QMessageBox> confirmReset_;
 };

@@ -4,7 +4,6 @@
 #include "gestures/GestureRuleConflicts.h"
 #include "platform/KeyboardLayout.h"
 #include "settings/ControlSettings.h"
-#include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
 #include "views/kit/Discard.h"
 #include "views/kit/FlatSymbolButton.h"
@@ -52,7 +51,7 @@ std::vector<GestureRuleRow::Badge> badgesOf(const std::vector<GestureRule>& rule
 }  // namespace
 
 FreeformRulesView::FreeformRulesView(ViewContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), settings_(context.settings), controller_(context.controller) {
+    : QWidget(parent), context_(context), settings_(context.settings) {
     setObjectName(QStringLiteral("freeformRules"));
 
     bannerSlot_ = new QVBoxLayout;
@@ -73,11 +72,7 @@ FreeformRulesView::FreeformRulesView(ViewContext& context, QWidget* parent)
     legends_ = context_.keyboardLayout.legends();
     sync();
     // Connected after the first fill: showing the page changes nothing.
-    connect(&settings_, &ControlSettings::rulesChanged, this, [this] {
-        // No gesture in flight may complete against the old rules.
-        controller_.resetGestureState();
-        sync();
-    });
+    connect(&settings_, &ControlSettings::rulesChanged, this, &FreeformRulesView::sync);
     connect(&settings_, &ControlSettings::edgeWidthChanged, this, &FreeformRulesView::sync);
     // A recorded shortcut reads as the key it sends types on the new layout.
     connect(&context_.keyboardLayout, &KeyboardLayout::layoutChanged, this, [this] {

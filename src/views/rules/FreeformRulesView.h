@@ -26,7 +26,6 @@ class StyledLabel;
 struct ViewContext;
 class ControlSettings;
 class GestureRuleList;
-class TrackpadController;
 
 // The gestures page: every rule in stored order, each with its switch, region
 // button, edit and delete (rows made as they come into sight); the add
@@ -66,7 +65,6 @@ private:
 
     ViewContext& context_;
     ControlSettings& settings_;
-    TrackpadController& controller_;
     kit::StyledLabel* count_ = nullptr;
     QVBoxLayout* bannerSlot_ = nullptr;
     QPointer<QWidget> banner_;

@@ -182,7 +182,9 @@ struct Observed {
     std::function<void(ControlSettings&)> change;
 };
 
-TEST(ControlSettingsViewTest, EachObservedChangeResetsTheControllerAndFirstDisplayNothing) {
+// The engine stops gestures at each change; the page shown adds nothing to
+// that, and its first display changes nothing.
+TEST(ControlSettingsViewTest, FirstDisplayResetsNothingAndAChangeResetsOnceWithThePageShown) {
     const Observed rows[] = {
         {"recognition level",
          [](ControlSettings& settings) { settings.setRecognitionLevel(GestureRecognitionLevel::deliberate); }},
@@ -198,31 +200,13 @@ TEST(ControlSettingsViewTest, EachObservedChangeResetsTheControllerAndFirstDispl
     };
     for (const Observed& row : rows) {
         SCOPED_TRACE(row.name);
-        quint64 unobserved = 0;
-        {
-            test::UiHarness bare;
-            const quint64 before = bare.controller.actionEpoch();
-            row.change(bare.h.settings);
-            unobserved = bare.controller.actionEpoch() - before;
-        }
         GeneralPage general;
         const quint64 before = general.ui.controller.actionEpoch();
         general.open();
         EXPECT_EQ(general.ui.controller.actionEpoch(), before);
         EXPECT_TRUE(general.ui.h.log.calls.filter(QStringLiteral("hud.")).isEmpty());
         row.change(general.ui.h.settings);
-        EXPECT_EQ(general.ui.controller.actionEpoch() - before, unobserved + 1);
-
-        // Pages visited and closed leave no reaction behind.
-        GeneralPage visited;
-        for (int visit = 0; visit < 3; ++visit) {
-            visited.open();
-            visited.page.reset();
-        }
-        test::UiHarness::flushDeletes();
-        const quint64 afterVisits = visited.ui.controller.actionEpoch();
-        row.change(visited.ui.h.settings);
-        EXPECT_EQ(visited.ui.controller.actionEpoch() - afterVisits, unobserved);
+        EXPECT_EQ(general.ui.controller.actionEpoch() - before, 1U);
     }
 }
 

@@ -405,20 +405,15 @@ TEST_F(EdgeControlsTest, WidthAndPointerLockWriteAndResetTheGestureState) {
     EXPECT_EQ(resets(), 3);
 }
 
-TEST_F(EdgeControlsTest, ABindingsChangeResetsOnceWhileThePageIsShownAndNotAfterItClosed) {
+// The engine stops gestures at a change of the bindings; pages shown and
+// closed add no reset of their own.
+TEST_F(EdgeControlsTest, ABindingsChangeResetsOnceWhetherThePageShowsOrNot) {
     // A real change each time.
     const auto changed = [](ControlSettings& store) {
         auto bindings = store.bindings();
         bindings.back().action = bindings.back().action == A::playPause ? A::nextTrack : A::playPause;
         store.setBindings(bindings);
     };
-    quint64 unobserved = 0;
-    {
-        test::UiHarness bare;
-        const quint64 before = bare.controller.actionEpoch();
-        changed(bare.h.settings);
-        unobserved = bare.controller.actionEpoch() - before;
-    }
     for (int visit = 0; visit < 3; ++visit) {
         open();
         page.reset();
@@ -426,12 +421,12 @@ TEST_F(EdgeControlsTest, ABindingsChangeResetsOnceWhileThePageIsShownAndNotAfter
     test::UiHarness::flushDeletes();
     quint64 before = ui.controller.actionEpoch();
     changed(settings);
-    EXPECT_EQ(ui.controller.actionEpoch() - before, unobserved) << "three closed pages";
+    EXPECT_EQ(ui.controller.actionEpoch() - before, 1U) << "three closed pages";
 
     open();
     before = ui.controller.actionEpoch();
     changed(settings);
-    EXPECT_EQ(ui.controller.actionEpoch() - before, unobserved + 1) << "the page shown";
+    EXPECT_EQ(ui.controller.actionEpoch() - before, 1U) << "the page shown";
 }
 
 TEST_F(EdgeControlsTest, ARowReplacedUnderItsOwnControlsDoesNotCrash) {

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/QtTranslations.h"
 #include "app/QuitSignals.h"
+#include "app/SettingsRelay.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "app/UiContext.h"
@@ -202,6 +203,12 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.settingsActivity = [&reporter](const channel::asked::SettingsActivity& activity) {
         if (reporter) reporter->settingsActivity(activity);
     };
+    // The engine's own copy of the settings, read again from the file the
+    // settings window wrote.
+    ControlSettings* engineSettings = nullptr;
+    requests.reloadSettings = [&engineSettings] {
+        if (engineSettings) engineSettings->reload();
+    };
     // A try is asked from a focused window: the presses it may ride on are
     // watched only then.
     std::unique_ptr<channel::TryPresses> tryPresses;
@@ -289,7 +296,15 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     QObject::connect(QGuiApplication::styleHints(), &QStyleHints::mouseDoubleClickIntervalChanged, &app,
                      tellDoubleClick);
 
+    // The settings window's copy loads first: it tells the user what the
+    // load could not use and rewrites an earlier version's file, so the
+    // engine's copy reads the file as the window left it, as an engine
+    // started by the windows does.
     ControlSettings settings(system.userDefaults);
+    SettingsRelay settingsRelay(settings, askEngine);
+    linux_platform::JsonFileUserDefaults engineDefaults(system.options.settingsPath);
+    ControlSettings engineOwnSettings(engineDefaults);
+    engineSettings = &engineOwnSettings;
     // A load, above all an earlier version's file rewritten once, needs
     // several times the file's size for a moment; the allocator keeps what
     // it freed, and the windows' start would come on top of it for good.
@@ -341,7 +356,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         platform.browserPages,
         platform.textSelection,
         platform.translation,
-        settings,
+        engineOwnSettings,
         makeHUD,
         system.workspace,
         platform.screenKeyboard,
@@ -372,7 +387,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         [&] { return std::make_unique<UpdateController>(bundle, UnavailableUpdater::factory()); });
     Lazy<TrackpadController> controller([&] {
         auto made = std::make_unique<TrackpadController>(TrackpadController::Environment{
-            settings,
+            engineOwnSettings,
             system.clock,
             system.scheduler,
             system.keyboardState,
@@ -414,7 +429,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
                                                                  executors.microphone(), executors.desktopIcons()},
                                           toWindows);
     reporter = &statusReporter;
-    engine::SettingsReactions settingsReactions(settings, controller());
+    engine::SettingsReactions settingsReactions(engineOwnSettings, controller());
 
     ViewContext views{
         settings,

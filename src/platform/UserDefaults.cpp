@@ -68,4 +68,16 @@ QString defaultsSizeText(qint64 bytes) {
     return localized(GLIDRA_TEXT("%1 MiB")).arg(QString::number(double(bytes) / double(kMiB), 'f', 1));
 }
 
+void copyValues(QHash<QString, DefaultsValue>& into, const QHash<QString, DefaultsValue>& from,
+                const QSet<QString>& keys) {
+    for (const QString& key : keys) {
+        const auto it = from.constFind(key);
+        if (it == from.constEnd()) {
+            into.remove(key);
+        } else {
+            into.insert(key, *it);
+        }
+    }
+}
+
 }  // namespace glidra

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +82,11 @@ public:
     // in a newer one. The copy's location; nothing when there is nothing to
     // copy or the copy failed.
     virtual std::optional<QString> keepCopy() = 0;
+    // Reads the values again, as another process of the user may have
+    // written them; the changes this store has not yet made durable keep
+    // their values. False, and the values as they were, when the stored
+    // values cannot be read now.
+    virtual bool reload() = 0;
 
     bool setValue(const QString& key, const DefaultsValue& value) { return apply({DefaultsChange{key, value}}); }
     bool removeValue(const QString& key) { return apply({DefaultsChange{key, std::nullopt}}); }
@@ -97,6 +104,11 @@ public:
     // integer, as the platform's defaults do.
     bool boolValue(const QString& key) const;
 };
+
+// Gives each of `keys` in `into` the value it has in `from`, or none where
+// `from` has none: a store's own changes laid over values read from the file.
+void copyValues(QHash<QString, DefaultsValue>& into, const QHash<QString, DefaultsValue>& from,
+                const QSet<QString>& keys);
 
 // A size as the user reads it, in the units of the stores' limits: MiB with
 // one decimal, or bytes below one MiB. Never in the locale's digits.

@@ -85,6 +85,12 @@ public:
 
     UserDefaults& defaults() const { return defaults_; }
 
+    // Loads every property again from the store, which reads what another
+    // process of the user (the settings window) wrote, checked as at the
+    // start, and notifies what changed. False, changing nothing, when the
+    // store cannot read its values now.
+    bool reload();
+
     GestureRecognitionLevel recognitionLevel() const { return recognitionLevel_; }
     void setRecognitionLevel(GestureRecognitionLevel level);
 
@@ -291,6 +297,8 @@ private:
     QString unreadableNotice_;
     // While loading, writes wait here and go to the store as one.
     bool loading_ = false;
+    // A reload tells nothing of what the start found: that was told.
+    bool reloading_ = false;
     std::vector<DefaultsChange> loadChanges_;
     // Loading found values in an earlier version's form.
     bool olderForm_ = false;

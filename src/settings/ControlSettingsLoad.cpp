@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,62 @@ void ControlSettings::load() {
     finishLoad();
 }
 
+bool ControlSettings::reload() {
+    if (!defaults_.reload()) {
+        qCWarning(lcSettings).noquote() << "the settings could not be read again from" << defaults_.location()
+                                        << "- the settings in effect stay as they were";
+        return false;
+    }
+    const auto recognitionLevel = recognitionLevel_;
+    const auto disabledApplications = std::exchange(disabledApplications_, {});
+    const auto hasConfigurationBackup = hasConfigurationBackup_;
+    const auto edgeConfigurations = std::exchange(edgeConfigurations_, {});
+    const auto rules = std::exchange(rules_, {});
+    const auto bindings = bindings_;
+    const auto forcePressLevel = forcePressLevel_;
+    const auto typingProtectionEnabled = typingProtectionEnabled_;
+    const auto operationHintPosition = operationHintPosition_;
+    const auto showOperationHints = showOperationHints_;
+    const auto sensitivity = sensitivity_;
+    const auto edgeWidth = edgeWidth_;
+    const auto locksPointer = locksPointerDuringEdgeAdjustments_;
+    const auto restoreEnabled = restoreEnabled_;
+    const auto lastWriteFailure = lastWriteFailure_;
+    const qsizetype setAsideBefore = setAsideNow_;
+    {
+        // What the load assigns on its way is told once, below.
+        const QSignalBlocker quiet(this);
+        reloading_ = true;
+        olderForm_ = false;
+        load();
+        reloading_ = false;
+    }
+    if (setAsideNow_ > setAsideBefore) {
+        qCWarning(lcSettings).noquote() << "the settings read again held" << setAsideNow_ - setAsideBefore
+                                        << "entries that cannot be used - kept aside, the others in effect";
+    }
+    const auto tell = [this](bool changed, void (ControlSettings::*signal)()) {
+        if (changed) Q_EMIT(this->*signal)();
+    };
+    tell(recognitionLevel != recognitionLevel_, &ControlSettings::recognitionLevelChanged);
+    tell(disabledApplications != disabledApplications_, &ControlSettings::disabledApplicationsChanged);
+    tell(hasConfigurationBackup != hasConfigurationBackup_, &ControlSettings::hasConfigurationBackupChanged);
+    tell(edgeConfigurations != edgeConfigurations_, &ControlSettings::edgeConfigurationsChanged);
+    tell(rules != rules_, &ControlSettings::rulesChanged);
+    tell(bindings != bindings_, &ControlSettings::bindingsChanged);
+    tell(forcePressLevel != forcePressLevel_, &ControlSettings::forcePressLevelChanged);
+    tell(typingProtectionEnabled != typingProtectionEnabled_, &ControlSettings::typingProtectionEnabledChanged);
+    tell(operationHintPosition != operationHintPosition_, &ControlSettings::operationHintPositionChanged);
+    tell(showOperationHints != showOperationHints_, &ControlSettings::showOperationHintsChanged);
+    tell(sensitivity != sensitivity_, &ControlSettings::sensitivityChanged);
+    tell(edgeWidth != edgeWidth_, &ControlSettings::edgeWidthChanged);
+    tell(locksPointer != locksPointerDuringEdgeAdjustments_,
+         &ControlSettings::locksPointerDuringEdgeAdjustmentsChanged);
+    tell(restoreEnabled != restoreEnabled_, &ControlSettings::restoreEnabledChanged);
+    tell(lastWriteFailure != lastWriteFailure_, &ControlSettings::lastWriteFailureChanged);
+    return true;
+}
+
 void ControlSettings::finishLoad() {
     if (olderForm_) {
         // An earlier version reads only the form it wrote: it gets the file
@@ -160,7 +217,7 @@ void ControlSettings::finishLoad() {
     }
     std::vector<DefaultsChange> changes = std::exchange(loadChanges_, {});
     if (!changes.empty()) noteWrite(defaults_.apply(changes));
-    tellWhatWasNotUsed();
+    if (!reloading_) tellWhatWasNotUsed();
 }
 
 std::optional<QJsonValue> ControlSettings::storedJson(QLatin1StringView key, QJsonValue::Type shape) {

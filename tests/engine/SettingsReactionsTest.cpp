@@ -2,6 +2,7 @@
 // settings window in the same process, or the file it wrote, read again.
 
 #include "engine/SettingsReactions.h"
+#include "settings/SettingsKeys.h"
 #include "support/ControllerHarness.h"
 #include "trackpad/TypingActivityMonitor.h"
 
@@ -11,6 +12,8 @@
 
 namespace glidra::test {
 namespace {
+
+namespace key = settings_key;
 
 class SettingsReactionsTest : public ::testing::Test {
 protected:
@@ -71,6 +74,20 @@ TEST_F(SettingsReactionsTest, TypingProtectionStartsOverAndTheHintsFollowTheirSw
     h.settings.setOperationHintPosition(HUDPosition::bottom);
     h.settings.setShowOperationHints(true);
     EXPECT_TRUE(h.log.calls.isEmpty()) << h.log.calls.join(QLatin1Char(' ')).toStdString();
+}
+
+// The file the settings window wrote, read again: the engine reacts as to
+// its own change, once.
+TEST_F(SettingsReactionsTest, AReloadOfWhatTheWindowWroteStopsGesturesOnce) {
+    const quint64 before = h.controller->actionEpoch();
+    h.defaults.writeElsewhere(key::sensitivity, 2.5);
+    h.defaults.writeElsewhere(key::edgeWidth, 0.2);
+    ASSERT_TRUE(h.settings.reload());
+    EXPECT_EQ(h.settings.sensitivity(), 2.5);
+    // One reset for each property changed; none for a reload of nothing new.
+    EXPECT_EQ(h.controller->actionEpoch() - before, 2U);
+    ASSERT_TRUE(h.settings.reload());
+    EXPECT_EQ(h.controller->actionEpoch() - before, 2U);
 }
 
 }  // namespace

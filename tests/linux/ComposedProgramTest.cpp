@@ -113,6 +113,36 @@ public:
         return texts;
     }
 
+    // Does what a screen reader's user does to the element on screen named
+    // `name`: its action `action` ("Toggle", "Press"). False when no such
+    // element or action is there.
+    bool act(pid_t program, const QString& name, const QString& action) {
+        const std::optional<QString> service = serviceOf(program);
+        if (!service) return false;
+        const std::optional<AccessibleNode> node =
+            find({*service, QStringLiteral("/org/a11y/atspi/accessible/root")}, name, 0);
+        if (!node) return false;
+        const QDBusMessage actions = call(*node, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions"));
+        if (actions.type() != QDBusMessage::ReplyMessage || actions.arguments().isEmpty()) return false;
+        const QDBusArgument list = actions.arguments().constFirst().value<QDBusArgument>();
+        int index = -1;
+        list.beginArray();
+        for (int i = 0; !list.atEnd(); ++i) {
+            QString actionName;
+            QString description;
+            QString keys;
+            list.beginStructure();
+            list >> actionName >> description >> keys;
+            list.endStructure();
+            if (actionName == action && index < 0) index = i;
+        }
+        list.endArray();
+        if (index < 0) return false;
+        const QDBusMessage done =
+            call(*node, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index});
+        return done.type() == QDBusMessage::ReplyMessage && done.arguments().value(0).toBool();
+    }
+
 private:
     QDBusMessage call(const AccessibleNode& node, const QString& interface, const QString& method,
                       const QVariantList& arguments = {}) {
@@ -161,6 +191,15 @@ private:
         words.endArray();
         constexpr uint kShowing = 25;  // ATSPI_STATE_SHOWING
         return !bits.empty() && (bits.front() >> kShowing & 1u) != 0;
+    }
+
+    std::optional<AccessibleNode> find(const AccessibleNode& node, const QString& wanted, int depth) {
+        if (depth > 40) return std::nullopt;
+        if (name(node) == wanted && showing(node)) return node;
+        for (const AccessibleNode& child : children(node)) {
+            if (auto found = find(child, wanted, depth + 1)) return found;
+        }
+        return std::nullopt;
     }
 
     void collect(const AccessibleNode& node, std::set<QString>& texts, int depth) {
@@ -368,6 +407,9 @@ protected:
     }
 
     std::optional<std::set<QString>> windowTexts() { return AccessibleWindows(session_).showingTexts(program_.pid()); }
+    bool actInWindow(const QString& name, const QString& action) {
+        return AccessibleWindows(session_).act(program_.pid(), name, action);
+    }
 
     bool play(const QByteArray& pad, const char* name) {
         return devices_->play(pad, fromSlotZero(recording(name).events));
@@ -547,6 +589,44 @@ TEST_F(ComposedProgramTest, RecordedGesturesRunTheirBoundActionsOnTheDesktop) {
     EXPECT_TRUE(waitFor([&] { return screenSaver_->inhibits().empty(); })) << "a second tap lets the screen sleep";
     ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
     EXPECT_TRUE(waitFor([&] { return sinkMuted(); })) << "a second two-finger tap mutes again";
+}
+
+// The settings window keeps its own copy of the settings: a rule switched
+// off there is off for the gestures at once, and on again the same way.
+TEST_F(ComposedProgramTest, ARuleSwitchedInTheWindowTakesEffectForTheGestures) {
+    const QByteArray pad = devices_->addDevice(recording("CyPS2_Cypress_Trackpad.two_finger_tap").device, kTouchpad);
+    ASSERT_FALSE(pad.isEmpty());
+    ASSERT_TRUE(devices_->setNodeMode(pad, 0666));
+    const GestureRule mute = rule(GestureDescriptor::Kind::tap, 2, GestureAction::toggleMute);
+    writeSettings({mute});
+    ASSERT_FALSE(HasFatalFailure());
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return holdsOpen(pad); })) << "the touchpad was not opened";
+    // The rule's switch, as the rules page names it.
+    const QString enabled = QStringLiteral("启用 ") + mute.gesture.title() + QStringLiteral("：") + mute.actionTitle();
+    std::optional<std::set<QString>> texts;
+    ASSERT_TRUE(waitFor([&] { return (texts = windowTexts()) && texts->contains(enabled); }))
+        << "the rules page does not show the rule's switch";
+
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    ASSERT_TRUE(waitFor([&] { return sinkMuted(); })) << "a two-finger tap mutes the sound";
+
+    ASSERT_TRUE(actInWindow(enabled, QStringLiteral("Toggle")));
+    const QString file = home_ + QStringLiteral("/.config/Glidra/settings.json");
+    ASSERT_TRUE(waitFor([&] { return readFile(file).contains("\"isEnabled\":false"); }))
+        << "the window did not store the rule switched off: " << readFile(file).toStdString();
+    // Switched off, the tap is nobody's gesture.
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    QTest::qWait(500);
+    EXPECT_TRUE(sinkMuted()) << "the rule switched off still acted";
+
+    ASSERT_TRUE(actInWindow(enabled, QStringLiteral("Toggle")));
+    ASSERT_TRUE(waitFor([&] { return readFile(file).contains("\"isEnabled\":true"); }))
+        << "the window did not store the rule switched on";
+    // A late action of the tap above would make this one mute again.
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    EXPECT_TRUE(waitFor([&] { return !sinkMuted(); })) << "the rule switched on again did not act";
 }
 
 TEST_F(ComposedProgramTest, HidingAnApplicationMinimisesEveryOneOfItsWindowsOnTheDesktop) {

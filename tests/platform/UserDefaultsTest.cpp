@@ -197,6 +197,37 @@ TEST(JsonFileUserDefaultsTest, TwoProcessesDoNotUndoEachOthersChanges) {
     EXPECT_EQ(first.value(QStringLiteral("shared")), DefaultsValue(std::int64_t(1)));
 }
 
+// The engine reads again what the settings window wrote; what it changed
+// and could not yet save keeps its value, and a document it cannot read now
+// leaves what it holds as it was.
+TEST(JsonFileUserDefaultsTest, AReloadReadsTheOtherWritersChangesAndKeepsItsOwnUnsaved) {
+    writeFile(settingsPath(), R"({"shared": {"integer": 1}, "mine": {"integer": 1}})");
+    linux_platform::JsonFileUserDefaults engine(settingsPath());
+    linux_platform::JsonFileUserDefaults windows(settingsPath());
+    ASSERT_TRUE(windows.setValue(QStringLiteral("theirs"), std::int64_t(3)));
+    ASSERT_TRUE(windows.removeValue(QStringLiteral("shared")));
+    // Written while the file was locked by another writer: kept in memory.
+    {
+        QLockFile lock(settingsPath() + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.lock());
+        linux_platform::JsonFileUserDefaults impatient(settingsPath(), std::chrono::milliseconds(0));
+        ASSERT_FALSE(impatient.setValue(QStringLiteral("mine"), std::int64_t(2)));
+        ASSERT_TRUE(impatient.reload());
+        EXPECT_EQ(impatient.value(QStringLiteral("mine")), DefaultsValue(std::int64_t(2)));
+        EXPECT_EQ(impatient.value(QStringLiteral("theirs")), DefaultsValue(std::int64_t(3)));
+    }
+
+    ASSERT_TRUE(engine.reload());
+    EXPECT_EQ(engine.value(QStringLiteral("theirs")), DefaultsValue(std::int64_t(3)));
+    EXPECT_EQ(engine.value(QStringLiteral("shared")), std::nullopt);
+    EXPECT_EQ(engine.value(QStringLiteral("mine")), DefaultsValue(std::int64_t(1)));
+
+    writeFile(settingsPath(), "{\"theirs\": {\"integer\": 4}, ");
+    EXPECT_FALSE(engine.reload());
+    EXPECT_EQ(engine.value(QStringLiteral("theirs")), DefaultsValue(std::int64_t(3)));
+    EXPECT_EQ(fileContents(settingsPath()), QByteArray("{\"theirs\": {\"integer\": 4}, ")) << "left for the user";
+}
+
 TEST(JsonFileUserDefaultsTest, AWriteWaitsForTheLockOfAnotherWriter) {
     linux_platform::JsonFileUserDefaults defaults(settingsPath(), std::chrono::milliseconds(0));
     ASSERT_TRUE(defaults.setValue(QStringLiteral("a"), true));

@@ -779,5 +779,59 @@ TEST(ControlSettingsLoad, TheNoticeStaysUntilDismissed) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+// The engine's copy reads again what the settings window wrote: what changed
+// is told once, the rest not at all, and a rule the validator refuses is set
+// aside as at the start.
+TEST(ControlSettingsReload, ReadsWhatAnotherProcessWroteAndTellsOnlyWhatChanged) {
+    using K = GestureDescriptor::Kind;
+    sim::SimUserDefaults defaults;
+    defaults.preload(key::sensitivity, 1.5);
+    ControlSettings settings(defaults);
+    QSignalSpy sensitivity(&settings, &ControlSettings::sensitivityChanged);
+    QSignalSpy rules(&settings, &ControlSettings::rulesChanged);
+    QSignalSpy bindings(&settings, &ControlSettings::bindingsChanged);
+    QSignalSpy level(&settings, &ControlSettings::recognitionLevelChanged);
+
+    const GestureRule kept = missionControlRule();
+    const GestureRule refused = ruleWith(K::pinchIn, 9);
+    defaults.writeElsewhere(key::sensitivity, 2.5);
+    defaults.writeElsewhere(key::rules, QJsonValue(QJsonArray{kept.toJson(), refused.toJson()}));
+    EXPECT_EQ(settings.sensitivity(), 1.5) << "not before it reads again";
+
+    ASSERT_TRUE(settings.reload());
+    EXPECT_EQ(settings.sensitivity(), 2.5);
+    EXPECT_EQ(settings.rules(), std::vector{kept});
+    EXPECT_EQ(entriesOf(defaults, key::unreadableCopy(key::rules)), QJsonArray{refused.toJson()});
+    EXPECT_EQ(sensitivity.count(), 1);
+    EXPECT_EQ(rules.count(), 1);
+    EXPECT_EQ(bindings.count(), 0);
+    EXPECT_EQ(level.count(), 0);
+
+    // Nothing new: nothing told.
+    ASSERT_TRUE(settings.reload());
+    EXPECT_EQ(sensitivity.count(), 1);
+    EXPECT_EQ(rules.count(), 1);
+    EXPECT_EQ(settings.rules(), std::vector{kept});
+}
+
+TEST(ControlSettingsReload, KeepsWhatItCouldNotSaveAndChangesNothingWhenTheStoreCannotRead) {
+    sim::SimUserDefaults defaults;
+    ControlSettings settings(defaults);
+    // The engine's own write that did not reach the file yet.
+    defaults.setFailsWrites(true);
+    settings.setRestoreEnabled(true);
+    defaults.writeElsewhere(key::edgeWidth, 0.2);
+    ASSERT_TRUE(settings.reload());
+    EXPECT_TRUE(settings.restoreEnabled());
+    EXPECT_DOUBLE_EQ(settings.edgeWidth(), 0.2);
+
+    defaults.setFailsReloads(true);
+    defaults.writeElsewhere(key::edgeWidth, 0.25);
+    QSignalSpy width(&settings, &ControlSettings::edgeWidthChanged);
+    EXPECT_FALSE(settings.reload());
+    EXPECT_DOUBLE_EQ(settings.edgeWidth(), 0.2);
+    EXPECT_EQ(width.count(), 0);
+}
+
 }  // namespace
 }  // namespace glidra

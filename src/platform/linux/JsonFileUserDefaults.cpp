@@ -425,6 +425,23 @@ bool JsonFileUserDefaults::save() {
     return true;
 }
 
+bool JsonFileUserDefaults::reload() {
+    // Nothing read at start is nothing to read over.
+    if (!readFailure_.isEmpty()) return false;
+    const Document document = read(DataValues::decoded);
+    if (document.reading != Reading::read && document.reading != Reading::absent) return false;
+    QHash<QString, DefaultsValue> values;
+    for (auto it = document.object.constBegin(); it != document.object.constEnd(); ++it) {
+        if (auto value = decodeEntry(it.value())) values.insert(it.key(), *value);
+    }
+    for (const auto& [key, data] : document.data) {
+        if (data) values.insert(key, *data);
+    }
+    copyValues(values, values_, changed_);
+    values_ = std::move(values);
+    return true;
+}
+
 std::optional<DefaultsValue> JsonFileUserDefaults::value(const QString& key) const {
     const auto it = values_.constFind(key);
     if (it == values_.constEnd()) return std::nullopt;

@@ -68,6 +68,9 @@ public:
     // Beside the file, as settings.json.old-format (numbered when one is
     // there already), for the user alone.
     std::optional<QString> keepCopy() override;
+    // A document that cannot be read or decoded now is left as it is: the
+    // next write of this process deals with it.
+    bool reload() override;
 
     const QString& path() const { return path_; }
     // Where an undecodable document was moved, if one was.

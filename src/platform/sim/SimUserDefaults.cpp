@@ -10,6 +10,7 @@ std::optional<DefaultsValue> SimUserDefaults::value(const QString& key) const {
 
 bool SimUserDefaults::apply(const std::vector<DefaultsChange>& changes) {
     for (const DefaultsChange& change : changes) {
+        unsaved_.insert(change.key);
         if (change.value) {
             values_.insert(change.key, *change.value);
             written_.append(change.key);
@@ -23,9 +24,19 @@ bool SimUserDefaults::apply(const std::vector<DefaultsChange>& changes) {
         failure_ = failureReason_;
         return false;
     }
-    // Like the file, a write carries every change made so far.
-    durable_ = values_;
+    // Like the file, a write carries every change made so far, and only
+    // those: what another process wrote stays.
+    copyValues(durable_, values_, unsaved_);
+    unsaved_.clear();
     failure_.clear();
+    return true;
+}
+
+bool SimUserDefaults::reload() {
+    if (failsReloads_) return false;
+    QHash<QString, DefaultsValue> values = durable_;
+    copyValues(values, values_, unsaved_);
+    values_ = std::move(values);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace glidra::sim {
@@ -18,6 +19,8 @@ public:
     DefaultsFindings findings() const override { return findings_; }
     QString location() const override { return QStringLiteral("/sim/settings.json"); }
     std::optional<QString> keepCopy() override;
+    // The durable values, with the changes not yet made durable on top.
+    bool reload() override;
 
     // Puts a value in place, durably, without counting it as a write of the
     // program.
@@ -49,11 +52,27 @@ public:
     const std::vector<QHash<QString, DefaultsValue>>& copies() const { return copies_; }
     // What the next launch of the program would find: the values as the
     // last successful write left them.
-    void restart() { values_ = durable_; }
+    void restart() {
+        values_ = durable_;
+        unsaved_.clear();
+    }
+    // As another process of the user writes: durable, and seen here only
+    // after a reload.
+    void writeElsewhere(const QString& key, const std::optional<DefaultsValue>& value) {
+        if (value) {
+            durable_.insert(key, *value);
+        } else {
+            durable_.remove(key);
+        }
+    }
+    // Makes reloading fail, as a file that cannot be read now does.
+    void setFailsReloads(bool fails) { failsReloads_ = fails; }
 
 private:
     QHash<QString, DefaultsValue> values_;
     QHash<QString, DefaultsValue> durable_;
+    QSet<QString> unsaved_;
+    bool failsReloads_ = false;
     QStringList written_;
     QStringList removed_;
     int writes_ = 0;

@@ -203,6 +203,12 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.settingsActivity = [&reporter](const channel::asked::SettingsActivity& activity) {
         if (reporter) reporter->settingsActivity(activity);
     };
+    requests.practiceMode = [&reporter](bool on) {
+        if (reporter) reporter->practiceMode(on);
+    };
+    requests.learnGesture = [&reporter](const channel::asked::LearnGesture& asked) {
+        if (reporter) reporter->learnGesture(asked);
+    };
     // The engine's own copy of the settings, read again from the file the
     // settings window wrote.
     ControlSettings* engineSettings = nullptr;
@@ -254,8 +260,11 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             if (const auto* answer = std::get_if<channel::shown::TryAnswered>(&message); answer && remoteTries) {
                 remoteTries->answered(*answer);
             }
-            if (const auto* status = std::get_if<channel::shown::Status>(&message); status && engineStatus) {
-                engineStatus->apply(*status);
+            if (!engineStatus) return;
+            if (const auto* status = std::get_if<channel::shown::Status>(&message)) engineStatus->apply(*status);
+            if (const auto* touches = std::get_if<channel::shown::Touches>(&message)) engineStatus->apply(*touches);
+            if (const auto* answer = std::get_if<channel::shown::LearningAnswered>(&message)) {
+                engineStatus->apply(*answer);
             }
         },
         [&] {

@@ -1,14 +1,17 @@
 #include "channel/ChannelMessages.h"
 
 #include "common/EnumTable.h"
+#include "common/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace glidra {
 
@@ -108,6 +111,12 @@ public:
         if (!object_.contains(QLatin1String(key))) return std::nullopt;
         return text(key, maximumLength);
     }
+    std::optional<QJsonObject> optionalObject(const char* key, int maximumBytes) {
+        if (!object_.contains(QLatin1String(key))) return std::nullopt;
+        QJsonObject found = object(key, maximumBytes);
+        if (failed()) return std::nullopt;
+        return found;
+    }
     template <TabledEnum E>
     E choice(const char* key) {
         const auto value = enumFromRaw<E>(text(key, kMaximumNameLength));
@@ -174,6 +183,10 @@ constexpr double kMaximumId53 = 9007199254740992.0;
 
 QString bounded(const QString& text, int length) { return text.left(length); }
 
+// JSON has no infinities; a contact the pad reported out of range is drawn
+// nowhere rather than refused.
+double finiteOrZero(float value) { return std::isfinite(value) ? double(value) : 0.0; }
+
 QString sideRaw(EdgeGesture::Side side) {
     return side == EdgeGesture::Side::brightness ? QStringLiteral("brightness") : QStringLiteral("volume");
 }
@@ -204,6 +217,55 @@ std::optional<std::pair<QJsonObject, QString>> parse(const QByteArray& bytes, QS
     const QJsonValue type = object.value(QString::fromLatin1(kType));
     if (!type.isString()) return refuse(QStringLiteral("no type"));
     return std::make_pair(object, type.toString());
+}
+
+// One object inside a message, read by `read` from its own fields; nothing,
+// with the reason, when it is no object or its fields do not hold.
+template <typename Read>
+auto readPart(const QJsonValue& value, const char* what, Read read, QString* why)
+    -> std::optional<decltype(read(std::declval<Fields&>()))> {
+    if (!value.isObject()) {
+        if (why) *why = QStringLiteral("%1 that is no object").arg(QLatin1String(what));
+        return std::nullopt;
+    }
+    Fields fields(value.toObject());
+    auto part = read(fields);
+    if (!fields.done()) {
+        if (why) *why = fields.why();
+        return std::nullopt;
+    }
+    return part;
+}
+
+// A contact's place is a pad fraction; the drawing takes a little beyond
+// the pad, where a finger at its edge may be reported.
+template <typename Contact>
+void readPlace(Fields& f, Contact& contact) {
+    contact.x = float(f.number("x", -1, 2));
+    contact.y = float(f.number("y", -1, 2));
+    contact.pressure = float(f.number("pressure", 0, 1e6));
+}
+
+PracticeContactPoint readContact(Fields& f) {
+    PracticeContactPoint contact;
+    contact.id = f.text("id", kMaximumNameLength);
+    readPlace(f, contact);
+    return contact;
+}
+
+TouchPoint readTouch(Fields& f) {
+    TouchPoint touch;
+    touch.id = qint32(f.whole("id", -2147483648.0, 2147483647.0));
+    readPlace(f, touch);
+    return touch;
+}
+
+ScreenInfo readScreen(Fields& f) {
+    ScreenInfo info;
+    info.identifier = f.text("identifier", kMaximumNameLength);
+    info.frame = f.rect("frame");
+    info.visibleFrame = f.rect("visibleFrame");
+    return info;
 }
 
 template <typename Message>
@@ -281,10 +343,37 @@ struct EngineEncoder {
                            {"desktopIconsHidden", m.desktopIconsHidden}};
         insertOptional(object, "actionIssue", m.actionIssue, kMaximumTextLength);
         insertOptional(object, "videoControlIssue", m.videoControlIssue, kMaximumTextLength);
+        object.insert(QStringLiteral("practiceMode"), m.practiceMode);
+        object.insert(QStringLiteral("learningGesture"), m.learningGesture);
+        if (m.learnedGesture) object.insert(QStringLiteral("learnedGesture"), m.learnedGesture->toJson());
+        object.insert(QStringLiteral("lastRecognizedGesture"), bounded(m.lastRecognizedGesture, kMaximumTextLength));
+        object.insert(QStringLiteral("pressureProgress"),
+                      std::isfinite(m.pressureProgress) ? std::clamp(m.pressureProgress, 0.0, 1.0) : 0.0);
+        object.insert(QStringLiteral("forcePressSignal"), m.forcePressSignal);
         return typed("status", object);
     }
-    QJsonObject operator()(const shown::GestureRecognised& m) const {
-        return typed("gestureRecognised", {{"gesture", bounded(m.gesture, kMaximumNameLength)}});
+    QJsonObject operator()(const shown::Touches& m) const {
+        QJsonArray points;
+        for (std::size_t i = 0; i < m.points.size() && i < std::size_t(kMaximumContacts); ++i) {
+            const PracticeContactPoint& point = m.points[i];
+            points.append(QJsonObject{{"id", bounded(point.id, kMaximumNameLength)},
+                                      {"x", finiteOrZero(point.x)},
+                                      {"y", finiteOrZero(point.y)},
+                                      {"pressure", finiteOrZero(point.pressure)}});
+        }
+        QJsonObject object{{"points", points}};
+        if (m.origin) {
+            object.insert(QStringLiteral("origin"), QJsonObject{{"id", double(m.origin->id)},
+                                                                {"x", finiteOrZero(m.origin->x)},
+                                                                {"y", finiteOrZero(m.origin->y)},
+                                                                {"pressure", finiteOrZero(m.origin->pressure)}});
+        }
+        return typed("touches", object);
+    }
+    QJsonObject operator()(const shown::LearningAnswered& m) const {
+        return typed(
+            "learningAnswered",
+            {{"request", double(m.request)}, {"started", m.started}, {"why", bounded(m.why, kMaximumTextLength)}});
     }
     QJsonObject operator()(const shown::TryAnswered& m) const {
         QJsonObject object = noticeFields(m.notice);
@@ -306,6 +395,10 @@ struct WindowsEncoder {
     }
     QJsonObject operator()(const asked::DismissIssue& m) const {
         return typed("dismissIssue", {{"issue", enumRaw(m.issue)}, {"text", bounded(m.text, kMaximumTextLength)}});
+    }
+    QJsonObject operator()(const asked::PracticeMode& m) const { return typed("practiceMode", {{"on", m.on}}); }
+    QJsonObject operator()(const asked::LearnGesture& m) const {
+        return typed("learnGesture", {{"request", double(m.request)}, {"on", m.on}});
     }
     QJsonObject operator()(const asked::WindowFocus& m) const { return typed("windowFocus", {{"focused", m.focused}}); }
     QJsonObject operator()(const asked::DoubleClickInterval& m) const {
@@ -414,10 +507,41 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
         m.desktopIconsHidden = f.boolean("desktopIconsHidden");
         m.actionIssue = f.optionalText("actionIssue", kMaximumTextLength);
         m.videoControlIssue = f.optionalText("videoControlIssue", kMaximumTextLength);
+        m.practiceMode = f.boolean("practiceMode");
+        m.learningGesture = f.boolean("learningGesture");
+        if (const auto learned = f.optionalObject("learnedGesture", kMaximumTextLength)) {
+            auto gesture = GestureDescriptor::fromJson(*learned, JsonPath());
+            if (!gesture) {
+                if (why) *why = QStringLiteral("'learnedGesture' not a gesture");
+                return std::nullopt;
+            }
+            m.learnedGesture = std::move(gesture).value();
+        }
+        m.lastRecognizedGesture = f.text("lastRecognizedGesture", kMaximumTextLength);
+        m.pressureProgress = f.number("pressureProgress", 0, 1);
+        m.forcePressSignal = f.boolean("forcePressSignal");
         return finish<EngineMessage>(f, m, why);
     }
-    if (type == QLatin1String("gestureRecognised")) {
-        return finish<EngineMessage>(f, shown::GestureRecognised{f.text("gesture", kMaximumNameLength)}, why);
+    if (type == QLatin1String("touches")) {
+        shown::Touches m;
+        const QJsonArray points = f.array("points", kMaximumContacts);
+        for (const QJsonValue& value : points) {
+            auto contact = readPart(value, "a contact", readContact, why);
+            if (!contact) return std::nullopt;
+            m.points.push_back(std::move(*contact));
+        }
+        if (const auto origin = f.optionalObject("origin", kMaximumTextLength)) {
+            m.origin = readPart(QJsonValue(*origin), "an origin", readTouch, why);
+            if (!m.origin) return std::nullopt;
+        }
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (type == QLatin1String("learningAnswered")) {
+        shown::LearningAnswered m;
+        m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
+        m.started = f.boolean("started");
+        m.why = f.text("why", kMaximumTextLength);
+        return finish<EngineMessage>(f, m, why);
     }
     if (type == QLatin1String("tryAnswered")) {
         shown::TryAnswered m;
@@ -453,6 +577,14 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
         m.text = f.text("text", kMaximumTextLength);
         return finish<WindowsMessage>(f, m, why);
     }
+    if (type == QLatin1String("practiceMode"))
+        return finish<WindowsMessage>(f, asked::PracticeMode{f.boolean("on")}, why);
+    if (type == QLatin1String("learnGesture")) {
+        asked::LearnGesture m;
+        m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
+        m.on = f.boolean("on");
+        return finish<WindowsMessage>(f, m, why);
+    }
     if (type == QLatin1String("windowFocus")) {
         return finish<WindowsMessage>(f, asked::WindowFocus{f.boolean("focused")}, why);
     }
@@ -475,20 +607,9 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
         asked::Screens m;
         const QJsonArray screens = f.array("screens", kMaximumScreens);
         for (const QJsonValue& value : screens) {
-            Fields screen(value.toObject());
-            if (!value.isObject()) {
-                if (why) *why = QStringLiteral("a screen that is no object");
-                return std::nullopt;
-            }
-            ScreenInfo info;
-            info.identifier = screen.text("identifier", kMaximumNameLength);
-            info.frame = screen.rect("frame");
-            info.visibleFrame = screen.rect("visibleFrame");
-            if (!screen.done()) {
-                if (why) *why = screen.why();
-                return std::nullopt;
-            }
-            m.screens.push_back(info);
+            auto screen = readPart(value, "a screen", readScreen, why);
+            if (!screen) return std::nullopt;
+            m.screens.push_back(std::move(*screen));
         }
         return finish<WindowsMessage>(f, m, why);
     }

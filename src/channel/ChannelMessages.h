@@ -1,7 +1,10 @@
 #pragma once
 
 #include "actions/BrowserVideoState.h"
+#include "common/TouchPoint.h"
 #include "gestures/EdgeGesture.h"
+#include "gestures/GestureDescriptor.h"
+#include "gestures/PracticeContactPoint.h"
 #include "notices/HUDNotice.h"
 #include "notices/HUDPosition.h"
 #include "notices/TrackpadConnectionState.h"
@@ -33,6 +36,8 @@ inline constexpr int kMaximumTriedActionBytes = 16 * 1024;
 inline constexpr int kMaximumTextLength = 1024;
 inline constexpr int kMaximumNameLength = 256;
 inline constexpr int kMaximumScreens = 64;
+// Fingers on all pads that the practice drawing shows.
+inline constexpr int kMaximumContacts = 40;
 
 // Engine to windows: what to show.
 namespace shown {
@@ -109,12 +114,34 @@ struct Status {
     // user asked, until dismissed.
     std::optional<QString> actionIssue;
     std::optional<QString> videoControlIssue;
+    // Practice: gestures are recognised and shown, not acted on.
+    bool practiceMode = false;
+    // The settings window is learning a gesture from the pad; the last one
+    // learned since it began.
+    bool learningGesture = false;
+    std::optional<GestureDescriptor> learnedGesture{};
+    // The last gesture recognised, as the practice page names it.
+    QString lastRecognizedGesture{};
+    // How far the press on the pad is towards a force press (0...1), and
+    // whether the pad reports force at all.
+    double pressureProgress = 0;
+    bool forcePressSignal = false;
     friend bool operator==(const Status&, const Status&) = default;
 };
-// A gesture the engine recognised, for the practice page: its stored name.
-struct GestureRecognised {
-    QString gesture;
-    friend bool operator==(const GestureRecognised&, const GestureRecognised&) = default;
+// The fingers on the pads while practising or learning, for the drawing.
+struct Touches {
+    std::vector<PracticeContactPoint> points;
+    std::optional<TouchPoint> origin;
+    friend bool operator==(const Touches&, const Touches&) = default;
+};
+// Whether learning a gesture began at the windows' request, and if not,
+// the engine's line on why (control could not be switched on, the pad is
+// not heard).
+struct LearningAnswered {
+    std::uint32_t request = 0;
+    bool started = false;
+    QString why;
+    friend bool operator==(const LearningAnswered&, const LearningAnswered&) = default;
 };
 // How a try of the windows ended: what the action reported, or why it did
 // not run (an error).
@@ -128,7 +155,7 @@ struct TryAnswered {
 using EngineMessage =
     std::variant<shown::HudNotice, shown::HudAdjustment, shown::HudVideoProgress, shown::HudHidden, shown::CoverOpened,
                  shown::CoverHintRemoved, shown::CoverClosed, shown::PointerHidden, shown::Activation, shown::Status,
-                 shown::GestureRecognised, shown::TryAnswered>;
+                 shown::Touches, shown::LearningAnswered, shown::TryAnswered>;
 
 // Windows to engine: requests, and what only the windows know.
 namespace asked {
@@ -174,6 +201,19 @@ struct DismissIssue {
     QString text;
     friend bool operator==(const DismissIssue&, const DismissIssue&) = default;
 };
+// Practice mode on or off.
+struct PracticeMode {
+    bool on = false;
+    friend bool operator==(const PracticeMode&, const PracticeMode&) = default;
+};
+// Begin learning a gesture from the pad (switching control on for it while
+// the settings window sets up a gesture), answered by LearningAnswered; or
+// stop learning.
+struct LearnGesture {
+    std::uint32_t request = 0;
+    bool on = false;
+    friend bool operator==(const LearnGesture&, const LearnGesture&) = default;
+};
 // Whether one of the windows has the keyboard focus: the user's events then
 // go to the windows' own monitors (a shortcut being recorded), not to the
 // gestures'.
@@ -208,9 +248,10 @@ struct TryAction {
 };
 }  // namespace asked
 
-using WindowsMessage = std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect,
-                                    asked::UndoEffect, asked::DismissIssue, asked::SettingsActivity, asked::WindowFocus,
-                                    asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
+using WindowsMessage =
+    std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect, asked::UndoEffect,
+                 asked::DismissIssue, asked::SettingsActivity, asked::PracticeMode, asked::LearnGesture,
+                 asked::WindowFocus, asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

@@ -55,6 +55,8 @@ void EngineChannel::receive(const QByteArray& datagram) {
         void operator()(const asked::SettingsActivity& m) const {
             call<const asked::SettingsActivity&>(h.settingsActivity, m);
         }
+        void operator()(const asked::PracticeMode& m) const { call(h.practiceMode, m.on); }
+        void operator()(const asked::LearnGesture& m) const { call<const asked::LearnGesture&>(h.learnGesture, m); }
         void operator()(const asked::WindowFocus& m) const { call(h.windowFocus, m.focused); }
         void operator()(const asked::DoubleClickInterval& m) const { call(h.doubleClickInterval, m.seconds); }
         void operator()(const asked::CoverState& m) const { call<const asked::CoverState&>(h.coverState, m); }

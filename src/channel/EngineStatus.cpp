@@ -1,5 +1,7 @@
 #include "channel/EngineStatus.h"
 
+#include <utility>
+
 namespace glidra::channel {
 
 StatusPublisher::StatusPublisher(std::function<shown::Status()> read, Send send, QObject* parent)
@@ -17,14 +19,48 @@ EngineStatus::EngineStatus(Ask ask, QObject* parent) : QObject(parent), ask_(std
 
 void EngineStatus::apply(const shown::Status& status) {
     if (status == status_) return;
+    const bool learned = status.learnedGesture != status_.learnedGesture;
     status_ = status;
     Q_EMIT changed();
+    if (learned) Q_EMIT learnedGestureChanged();
+}
+
+void EngineStatus::apply(const shown::Touches& touches) {
+    if (touches == touches_) return;
+    touches_ = touches;
+    Q_EMIT touchesChanged();
+}
+
+void EngineStatus::apply(const shown::LearningAnswered& answer) {
+    if (answer.request == 0 || answer.request != awaitedLearning_) return;
+    awaitedLearning_ = 0;
+    Q_EMIT learningAnswered(answer.started, answer.why);
 }
 
 void EngineStatus::engineGone() {
     shown::Status gone;
     gone.connection = TrackpadConnectionState::reconnecting;
     apply(gone);
+    apply(shown::Touches{});
+    // No answer comes from a gone engine: the awaited one is a refusal.
+    if (std::exchange(awaitedLearning_, 0) != 0) Q_EMIT learningAnswered(false, gone.text);
+}
+
+void EngineStatus::setPracticeMode(bool on) { ask_(asked::PracticeMode{on}); }
+
+void EngineStatus::startLearningGesture() {
+    // Never 0, which stands for none.
+    learningRequests_ = learningRequests_ == UINT32_MAX ? 1 : learningRequests_ + 1;
+    awaitedLearning_ = learningRequests_;
+    if (!ask_(asked::LearnGesture{learningRequests_, true}) && awaitedLearning_ == learningRequests_) {
+        awaitedLearning_ = 0;
+        Q_EMIT learningAnswered(false, status_.text);
+    }
+}
+
+void EngineStatus::stopLearningGesture() {
+    awaitedLearning_ = 0;
+    ask_(asked::LearnGesture{0, false});
 }
 
 bool EngineStatus::isConnected() const {

@@ -45,6 +45,8 @@ public:
 
     // From the engine.
     void apply(const shown::Status& status);
+    void apply(const shown::Touches& touches);
+    void apply(const shown::LearningAnswered& answer);
     void engineGone();
 
     const shown::Status& current() const { return status_; }
@@ -54,12 +56,25 @@ public:
     // A touchpad is heard: idle or active.
     bool isConnected() const;
     const QString& text() const { return status_.text; }
+    bool practiceMode() const { return status_.practiceMode; }
+    bool isLearningGesture() const { return status_.learningGesture; }
+    const std::optional<GestureDescriptor>& learnedGesture() const { return status_.learnedGesture; }
+    const QString& lastRecognizedGesture() const { return status_.lastRecognizedGesture; }
+    double pressureProgress() const { return status_.pressureProgress; }
+    bool hasForcePressSignal() const { return status_.forcePressSignal; }
+    const shown::Touches& touches() const { return touches_; }
 
     // Pauses control while it is on, resumes it while it is off.
     void toggleEnabled();
     void reconnect();
     void undo(asked::Undo effect);
     void dismissIssue(asked::Issue issue, const QString& text);
+    void setPracticeMode(bool on);
+    // Asks the engine to begin learning a gesture, answered by
+    // learningAnswered (the answer to an earlier request is not told); or
+    // to stop.
+    void startLearningGesture();
+    void stopLearningGesture();
 
     // What the settings window is doing, told to the engine; what it last
     // told.
@@ -68,10 +83,18 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Also told by changed(); apart for those who wait for one gesture.
+    void learnedGestureChanged();
+    void touchesChanged();
+    void learningAnswered(bool started, const QString& why);
 
 private:
     Ask ask_;
     shown::Status status_;
+    shown::Touches touches_;
+    std::uint32_t learningRequests_ = 0;
+    // The request whose answer is awaited; 0 for none.
+    std::uint32_t awaitedLearning_ = 0;
     std::set<asked::Activity> activities_;
 };
 

@@ -4,7 +4,10 @@
 #include "executors/KeepAwakeController.h"
 #include "executors/KeyboardLockController.h"
 #include "executors/MicrophoneMuteController.h"
+#include "trackpad/GestureActivityPresenter.h"
 #include "trackpad/TrackpadController.h"
+
+#include <utility>
 
 namespace glidra::engine {
 
@@ -13,6 +16,7 @@ StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects ef
     : QObject(parent),
       controller_(controller),
       effects_(effects),
+      send_(send),
       publisher_([this] { return status(); }, std::move(send)) {
     const auto refresh = [this] { publisher_.refresh(); };
     connect(&controller_, &TrackpadController::isEnabledChanged, this, refresh);
@@ -21,6 +25,14 @@ StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects ef
     connect(&controller_, &TrackpadController::statusChanged, this, refresh);
     connect(&controller_, &TrackpadController::actionIssueChanged, this, refresh);
     connect(&controller_, &TrackpadController::videoControlIssueChanged, this, refresh);
+    // What the practice page and the gesture capture show.
+    connect(&controller_, &TrackpadController::learnedGestureChanged, this, refresh);
+    connect(&controller_, &TrackpadController::lastRecognizedGestureChanged, this, refresh);
+    connect(&controller_, &TrackpadController::pressureProgressChanged, this, refresh);
+    connect(&controller_, &TrackpadController::hasForcePressSignalChanged, this, refresh);
+    // At most every 0.05 s, and only while practising or learning.
+    connect(&controller_.activity(), &GestureActivityPresenter::pointsChanged, this, &StatusReporter::tellTouches);
+    connect(&controller_.activity(), &GestureActivityPresenter::originChanged, this, &StatusReporter::tellTouches);
     // What the summary names.
     for (const auto changed :
          {&TrackpadController::isSettingUpGestureChanged, &TrackpadController::isLearningGestureChanged,
@@ -52,7 +64,17 @@ channel::shown::Status StatusReporter::status() const {
     status.desktopIconsHidden = effects_.desktopIcons.isHidden();
     status.actionIssue = controller_.actionIssue();
     status.videoControlIssue = controller_.videoControlIssue();
+    status.practiceMode = controller_.practiceMode();
+    status.learningGesture = controller_.isLearningGesture();
+    status.learnedGesture = controller_.learnedGesture();
+    status.lastRecognizedGesture = controller_.lastRecognizedGesture();
+    status.pressureProgress = controller_.pressureProgress();
+    status.forcePressSignal = controller_.hasForcePressSignal();
     return status;
+}
+
+void StatusReporter::tellTouches() {
+    send_(channel::shown::Touches{controller_.activity().points(), controller_.activity().origin()});
 }
 
 void StatusReporter::pause() {
@@ -99,6 +121,10 @@ void StatusReporter::settingsActivity(const channel::asked::SettingsActivity& to
     using channel::asked::Activity;
     switch (told.activity) {
         case Activity::settingUpGesture:
+            if (!told.on) {
+                if (controller_.isLearningGesture()) controller_.setLearningGesture(false);
+                if (std::exchange(switchedOnToLearn_, false) && controller_.isEnabled()) controller_.toggleEnabled();
+            }
             controller_.setSettingUpGesture(told.on);
             return;
         case Activity::recordingShortcut:
@@ -114,6 +140,26 @@ void StatusReporter::settingsActivity(const channel::asked::SettingsActivity& to
             controller_.setTransferringConfiguration(told.on);
             return;
     }
+}
+
+void StatusReporter::practiceMode(bool on) { controller_.setPracticeMode(on); }
+
+void StatusReporter::learnGesture(const channel::asked::LearnGesture& asked) {
+    if (!asked.on) {
+        controller_.setLearningGesture(false);
+        return;
+    }
+    if (!controller_.isEnabled()) {
+        controller_.toggleEnabled();
+        switchedOnToLearn_ = controller_.isEnabled();
+    }
+    const bool started = controller_.isEnabled() && controller_.isListening();
+    if (started) {
+        // Learning the same gesture again must still read as a change.
+        controller_.setLearnedGesture(std::nullopt);
+        controller_.setLearningGesture(true);
+    }
+    send_(channel::shown::LearningAnswered{asked.request, started, started ? QString() : controller_.status()});
 }
 
 }  // namespace glidra::engine

@@ -42,11 +42,20 @@ public:
     void undo(channel::asked::Undo effect);
     void dismissIssue(const channel::asked::DismissIssue& dismissed);
     void settingsActivity(const channel::asked::SettingsActivity& activity);
+    void practiceMode(bool on);
+    // Learning switches control on when it is off, and off again when the
+    // settings window ends setting up the gesture; answered at once.
+    void learnGesture(const channel::asked::LearnGesture& asked);
 
 private:
+    void tellTouches();
+
     TrackpadController& controller_;
     LastingEffects effects_;
+    channel::StatusPublisher::Send send_;
     channel::StatusPublisher publisher_;
+    // Control was switched on to learn a gesture.
+    bool switchedOnToLearn_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TouchPoint.h"
+#include "gestures/PracticeContactPoint.h"
 #include "trackpad/DeviceId.h"
 
 #include <QObject>
@@ -14,17 +15,6 @@
 namespace glidra {
 
 class Clock;
-
-// One contact as the practice view draws it; the id is unique across
-// devices ("device:contact"), so the view can key its drawing by it.
-struct PracticeContactPoint {
-    QString id;
-    float x = 0;
-    float y = 0;
-    float pressure = 0;
-
-    friend bool operator==(const PracticeContactPoint&, const PracticeContactPoint&) = default;
-};
 
 // The model behind the practice drawing: the fingers touching every trackpad
 // while practice or learning mode is on, published at most every 0.05 s so

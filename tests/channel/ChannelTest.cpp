@@ -26,6 +26,25 @@
 namespace glidra::channel {
 namespace {
 
+// A status while practising, with a gesture learned.
+shown::Status practising() {
+    shown::Status status;
+    status.controlEnabled = true;
+    status.listening = true;
+    status.connection = TrackpadConnectionState::active;
+    status.practiceMode = true;
+    status.learningGesture = true;
+    GestureDescriptor swipe;
+    swipe.kind = GestureDescriptor::Kind::swipe;
+    swipe.fingers = 3;
+    swipe.direction = GestureDescriptor::Direction::left;
+    status.learnedGesture = swipe;
+    status.lastRecognizedGesture = QStringLiteral("三指向左滑动");
+    status.pressureProgress = 0.5;
+    status.forcePressSignal = true;
+    return status;
+}
+
 const std::vector<EngineMessage> kEngineMessages{
     shown::HudNotice{7, HUDNotice{QStringLiteral("已复制"), QStringLiteral("doc.on.doc"), HUDNotice::Kind::error},
                      HUDPosition::topRight},
@@ -45,7 +64,13 @@ const std::vector<EngineMessage> kEngineMessages{
     shown::Status{false, false, TrackpadConnectionState::paused, QString(), QStringLiteral("已暂停"), false, false,
                   false, false, false, QStringLiteral("找不到要打开的应用"),
                   QStringLiteral("浏览器没有正在播放的视频")},
-    shown::GestureRecognised{QStringLiteral("threeFingerSwipeLeft")},
+    practising(),
+    shown::Touches{{PracticeContactPoint{QStringLiteral("3:1"), 0.25f, 0.75f, 42},
+                    PracticeContactPoint{QStringLiteral("3:2"), 0, 1, 0}},
+                   TouchPoint{1, 0.25f, 0.75f, 42}},
+    shown::Touches{},
+    shown::LearningAnswered{7, false, QStringLiteral("未检测到触控板")},
+    shown::LearningAnswered{8, true, QString()},
     shown::TryAnswered{12, HUDNotice{QStringLiteral("只有亲手点按“试一下”才能试用此操作"), {}, HUDNotice::Kind::error}},
     shown::TryAnswered{13, HUDNotice{}},
 };
@@ -67,6 +92,9 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::Screens{},
     asked::TryAction{3, QJsonObject{{"action", "copy"}, {"shortcut", QJsonObject{{"keyCode", 8}}}}},
     asked::SettingsActivity{asked::Activity::recordingShortcut, true},
+    asked::PracticeMode{true},
+    asked::LearnGesture{4294967295u, true},
+    asked::LearnGesture{2, false},
 };
 
 TEST(ChannelMessagesTest, EveryMessageSurvivesTheTrip) {
@@ -128,6 +156,9 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {bigAction, "an action beyond its bound"},
         {tooLarge, "a datagram beyond the limit"},
         {"{\"type\":\"pause\"} {\"type\":\"resume\"}", "two messages in one"},
+        {"{\"type\":\"practiceMode\"}", "practice neither on nor off"},
+        {"{\"type\":\"learnGesture\",\"on\":true}", "learning without a request"},
+        {"{\"type\":\"learnGesture\",\"request\":1,\"on\":true,\"gesture\":{}}", "a gesture to learn"},
         {encode(EngineMessage(shown::Status{})), "a message of the other direction"},
     };
     for (const auto& [datagram, what] : windowsCases) {
@@ -145,6 +176,16 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {"{\"type\":\"coverOpened\",\"cover\":1,\"screen\":64}", "a screen beyond the bound"},
         {encode(EngineMessage(shown::Status{})).replace("\"paused\"", "\"asleep\""), "an unknown connection state"},
         {encode(EngineMessage(shown::Status{})).replace("\"listening\":false,", ""), "a status missing a field"},
+        {encode(EngineMessage(practising())).replace("\"kind\":\"swipe\"", "\"kind\":\"wave\""),
+         "a learned gesture of no kind"},
+        {encode(EngineMessage(practising())).replace("\"pressureProgress\":0.5", "\"pressureProgress\":1.5"),
+         "a pressure past full"},
+        {"{\"type\":\"touches\",\"points\":[{\"id\":\"1\",\"x\":0.5,\"y\":0.5}]}", "a contact without pressure"},
+        {"{\"type\":\"touches\",\"points\":[" +
+             QByteArray("{\"id\":\"1\",\"x\":0,\"y\":0,\"pressure\":0},").repeated(40) +
+             "{\"id\":\"1\",\"x\":0,\"y\":0,\"pressure\":0}]}",
+         "more contacts than hands have"},
+        {"{\"type\":\"learningAnswered\",\"request\":1,\"started\":false}", "a refusal without its reason"},
         {encode(WindowsMessage(asked::Pause{})), "a message of the other direction"},
     };
     for (const auto& [datagram, what] : engineCases) {

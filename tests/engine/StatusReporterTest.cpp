@@ -9,6 +9,7 @@
 #include "executors/DesktopIconsController.h"
 #include "executors/ExecutorFixture.h"
 #include "executors/KeyboardLockController.h"
+#include "trackpad/GestureActivityPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,17 @@ protected:
         handlers.settingsActivity = [this](const channel::asked::SettingsActivity& activity) {
             reporter->settingsActivity(activity);
         };
+        handlers.practiceMode = [this](bool on) { reporter->practiceMode(on); };
+        handlers.learnGesture = [this](const channel::asked::LearnGesture& asked) { reporter->learnGesture(asked); };
         engineChannel = std::make_unique<channel::EngineChannel>(engineEnd, std::move(handlers));
         windowsChannel = std::make_unique<channel::WindowsChannel>(
             windowsEnd,
             [this](const channel::EngineMessage& message) {
                 if (const auto* status = std::get_if<channel::shown::Status>(&message)) shell.apply(*status);
+                if (const auto* touches = std::get_if<channel::shown::Touches>(&message)) shell.apply(*touches);
+                if (const auto* answer = std::get_if<channel::shown::LearningAnswered>(&message)) {
+                    shell.apply(*answer);
+                }
             },
             [this] { shell.engineGone(); });
         reporter = std::make_unique<engine::StatusReporter>(
@@ -159,6 +166,68 @@ TEST_F(StatusReporterTest, TheWindowsActivitiesHoldGesturesUntilEachEnds) {
     EXPECT_FALSE(shell.isActive(Activity::recordingShortcut));
 }
 
+// The settings window learns a gesture only by asking: the engine answers,
+// and switches control on for it and off again when the setup ends.
+TEST_F(StatusReporterTest, LearningIsAnsweredAndControlSwitchedOnForItGoesOffAfter) {
+    using channel::asked::Activity;
+    std::vector<std::pair<bool, QString>> answers;
+    QObject::connect(&shell, &channel::EngineStatus::learningAnswered,
+                     [&](bool started, const QString& why) { answers.emplace_back(started, why); });
+    ASSERT_TRUE(shellCaughtUp());
+    ASSERT_FALSE(controller.isEnabled());
+
+    // Control off and the pad not heard: switched on, but nothing to learn
+    // from, and the engine's line says why.
+    shell.setActivity(Activity::settingUpGesture, true);
+    shell.startLearningGesture();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.empty(); }, 10'000));
+    EXPECT_FALSE(answers.front().first);
+    EXPECT_EQ(answers.front().second, controller.status());
+    EXPECT_FALSE(answers.front().second.isEmpty());
+    EXPECT_TRUE(controller.isEnabled());
+    EXPECT_FALSE(controller.isLearningGesture());
+
+    // Heard: learning begins, and what it learns reaches the window.
+    controller.setListening(true);
+    answers.clear();
+    shell.startLearningGesture();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.empty(); }, 10'000));
+    EXPECT_TRUE(answers.front().first);
+    EXPECT_TRUE(controller.isLearningGesture());
+    GestureDescriptor swipe;
+    swipe.kind = GestureDescriptor::Kind::swipe;
+    swipe.fingers = 3;
+    swipe.direction = GestureDescriptor::Direction::up;
+    controller.setLearnedGesture(swipe);
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_TRUE(shell.isLearningGesture());
+    EXPECT_EQ(shell.learnedGesture(), swipe);
+
+    // The setup ends: learning stops, and control is off as it was.
+    shell.setActivity(Activity::settingUpGesture, false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.isEnabled(); }, 10'000));
+    EXPECT_FALSE(controller.isLearningGesture());
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(StatusReporterTest, PracticeIsAskedAndTheFingersReachTheWindow) {
+    shell.setPracticeMode(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return controller.practiceMode(); }, 10'000));
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_TRUE(shell.practiceMode());
+
+    controller.activity().update(DeviceId(2), {TouchPoint{4, 0.25f, 0.5f, 30}}, TouchPoint{4, 0.2f, 0.5f, 30});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shell.touches().points.size() == 1; }, 10'000));
+    EXPECT_EQ(shell.touches().points.front(), controller.activity().points().front());
+    EXPECT_EQ(shell.touches().origin, controller.activity().origin());
+
+    controller.setLastRecognizedGesture(QStringLiteral("三指向上滑动"));
+    controller.setPressureProgress(0.5);
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(shell.lastRecognizedGesture(), QStringLiteral("三指向上滑动"));
+    EXPECT_EQ(shell.pressureProgress(), 0.5);
+}
+
 TEST_F(StatusReporterTest, AGoneEngineReadsAsATouchpadNotHeard) {
     shell.toggleEnabled();
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller.isEnabled(); }, 10'000));
@@ -167,6 +236,16 @@ TEST_F(StatusReporterTest, AGoneEngineReadsAsATouchpadNotHeard) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !shell.isEnabled(); }, 10'000));
     EXPECT_EQ(shell.connectionState(), TrackpadConnectionState::reconnecting);
     EXPECT_FALSE(shell.isConnected());
+
+    // A gone engine answers nothing: learning is refused at once, and an
+    // answer nobody awaits is not told.
+    std::vector<bool> answers;
+    QObject::connect(&shell, &channel::EngineStatus::learningAnswered,
+                     [&](bool started, const QString&) { answers.push_back(started); });
+    shell.startLearningGesture();
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    shell.apply(channel::shown::LearningAnswered{1, true, QString()});
+    EXPECT_EQ(answers, std::vector<bool>{false});
 }
 
 }  // namespace

@@ -338,12 +338,13 @@ protected:
                               "x-scheme-handler/https=test-browser.desktop\n"));
     }
 
-    void writeSettings(std::vector<GestureRule> rules) {
+    // `controlOn`: the last session ended with control on, and this one
+    // resumes it.
+    void writeSettings(std::vector<GestureRule> rules, bool controlOn = true) {
         linux_platform::JsonFileUserDefaults defaults(home_ + QStringLiteral("/.config/Glidra/settings.json"));
         ControlSettings settings(defaults);
         settings.setRules(std::move(rules));
-        // The last session ended with control on: this one resumes it.
-        settings.setRestoreEnabled(true);
+        settings.setRestoreEnabled(controlOn);
         ASSERT_TRUE(defaults.failure().isEmpty()) << defaults.failure().toStdString();
     }
 
@@ -627,6 +628,42 @@ TEST_F(ComposedProgramTest, ARuleSwitchedInTheWindowTakesEffectForTheGestures) {
     // A late action of the tap above would make this one mute again.
     ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
     EXPECT_TRUE(waitFor([&] { return !sinkMuted(); })) << "the rule switched on again did not act";
+}
+
+// The rule editor learns a gesture from the pad through the engine, which
+// switches control on for it and off again when the editor closes.
+TEST_F(ComposedProgramTest, TheRuleEditorLearnsAGestureWithControlOnOnlyMeanwhile) {
+    const QByteArray pad = devices_->addDevice(recording("CyPS2_Cypress_Trackpad.two_finger_tap").device, kTouchpad);
+    ASSERT_FALSE(pad.isEmpty());
+    ASSERT_TRUE(devices_->setNodeMode(pad, 0666));
+    writeSettings({}, false);
+    ASSERT_FALSE(HasFatalFailure());
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString paused = QStringLiteral("连接触控板");
+    const QString running = QStringLiteral("暂停触控板控制");
+    std::optional<std::set<QString>> texts;
+    ASSERT_TRUE(waitFor([&] { return (texts = windowTexts()) && texts->contains(paused); }))
+        << "the toolbar does not offer to connect while control is off";
+
+    ASSERT_TRUE(actInWindow(QStringLiteral("添加手势"), QStringLiteral("Press")));
+    // (waitFor asks once more after the wait: acting in it could press twice.)
+    ASSERT_TRUE(waitFor([&] { return (texts = windowTexts()) && texts->contains(QStringLiteral("开始录入")); }))
+        << "the editor does not offer to learn a gesture";
+    ASSERT_TRUE(actInWindow(QStringLiteral("开始录入"), QStringLiteral("Press")));
+    ASSERT_TRUE(waitFor([&] {
+        return (texts = windowTexts()) && texts->contains(QStringLiteral("停止录入")) && texts->contains(running);
+    })) << "learning did not begin with control on";
+    ASSERT_TRUE(holdsOpen(pad));
+
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    EXPECT_TRUE(waitFor([&] { return (texts = windowTexts()) && texts->contains(QStringLiteral("选择动作")); }))
+        << "the tap was not learned";
+
+    ASSERT_TRUE(actInWindow(QStringLiteral("取消"), QStringLiteral("Press")));
+    EXPECT_TRUE(waitFor([&] {
+        return (texts = windowTexts()) && texts->contains(paused) && !texts->contains(running);
+    })) << "control stayed on after the editor closed";
 }
 
 TEST_F(ComposedProgramTest, HidingAnApplicationMinimisesEveryOneOfItsWindowsOnTheDesktop) {

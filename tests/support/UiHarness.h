@@ -91,17 +91,27 @@ struct UiHarness {
         if (const auto* activity = std::get_if<channel::asked::SettingsActivity>(&message)) {
             reporter.settingsActivity(*activity);
         }
+        if (const auto* practice = std::get_if<channel::asked::PracticeMode>(&message))
+            reporter.practiceMode(practice->on);
+        if (const auto* learn = std::get_if<channel::asked::LearnGesture>(&message)) reporter.learnGesture(*learn);
         return true;
     }};
-    engine::StatusReporter reporter{controller,
-                                    engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(),
-                                                           rig.executors->microphone(), rig.executors->desktopIcons()},
-                                    [this](const channel::EngineMessage& message) {
-                                        if (const auto* status = std::get_if<channel::shown::Status>(&message)) {
-                                            engineStatus.apply(*status);
-                                        }
-                                        return true;
-                                    }};
+    engine::StatusReporter reporter{
+        controller,
+        engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(), rig.executors->microphone(),
+                               rig.executors->desktopIcons()},
+        [this](const channel::EngineMessage& message) {
+            if (const auto* status = std::get_if<channel::shown::Status>(&message)) {
+                engineStatus.apply(*status);
+            }
+            if (const auto* touches = std::get_if<channel::shown::Touches>(&message)) {
+                engineStatus.apply(*touches);
+            }
+            if (const auto* answer = std::get_if<channel::shown::LearningAnswered>(&message)) {
+                engineStatus.apply(*answer);
+            }
+            return true;
+        }};
     engine::SettingsReactions settingsReactions{rig.h.settings, *rig.h.controller};
     ViewContext views{
         rig.h.settings,

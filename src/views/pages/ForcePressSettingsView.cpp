@@ -1,7 +1,6 @@
 #include "views/pages/ForcePressSettingsView.h"
 
 #include "settings/ControlSettings.h"
-#include "trackpad/TrackpadController.h"
 #include "views/kit/CaptionLine.h"
 
 #include <QHBoxLayout>
@@ -13,11 +12,11 @@
 
 namespace glidra {
 
-ForcePressSettingsView::ForcePressSettingsView(ControlSettings& settings, TrackpadController& controller,
+ForcePressSettingsView::ForcePressSettingsView(ControlSettings& settings, channel::EngineStatus& engine,
                                                QWidget* parent)
     : QWidget(parent),
       settings_(settings),
-      controller_(controller),
+      engine_(engine),
       level_(new EnumPicker<ForcePressLevel>),
       progress_(new QProgressBar),
       noForceSensing_(new kit::CaptionLine(tr("尚未检测到力度感应。只报告接触面积的触控板无法触发重压。"))) {
@@ -51,24 +50,25 @@ ForcePressSettingsView::ForcePressSettingsView(ControlSettings& settings, Trackp
     syncProgress();
     syncForceSensing();
     connect(&settings_, &ControlSettings::forcePressLevelChanged, this, &ForcePressSettingsView::syncLevel);
-    connect(&controller_, &TrackpadController::pressureProgressChanged, this, &ForcePressSettingsView::syncProgress);
-    connect(&controller_, &TrackpadController::hasForcePressSignalChanged, this,
-            &ForcePressSettingsView::syncForceSensing);
+    connect(&engine_, &channel::EngineStatus::changed, this, [this] {
+        syncProgress();
+        syncForceSensing();
+    });
     level_->onChosen(this, [this](ForcePressLevel level) { settings_.setForcePressLevel(level); });
 }
 
 void ForcePressSettingsView::syncLevel() { level_->setValue(settings_.forcePressLevel()); }
 
 void ForcePressSettingsView::syncProgress() {
-    // The controller caps its value at 1; the bar never shows more than full.
-    const double progress = controller_.pressureProgress();
+    // The engine caps its value at 1; the bar never shows more than full.
+    const double progress = engine_.pressureProgress();
     const double clamped = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
     progress_->setValue(int(std::lround(clamped * progressScale)));
 }
 
 void ForcePressSettingsView::syncForceSensing() {
     // Explains a bar that cannot fill on a touchpad without force sensing.
-    noForceSensing_->setVisible(!controller_.hasForcePressSignal());
+    noForceSensing_->setVisible(!engine_.hasForcePressSignal());
 }
 
 }  // namespace glidra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channel/EngineStatus.h"
 #include "gestures/ForcePressLevel.h"
 #include "views/pages/EnumPicker.h"
 
@@ -10,7 +11,6 @@ class QProgressBar;
 namespace glidra {
 
 class ControlSettings;
-class TrackpadController;
 
 namespace kit {
 class CaptionLine;
@@ -22,10 +22,10 @@ class CaptionLine;
 class ForcePressSettingsView final : public QWidget {
     Q_OBJECT
 public:
-    // The bar's range: the controller's progress from 0 to 1 in thousandths.
+    // The bar's range: the engine's progress from 0 to 1 in thousandths.
     static constexpr int progressScale = 1000;
 
-    ForcePressSettingsView(ControlSettings& settings, TrackpadController& controller, QWidget* parent = nullptr);
+    ForcePressSettingsView(ControlSettings& settings, channel::EngineStatus& engine, QWidget* parent = nullptr);
 
 private:
     void syncLevel();
@@ -33,7 +33,7 @@ private:
     void syncForceSensing();
 
     ControlSettings& settings_;
-    TrackpadController& controller_;
+    channel::EngineStatus& engine_;
     EnumPicker<ForcePressLevel>* level_;
     QProgressBar* progress_;
     kit::CaptionLine* noForceSensing_;

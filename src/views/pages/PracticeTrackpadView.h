@@ -2,7 +2,7 @@
 
 #include "common/TouchPoint.h"
 #include "gestures/NormalizedRegionRect.h"
-#include "trackpad/GestureActivityPresenter.h"
+#include "gestures/PracticeContactPoint.h"
 
 #include <QWidget>
 

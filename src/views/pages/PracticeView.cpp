@@ -3,8 +3,6 @@
 #include "channel/EngineStatus.h"
 #include "gestures/GestureRegion.h"
 #include "settings/ControlSettings.h"
-#include "trackpad/GestureActivityPresenter.h"
-#include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
 #include "views/kit/CaptionLine.h"
 #include "views/kit/GroupBox.h"
@@ -33,7 +31,6 @@ constexpr int kResultsMinimumHeight = 200;
 PracticeView::PracticeView(ViewContext& context, std::optional<QUuid> selectedRule, QWidget* parent)
     : QWidget(parent),
       settings_(context.settings),
-      controller_(context.controller),
       engine_(context.engine),
       selectedRuleID_(selectedRule),
       practiceMode_(new kit::SwitchRow(tr("练习模式"))),
@@ -96,7 +93,7 @@ PracticeView::PracticeView(ViewContext& context, std::optional<QUuid> selectedRu
 
     auto* pressure = new kit::GroupBox(tr("重压测试"));
     pressure->setObjectName(QStringLiteral("pressureTest"));
-    pressure->addWidget(new ForcePressSettingsView(settings_, controller_));
+    pressure->addWidget(new ForcePressSettingsView(settings_, engine_));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,20 +113,18 @@ PracticeView::PracticeView(ViewContext& context, std::optional<QUuid> selectedRu
     syncEnabled();
 
     // The switch is the only writer of practice mode, and only when the user
-    // flips it: every assignment resets the controller's gesture state.
-    connect(practiceMode_, &kit::SwitchRow::clicked, &controller_, &TrackpadController::setPracticeMode);
+    // flips it: every assignment resets the engine's gesture state.
+    connect(practiceMode_, &kit::SwitchRow::clicked, &engine_, &channel::EngineStatus::setPracticeMode);
     connect(rulePicker_, &QComboBox::activated, this, [this](int index) {
         const QString id = rulePicker_->itemData(index).toString();
         setSelectedRuleID(id.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid(id)));
     });
-    connect(&controller_, &TrackpadController::practiceModeChanged, this, &PracticeView::syncPracticeMode);
     connect(&engine_, &channel::EngineStatus::changed, this, [this] {
+        syncPracticeMode();
         syncEnabled();
         syncResults();
     });
-    connect(&controller_, &TrackpadController::lastRecognizedGestureChanged, this, &PracticeView::syncResults);
-    connect(&controller_.activity(), &GestureActivityPresenter::pointsChanged, this, &PracticeView::syncActivity);
-    connect(&controller_.activity(), &GestureActivityPresenter::originChanged, this, &PracticeView::syncActivity);
+    connect(&engine_, &channel::EngineStatus::touchesChanged, this, &PracticeView::syncActivity);
     connect(&settings_, &ControlSettings::rulesChanged, this, [this] {
         syncRules();
         syncRegion();
@@ -155,7 +150,7 @@ std::optional<NormalizedRegionRect> PracticeView::selectedRegion(const ControlSe
 }
 
 void PracticeView::syncPracticeMode() {
-    const bool on = controller_.practiceMode();
+    const bool on = engine_.practiceMode();
     practiceMode_->setChecked(on);
     practiceTools_->setVisible(on);
     hint_->setText(on ? tr("练习模式已开启，仅显示结果，不执行动作。")
@@ -179,12 +174,12 @@ void PracticeView::syncRules() {
 void PracticeView::syncRegion() { trackpad_->setRegion(selectedRegion(settings_, selectedRuleID_)); }
 
 void PracticeView::syncActivity() {
-    trackpad_->setPoints(controller_.activity().points());
-    trackpad_->setOrigin(controller_.activity().origin());
+    trackpad_->setPoints(engine_.touches().points);
+    trackpad_->setOrigin(engine_.touches().origin);
 }
 
 void PracticeView::syncResults() {
-    lastRecognized_->setText(controller_.lastRecognizedGesture());
+    lastRecognized_->setText(engine_.lastRecognizedGesture());
     status_->setText(engine_.text());
 }
 

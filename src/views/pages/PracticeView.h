@@ -13,7 +13,6 @@ namespace glidra {
 
 class ControlSettings;
 class PracticeTrackpadView;
-class TrackpadController;
 struct ViewContext;
 
 namespace channel {
@@ -55,7 +54,6 @@ private:
     void syncEnabled();
 
     ControlSettings& settings_;
-    TrackpadController& controller_;
     channel::EngineStatus& engine_;
     std::optional<QUuid> selectedRuleID_;
 

@@ -51,7 +51,7 @@ void select(QComboBox* picker, const QVariant& value) { picker->setCurrentIndex(
 
 GestureCaptureStepView::GestureCaptureStepView(ViewContext& context, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("captureStep"));
-    forcePress_ = new ForcePressSettingsView(context.settings, context.controller);
+    forcePress_ = new ForcePressSettingsView(context.settings, context.engine);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,6 @@
 #include "views/rules/GestureConflictInspector.h"
 
 #include "channel/EngineStatus.h"
-#include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
 #include "views/kit/FocusFollower.h"
 #include "views/kit/ScreenRoom.h"
@@ -21,7 +20,6 @@ GestureConflictInspector::GestureConflictInspector(ViewContext& context, std::ve
                                                    float edgeWidth, QWidget* parent)
     : QDialog(parent),
       context_(context),
-      controller_(context.controller),
       rules_(std::move(rules)),
       edgeWidth_(edgeWidth),
       conflicts_(GestureRuleConflict::detectAll(rules_, edgeWidth)) {

@@ -13,7 +13,6 @@ class QVBoxLayout;
 namespace glidra {
 
 struct ViewContext;
-class TrackpadController;
 
 // The sheet listing every conflict among the enabled rules as a card. While
 // it is on screen the controller's conflict review suspends gesture control.
@@ -42,7 +41,6 @@ private:
     void endReview();
 
     ViewContext& context_;
-    TrackpadController& controller_;
     std::vector<GestureRule> rules_;
     float edgeWidth_ = 0;
     GestureRuleConflicts conflicts_;

@@ -4,7 +4,6 @@
 #include "gestures/GestureRuleValidator.h"
 #include "platform/Workspace.h"
 #include "settings/ControlSettings.h"
-#include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
 #include "views/actions/ApplicationChooser.h"
 #include "views/kit/Discard.h"
@@ -30,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace glidra {
 
@@ -50,7 +50,7 @@ GestureRuleEditor::GestureRuleEditor(ViewContext& context, GestureRule rule, Sav
     : QDialog(parent),
       context_(context),
       settings_(context.settings),
-      controller_(context.controller),
+      engine_(context.engine),
       rule_(std::move(rule)),
       onSave_(std::move(onSave)),
       isEditing_(rule_.action != GestureAction::none),
@@ -81,8 +81,11 @@ GestureRuleEditor::GestureRuleEditor(ViewContext& context, GestureRule rule, Sav
 
     showStep();
 
-    connect(&controller_, &TrackpadController::learnedGestureChanged, this, &GestureRuleEditor::onCapturedGesture);
-    connect(&controller_, &TrackpadController::isLearningGestureChanged, this, &GestureRuleEditor::refresh);
+    connect(&engine_, &channel::EngineStatus::learnedGestureChanged, this, &GestureRuleEditor::onCapturedGesture);
+    connect(&engine_, &channel::EngineStatus::changed, this, [this] {
+        if (engine_.isLearningGesture() != learningShown_) refresh();
+    });
+    connect(&engine_, &channel::EngineStatus::learningAnswered, this, &GestureRuleEditor::onLearningAnswered);
     connect(&settings_, &ControlSettings::rulesChanged, this, &GestureRuleEditor::refresh);
     connect(&settings_, &ControlSettings::edgeWidthChanged, this, &GestureRuleEditor::refresh);
     // Save, "取消" and Escape all finish the dialog; deletion without a
@@ -185,7 +188,6 @@ void GestureRuleEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (appeared_) return;
     appeared_ = true;
-    wasEnabled_ = controller_.isEnabled();
     context_.engine.setActivity(channel::asked::Activity::settingUpGesture, true);
 }
 
@@ -305,27 +307,29 @@ std::optional<QString> GestureRuleEditor::saveProblem(const GestureRule& prepare
     return std::nullopt;
 }
 
+// The engine switches control on to learn, and says why when it cannot.
 void GestureRuleEditor::startCapture() {
     errorMessage_.clear();
-    if (controller_.isLearningGesture()) {
-        controller_.setLearningGesture(false);
+    if (engine_.isLearningGesture()) {
+        learningAsked_ = false;
+        engine_.stopLearningGesture();
         refresh();
         return;
     }
-    if (!controller_.isEnabled()) controller_.toggleEnabled();
-    if (controller_.isEnabled() && controller_.isListening()) {
-        // Learning the same gesture again must still read as a change.
-        controller_.setLearnedGesture(std::nullopt);
-        controller_.setLearningGesture(true);
-    } else {
-        errorMessage_ = controller_.status();
-    }
+    learningAsked_ = true;
+    engine_.startLearningGesture();
+    refresh();
+}
+
+void GestureRuleEditor::onLearningAnswered(bool started, const QString& why) {
+    if (!std::exchange(learningAsked_, false)) return;
+    if (!started) errorMessage_ = why;
     refresh();
 }
 
 void GestureRuleEditor::onCapturedGesture() {
     if (step_ != 0) return;
-    const auto learned = controller_.learnedGesture();
+    const auto learned = engine_.learnedGesture();
     if (!learned) return;
     setGesture(*learned);
     hasGesture_ = true;
@@ -334,7 +338,8 @@ void GestureRuleEditor::onCapturedGesture() {
 }
 
 void GestureRuleEditor::advanceToActionStep() {
-    controller_.setLearningGesture(false);
+    learningAsked_ = false;
+    engine_.stopLearningGesture();
     errorMessage_.clear();
     step_ = 1;
     showStep();
@@ -359,7 +364,7 @@ void GestureRuleEditor::setGesture(const GestureDescriptor& gesture) {
 void GestureRuleEditor::editGesture(const GestureDescriptor& gesture) {
     const GestureDescriptor before = rule_.gesture;
     setGesture(gesture);
-    if (rule_.gesture != before && step_ == 0 && !controller_.isLearningGesture()) hasGesture_ = true;
+    if (rule_.gesture != before && step_ == 0 && !engine_.isLearningGesture()) hasGesture_ = true;
     refresh();
 }
 
@@ -401,17 +406,19 @@ void GestureRuleEditor::stopCapture() {
     appeared_ = false;
     // Nothing of the sheet needs to follow the flags any more, and it may be
     // half torn down.
-    disconnect(&controller_, nullptr, this, nullptr);
+    disconnect(&engine_, nullptr, this, nullptr);
     disconnect(&settings_, nullptr, this, nullptr);
     RegionSelectionSheet::closeSheetsIn(this);
-    controller_.setLearningGesture(false);
-    context_.engine.setActivity(channel::asked::Activity::settingUpGesture, false);
-    context_.engine.setActivity(channel::asked::Activity::recordingShortcut, false);
-    if (!wasEnabled_ && controller_.isEnabled()) controller_.toggleEnabled();
+    learningAsked_ = false;
+    engine_.stopLearningGesture();
+    // The engine switches control off again if it switched it on to learn.
+    engine_.setActivity(channel::asked::Activity::settingUpGesture, false);
+    engine_.setActivity(channel::asked::Activity::recordingShortcut, false);
 }
 
 void GestureRuleEditor::refresh() {
-    const bool learning = controller_.isLearningGesture();
+    const bool learning = engine_.isLearningGesture();
+    learningShown_ = learning;
     const GestureRule prepared = preparedRule();
     const bool hasAction = rule_.action != GestureAction::none;
     const auto validation = saveProblem(prepared);

@@ -27,7 +27,9 @@ class StyledLabel;
 
 struct ViewContext;
 class ControlSettings;
-class TrackpadController;
+namespace channel {
+class EngineStatus;
+}
 
 // The sheet in which one rule is created or edited, in two steps: capture
 // the gesture (performed on the touchpad or picked by hand), then choose the
@@ -100,6 +102,7 @@ private:
     QWidget* buildActionStep();
     void advanceToActionStep();
     void onCapturedGesture();
+    void onLearningAnswered(bool started, const QString& why);
     void setGesture(const GestureDescriptor& gesture);
     void editGesture(const GestureDescriptor& gesture);
     void stopCapture();
@@ -109,7 +112,7 @@ private:
 
     ViewContext& context_;
     ControlSettings& settings_;
-    TrackpadController& controller_;
+    channel::EngineStatus& engine_;
     GestureRule rule_;
     // The rule as it was opened, prepared as it would be saved.
     GestureRule opened_;
@@ -119,7 +122,10 @@ private:
     bool hasGesture_;
     RuleModifierKeys keys_;
     QString errorMessage_;
-    bool wasEnabled_ = false;
+    // A start of learning is asked and not yet answered.
+    bool learningAsked_ = false;
+    // Whether learning was on when last shown.
+    bool learningShown_ = false;
     bool appeared_ = false;
 
     kit::StyledLabel* title_ = nullptr;

@@ -1,7 +1,6 @@
 #include "views/rules/RegionSelectionSheet.h"
 
 #include "channel/EngineStatus.h"
-#include "trackpad/TrackpadController.h"
 #include "views/ViewContext.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/ScreenRoom.h"
@@ -31,7 +30,6 @@ long percentOf(float extent) { return std::lround(extent * 100); }
 RegionSelectionSheet::RegionSelectionSheet(ViewContext& context, RegionSelection start, SaveHandler onSave,
                                            QWidget* parent)
     : QDialog(parent),
-      controller_(context.controller),
       engine_(context.engine),
       onSave_(std::move(onSave)),
       model_(new RegionSelectionModel(std::move(start), this)),
@@ -158,7 +156,7 @@ void RegionSelectionSheet::showEvent(QShowEvent* event) {
 void RegionSelectionSheet::enterSetupMode() {
     inSetupMode_ = true;
     previousSetupState_ = engine_.isActive(channel::asked::Activity::settingUpGesture);
-    controller_.setLearningGesture(false);
+    engine_.stopLearningGesture();
     engine_.setActivity(channel::asked::Activity::settingUpGesture, true);
 }
 

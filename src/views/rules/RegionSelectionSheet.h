@@ -20,7 +20,6 @@ class StyledLabel;
 }
 
 struct ViewContext;
-class TrackpadController;
 class RegionQuickPicker;
 class RegionSelectionCanvas;
 
@@ -60,7 +59,6 @@ private:
     void restoreSetupMode();
     void sync();
 
-    TrackpadController& controller_;
     channel::EngineStatus& engine_;
     SaveHandler onSave_;
     RegionSelectionModel* model_;

@@ -502,7 +502,7 @@ TEST(ControlSettingsViewTest, TheInputGrantsShowEachOnItsOwnWithTheCommandsOfThe
 
 TEST(ForcePressSettingsViewTest, TheBarFollowsTheControllerAndTheLevelPersists) {
     test::UiHarness ui;
-    ForcePressSettingsView panel(ui.h.settings, ui.controller);
+    ForcePressSettingsView panel(ui.h.settings, ui.engineStatus);
     panel.resize(420, 160);
     panel.show();
     auto* bar = panel.findChild<QProgressBar*>(QStringLiteral("pressureProgress"));

@@ -1,6 +1,7 @@
 #include "support/QtPrinters.h"
 #include "support/UiHarness.h"
 #include "support/UiReview.h"
+#include "trackpad/GestureActivityPresenter.h"
 #include "views/kit/Switch.h"
 #include "views/kit/SwitchRow.h"
 #include "views/kit/SymbolLabel.h"

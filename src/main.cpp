@@ -203,6 +203,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.settingsActivity = [&reporter](const channel::asked::SettingsActivity& activity) {
         if (reporter) reporter->settingsActivity(activity);
     };
+    requests.recheckInputAccess = [&reporter] {
+        if (reporter) reporter->recheckInputAccess();
+    };
     requests.practiceMode = [&reporter](bool on) {
         if (reporter) reporter->practiceMode(on);
     };
@@ -470,7 +473,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         [&] { return new UpdateSettingsView(updates(), bundle); },
         &platform.touchpad,
     };
-    UiContext context{views, updates()};
+    // The windows look for a paired touchpad themselves.
+    PairedTrackpadConnector windowsTrackpads(system.bluetoothDevices);
+    UiContext context{views, updates(), windowsTrackpads};
 
     // The settings pages.
     PageFactories pages;

@@ -7,8 +7,7 @@
 #include "platform/DesktopIntegration.h"
 #include "platform/InputAccess.h"
 #include "settings/ControlSettings.h"
-#include "trackpad/TrackpadController.h"
-#include "trackpad/TypingActivityMonitor.h"
+#include "trackpad/ControllerServices.h"
 #include "views/kit/InputAccessTexts.h"
 #include "views/kit/InputGrantList.h"
 #include "views/kit/StyledLabel.h"
@@ -65,7 +64,7 @@ bool TrackpadSetupGuide::requiresAccessibilityPermission() const {
 void TrackpadSetupGuide::refreshPermission() {
     permissionGranted_ = context_.inputAccess.isProcessTrusted();
     if (grants_) grants_->refresh();
-    if (context_.engine.isEnabled()) context_.controller.typingMonitor().installGlobalMonitor();
+    context_.engine.recheckInputAccess();
     sync();
 }
 
@@ -101,7 +100,7 @@ QString TrackpadSetupGuide::accessDetail() const {
 }
 
 void TrackpadSetupGuide::askForDisconnectedTrackpad() {
-    context_.controller.pairedTrackpadConnector().findDisconnectedTrackpad(this, [this](std::optional<QString> name) {
+    context_.pairedTrackpads.findDisconnectedTrackpad(this, [this](std::optional<QString> name) {
         if (name == disconnectedTrackpad_) return;
         disconnectedTrackpad_ = std::move(name);
         if (card_ == Card::waitingForTrackpad && notice_) {

@@ -396,6 +396,7 @@ struct WindowsEncoder {
     QJsonObject operator()(const asked::DismissIssue& m) const {
         return typed("dismissIssue", {{"issue", enumRaw(m.issue)}, {"text", bounded(m.text, kMaximumTextLength)}});
     }
+    QJsonObject operator()(const asked::RecheckInputAccess&) const { return typed("recheckInputAccess"); }
     QJsonObject operator()(const asked::PracticeMode& m) const { return typed("practiceMode", {{"on", m.on}}); }
     QJsonObject operator()(const asked::LearnGesture& m) const {
         return typed("learnGesture", {{"request", double(m.request)}, {"on", m.on}});
@@ -577,8 +578,12 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
         m.text = f.text("text", kMaximumTextLength);
         return finish<WindowsMessage>(f, m, why);
     }
-    if (type == QLatin1String("practiceMode"))
+    if (type == QLatin1String("recheckInputAccess")) {
+        return finish<WindowsMessage>(f, asked::RecheckInputAccess{}, why);
+    }
+    if (type == QLatin1String("practiceMode")) {
         return finish<WindowsMessage>(f, asked::PracticeMode{f.boolean("on")}, why);
+    }
     if (type == QLatin1String("learnGesture")) {
         asked::LearnGesture m;
         m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));

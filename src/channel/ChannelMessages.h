@@ -201,6 +201,12 @@ struct DismissIssue {
     QString text;
     friend bool operator==(const DismissIssue&, const DismissIssue&) = default;
 };
+// The user may have granted input access since the engine last looked (the
+// windows saw it in the settings): the engine takes it up for typing
+// protection while control is on.
+struct RecheckInputAccess {
+    friend bool operator==(const RecheckInputAccess&, const RecheckInputAccess&) = default;
+};
 // Practice mode on or off.
 struct PracticeMode {
     bool on = false;
@@ -250,8 +256,9 @@ struct TryAction {
 
 using WindowsMessage =
     std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect, asked::UndoEffect,
-                 asked::DismissIssue, asked::SettingsActivity, asked::PracticeMode, asked::LearnGesture,
-                 asked::WindowFocus, asked::DoubleClickInterval, asked::CoverState, asked::Screens, asked::TryAction>;
+                 asked::DismissIssue, asked::SettingsActivity, asked::RecheckInputAccess, asked::PracticeMode,
+                 asked::LearnGesture, asked::WindowFocus, asked::DoubleClickInterval, asked::CoverState, asked::Screens,
+                 asked::TryAction>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

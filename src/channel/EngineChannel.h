@@ -27,6 +27,7 @@ public:
         std::function<void(asked::Undo)> undoEffect;
         std::function<void(const asked::DismissIssue&)> dismissIssue;
         std::function<void(const asked::SettingsActivity&)> settingsActivity;
+        std::function<void()> recheckInputAccess;
         std::function<void(bool on)> practiceMode;
         std::function<void(const asked::LearnGesture&)> learnGesture;
         std::function<void(bool focused)> windowFocus;

@@ -46,6 +46,8 @@ void EngineStatus::engineGone() {
     if (std::exchange(awaitedLearning_, 0) != 0) Q_EMIT learningAnswered(false, gone.text);
 }
 
+void EngineStatus::recheckInputAccess() { ask_(asked::RecheckInputAccess{}); }
+
 void EngineStatus::setPracticeMode(bool on) { ask_(asked::PracticeMode{on}); }
 
 void EngineStatus::startLearningGesture() {

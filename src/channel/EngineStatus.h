@@ -69,6 +69,7 @@ public:
     void reconnect();
     void undo(asked::Undo effect);
     void dismissIssue(asked::Issue issue, const QString& text);
+    void recheckInputAccess();
     void setPracticeMode(bool on);
     // Asks the engine to begin learning a gesture, answered by
     // learningAnswered (the answer to an earlier request is not told); or

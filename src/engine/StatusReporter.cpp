@@ -6,6 +6,7 @@
 #include "executors/MicrophoneMuteController.h"
 #include "trackpad/GestureActivityPresenter.h"
 #include "trackpad/TrackpadController.h"
+#include "trackpad/TypingActivityMonitor.h"
 
 #include <utility>
 
@@ -140,6 +141,10 @@ void StatusReporter::settingsActivity(const channel::asked::SettingsActivity& to
             controller_.setTransferringConfiguration(told.on);
             return;
     }
+}
+
+void StatusReporter::recheckInputAccess() {
+    if (controller_.isEnabled()) controller_.typingMonitor().installGlobalMonitor();
 }
 
 void StatusReporter::practiceMode(bool on) { controller_.setPracticeMode(on); }

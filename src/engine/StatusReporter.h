@@ -42,6 +42,8 @@ public:
     void undo(channel::asked::Undo effect);
     void dismissIssue(const channel::asked::DismissIssue& dismissed);
     void settingsActivity(const channel::asked::SettingsActivity& activity);
+    // Typing protection takes up input access granted since it started.
+    void recheckInputAccess();
     void practiceMode(bool on);
     // Learning switches control on when it is off, and off again when the
     // settings window ends setting up the gesture; answered at once.

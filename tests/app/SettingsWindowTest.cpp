@@ -272,7 +272,7 @@ TEST_F(SettingsWindowTest, SettingsTheStoreCouldNotReadAreToldOnceLikeAFailedWri
     ASSERT_TRUE(notice.startsWith(QStringLiteral("设置文件 /sim/settings.json 中有 1 项设置未能使用")))
         << notice.toStdString();
     ViewContext views = ui.viewsWith(settings, ui.fileDialogs);
-    UiContext context{views, ui.context.updates};
+    UiContext context{views, ui.context.updates, ui.context.pairedTrackpads};
     const auto open = [&] {
         auto view = std::make_unique<ContentView>(context, PageFactories{});
         view->resize(960, 680);

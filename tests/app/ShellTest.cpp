@@ -97,7 +97,7 @@ protected:
 void ShellTest::quitWhileTheImportPanelIsOpen(const std::function<void(ApplicationShell&)>& quit) {
     linux_platform::QtFileDialogs panels;
     ViewContext views = ui.viewsWith(ui.context.settings, panels);
-    UiContext context{views, ui.context.updates};
+    UiContext context{views, ui.context.updates, ui.context.pairedTrackpads};
     PageFactories pages;
     pages[SettingsPage::general] = [](UiContext& given) -> QWidget* { return new ControlSettingsView(given); };
     sim::SimSystemTray present(true);

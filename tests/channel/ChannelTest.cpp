@@ -92,6 +92,7 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::Screens{},
     asked::TryAction{3, QJsonObject{{"action", "copy"}, {"shortcut", QJsonObject{{"keyCode", 8}}}}},
     asked::SettingsActivity{asked::Activity::recordingShortcut, true},
+    asked::RecheckInputAccess{},
     asked::PracticeMode{true},
     asked::LearnGesture{4294967295u, true},
     asked::LearnGesture{2, false},

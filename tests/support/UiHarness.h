@@ -91,6 +91,7 @@ struct UiHarness {
         if (const auto* activity = std::get_if<channel::asked::SettingsActivity>(&message)) {
             reporter.settingsActivity(*activity);
         }
+        if (std::holds_alternative<channel::asked::RecheckInputAccess>(message)) reporter.recheckInputAccess();
         if (const auto* practice = std::get_if<channel::asked::PracticeMode>(&message))
             reporter.practiceMode(practice->on);
         if (const auto* learn = std::get_if<channel::asked::LearnGesture>(&message)) reporter.learnGesture(*learn);
@@ -140,7 +141,7 @@ struct UiHarness {
         [this] { return new UpdateSettingsView(updates, bundle); },
         &touchpad,
     };
-    UiContext context{views, updates};
+    UiContext context{views, updates, controller.pairedTrackpadConnector()};
 
     // The harness's context with another settings store and file panels in
     // place of its own, for a test that needs either to be real.

@@ -5,8 +5,6 @@
 #include "platform/InputAccess.h"
 #include "platform/ScenePhase.h"
 #include "settings/ControlSettings.h"
-#include "trackpad/TrackpadController.h"
-#include "trackpad/TypingActivityMonitor.h"
 #include "views/ViewContext.h"
 #include "views/kit/CaptionLine.h"
 #include "views/kit/GroupBox.h"
@@ -54,7 +52,6 @@ ControlSettingsView::ControlSettingsView(ViewContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       settings_(context.settings),
-      controller_(context.controller),
       permissionGranted_(context.inputAccess.isProcessTrusted()),
       keyboardsGranted_(context.inputAccess.hasInputGrant(InputGrant::keyboards)),
       loginItem_(context.loginItems) {
@@ -329,8 +326,6 @@ void ControlSettingsView::setPermissionGranted(bool granted) {
     installGlobalTypingMonitor();
 }
 
-void ControlSettingsView::installGlobalTypingMonitor() {
-    if (controller_.isEnabled()) controller_.typingMonitor().installGlobalMonitor();
-}
+void ControlSettingsView::installGlobalTypingMonitor() { context_.engine.recheckInputAccess(); }
 
 }  // namespace glidra

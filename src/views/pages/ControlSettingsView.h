@@ -16,7 +16,6 @@ namespace glidra {
 
 class BrowserVideoHelpView;
 class ControlSettings;
-class TrackpadController;
 struct ViewContext;
 
 namespace kit {
@@ -31,9 +30,8 @@ class SymbolLabel;
 // options, the typing guard, operation hints, launch at login and the input
 // permission, with the export and import section, the disabled
 // applications, the browser-video guide (while some gesture scrubs video)
-// and the update settings. Controls edit the shared settings at once; the
-// page brings the controller up to date when a setting it depends on
-// changes, never on first display.
+// and the update settings. Controls edit the settings at once, and the
+// engine follows them; showing the page changes nothing.
 class ControlSettingsView final : public QWidget {
     Q_OBJECT
 public:
@@ -76,7 +74,6 @@ private:
 
     ViewContext& context_;
     ControlSettings& settings_;
-    TrackpadController& controller_;
     bool permissionGranted_;
     // Typing in other applications is seen only through the keyboards.
     bool keyboardsGranted_;

@@ -340,7 +340,8 @@ struct EngineEncoder {
                            {"keepingAwake", m.keepingAwake},
                            {"microphoneMuted", m.microphoneMuted},
                            {"microphoneHeld", m.microphoneHeld},
-                           {"desktopIconsHidden", m.desktopIconsHidden}};
+                           {"desktopIconsHidden", m.desktopIconsHidden},
+                           {"desktopIconsSwitchable", m.desktopIconsSwitchable}};
         insertOptional(object, "actionIssue", m.actionIssue, kMaximumTextLength);
         insertOptional(object, "videoControlIssue", m.videoControlIssue, kMaximumTextLength);
         object.insert(QStringLiteral("practiceMode"), m.practiceMode);
@@ -506,6 +507,7 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
         m.microphoneMuted = f.boolean("microphoneMuted");
         m.microphoneHeld = f.boolean("microphoneHeld");
         m.desktopIconsHidden = f.boolean("desktopIconsHidden");
+        m.desktopIconsSwitchable = f.boolean("desktopIconsSwitchable");
         m.actionIssue = f.optionalText("actionIssue", kMaximumTextLength);
         m.videoControlIssue = f.optionalText("videoControlIssue", kMaximumTextLength);
         m.practiceMode = f.boolean("practiceMode");

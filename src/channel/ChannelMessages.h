@@ -126,6 +126,8 @@ struct Status {
     // whether the pad reports force at all.
     double pressureProgress = 0;
     bool forcePressSignal = false;
+    // The desktop has a switch for its icons that Glidra can turn.
+    bool desktopIconsSwitchable = false;
     friend bool operator==(const Status&, const Status&) = default;
 };
 // The fingers on the pads while practising or learning, for the drawing.

@@ -63,6 +63,7 @@ channel::shown::Status StatusReporter::status() const {
     status.microphoneMuted = effects_.microphone.isMuted();
     status.microphoneHeld = effects_.microphone.isActive();
     status.desktopIconsHidden = effects_.desktopIcons.isHidden();
+    status.desktopIconsSwitchable = effects_.desktopIcons.isAvailable();
     status.actionIssue = controller_.actionIssue();
     status.videoControlIssue = controller_.videoControlIssue();
     status.practiceMode = controller_.practiceMode();

@@ -42,6 +42,7 @@ shown::Status practising() {
     status.lastRecognizedGesture = QStringLiteral("三指向左滑动");
     status.pressureProgress = 0.5;
     status.forcePressSignal = true;
+    status.desktopIconsSwitchable = true;
     return status;
 }
 

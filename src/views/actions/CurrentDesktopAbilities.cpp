@@ -1,6 +1,6 @@
 #include "views/actions/CurrentDesktopAbilities.h"
 
-#include "executors/DesktopIconsController.h"
+#include "channel/EngineStatus.h"
 #include "platform/Workspace.h"
 #include "views/ViewContext.h"
 
@@ -9,7 +9,7 @@ namespace glidra {
 DesktopAbilities currentDesktopAbilities(const ViewContext& context) {
     return DesktopAbilities{
         qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-        context.desktopIcons.isAvailable(),
+        context.engine.current().desktopIconsSwitchable,
         context.workspace.hasFilePreviewer(),
         context.workspace.emojiPickerLocation().has_value(),
     };

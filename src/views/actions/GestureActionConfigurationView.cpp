@@ -1,6 +1,6 @@
 #include "views/actions/GestureActionConfigurationView.h"
 
-#include "executors/KeepAwakeController.h"
+#include "channel/EngineStatus.h"
 #include "platform/Cancellation.h"
 #include "platform/Scheduler.h"
 #include "views/ViewContext.h"
@@ -45,8 +45,7 @@ GestureActionConfigurationView::GestureActionConfigurationView(const ViewContext
       column_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("actionConfiguration"));
     column_->setContentsMargins(16, 16, 16, 16);
-    connect(&context_.keepAwake, &KeepAwakeController::isActiveChanged, this,
-            &GestureActionConfigurationView::refreshKeepAwake);
+    connect(&context_.engine, &channel::EngineStatus::changed, this, &GestureActionConfigurationView::refreshKeepAwake);
     rebuild();
 }
 
@@ -109,7 +108,7 @@ void GestureActionConfigurationView::edit(const ActionConfiguration& configurati
 
 void GestureActionConfigurationView::refreshKeepAwake() {
     if (!keepAwake_) return;
-    const bool active = context_.keepAwake.isActive();
+    const bool active = context_.engine.current().keepingAwake;
     keepAwake_->setSymbol(active ? QStringLiteral("cup.and.saucer.fill") : QStringLiteral("cup.and.saucer"));
     keepAwake_->setText(active ? tr("当前：保持唤醒已开启") : tr("当前：保持唤醒未开启"));
 }

@@ -24,6 +24,7 @@
 #include "dispatch/ActionDispatcher.h"
 #include "engine/SettingsReactions.h"
 #include "engine/StatusReporter.h"
+#include "engine/WindDown.h"
 #include "executors/ActionExecutors.h"
 #include "executors/BrowserVideoBridge.h"
 #include "executors/BrowserVideoScrubber.h"
@@ -445,7 +446,6 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
 
     ViewContext views{
         settings,
-        controller(),
         *engineStatus,
         system.workspace,
         system.inputAccess,
@@ -455,10 +455,6 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         platform.fileDialogs,
         bundle,
         platform.scenePhase,
-        executors.keyboardLock(),
-        executors.keepAwake(),
-        executors.microphone(),
-        executors.desktopIcons(),
         system.keyEvents,
         system.keyboardState,
         platform.keyboardLayout,
@@ -494,9 +490,14 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     };
     // Logout during start-up: nothing is shown, and what started is undone
     // as quitting does; the loop runs only until the system has confirmed it.
+    const auto windDown = [&](std::function<void()> done) {
+        engine::windDown(
+            engine::WindDownParts{executors.microphone(), executors.keyboardLock(), executors.keepAwake(), controller(),
+                                  system.desktopIntegration, system.scheduler, [&bridge] { bridge.stop(); }},
+            std::move(done));
+    };
     if (quitSignals.pending()) {
-        ApplicationShell::windDown(
-            context, [&bridge] { bridge.stop(); }, [] { QCoreApplication::exit(0); });
+        windDown([] { QCoreApplication::exit(0); });
         const int status = app.exec();
         forgetShell();
         return status;
@@ -505,7 +506,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         context,
         std::move(pages),
         platform.tray,
-        [&bridge] { bridge.stop(); },
+        windDown,
         [] { QCoreApplication::quit(); },
     });
     shell = &application;

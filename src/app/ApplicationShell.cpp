@@ -4,14 +4,7 @@
 #include "app/GlidraMenuBarIcon.h"
 #include "app/SettingsWindow.h"
 #include "app/UiContext.h"
-#include "executors/KeepAwakeController.h"
-#include "executors/KeyboardLockController.h"
-#include "executors/MicrophoneMuteController.h"
-#include "platform/DesktopIntegration.h"
-#include "platform/LogCategories.h"
-#include "platform/Scheduler.h"
 #include "platform/SystemTray.h"
-#include "trackpad/TrackpadController.h"
 
 #include <QMenu>
 #include <QPixmapCache>
@@ -25,44 +18,6 @@
 #endif
 
 namespace glidra {
-
-namespace {
-
-// What the end still waits for, shared by the waits and the deadline.
-struct WindingDown {
-    std::function<void()> done;
-    QStringList unconfirmed;
-    TimerHandle deadline;
-
-    void confirmed(const QString& what) {
-        unconfirmed.removeOne(what);
-        if (unconfirmed.isEmpty()) finish();
-    }
-    // From the event loop either way: whoever called windDown has finished
-    // its own work first.
-    void finish() {
-        deadline.cancel();
-        if (!done) return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(done, nullptr), Qt::QueuedConnection);
-    }
-};
-
-QCoro::Task<void> confirm(QCoro::Task<bool> undoing, QString what, std::shared_ptr<WindingDown> state) {
-    if (!co_await undoing) qCWarning(lcServices).noquote() << "the system did not take back" << what;
-    state->confirmed(what);
-}
-
-QCoro::Task<bool> releasedKeepAwake(QCoro::Task<HUDNotice> releasing) {
-    const HUDNotice notice = co_await releasing;
-    co_return notice.kind != HUDNotice::Kind::error;
-}
-
-QCoro::Task<bool> keyboardSettled(QCoro::Task<void> settling) {
-    co_await settling;
-    co_return true;
-}
-
-}  // namespace
 
 ApplicationShell::ApplicationShell(Environment environment, QObject* parent)
     : QObject(parent),
@@ -144,42 +99,12 @@ void ApplicationShell::returnFreedMemory() {
 #endif
 }
 
-void ApplicationShell::windDown(UiContext& context, const std::function<void()>& stopBridge,
-                                std::function<void()> done) {
-    const auto state = std::make_shared<WindingDown>();
-    state->done = std::move(done);
-    const QString microphone = QStringLiteral("the microphone"), keepAwake = QStringLiteral("keep-awake"),
-                  keyboard = QStringLiteral("the keyboard backlight"), swipes = QStringLiteral("the desktop's swipes");
-    state->unconfirmed = {microphone, keepAwake, keyboard, swipes};
-    state->deadline = context.scheduler.after(kWindDownSeconds, nullptr, [state] {
-        qCWarning(lcServices).noquote() << "quitting without the system's word on" << state->unconfirmed.join(u", ");
-        state->finish();
-    });
-
-    (void)context.microphone.restore();
-    auto microphoneBack = confirm(context.microphone.settled(), microphone, state);
-    context.keyboardLock.stop();
-    auto keyboardBack = confirm(keyboardSettled(context.keyboardLock.settled()), keyboard, state);
-    // Also when a request to keep awake still waits for its answer: the
-    // release takes its turn after it.
-    auto keepAwakeBack = confirm(releasedKeepAwake(context.keepAwake.setActive(false)), keepAwake, state);
-    // Not a switch by the user: control stays remembered as it is.
-    context.controller.stopListening();
-    stopBridge();
-    // Last: the desktop's add-on may take its time to answer.
-    auto swipesBack = confirm(context.desktop.giveBackSystemSwipes(), swipes, state);
-    Q_UNUSED(microphoneBack);
-    Q_UNUSED(keyboardBack);
-    Q_UNUSED(keepAwakeBack);
-    Q_UNUSED(swipesBack);
-}
-
 void ApplicationShell::quit() {
     if (quitting_) return;
     quitting_ = true;
     // The system first: whatever the window's teardown does, the user's
     // microphone, keyboard and pointer are theirs again.
-    windDown(environment_.context, environment_.stopBridge, [self = QPointer<ApplicationShell>(this)] {
+    environment_.windDown([self = QPointer<ApplicationShell>(this)] {
         if (self) self->environment_.terminate();
     });
     if (window_) {

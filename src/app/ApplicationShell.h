@@ -29,8 +29,10 @@ public:
         UiContext& context;
         PageFactories pages;
         SystemTray& tray;
-        // Unregisters the frame callback and stops every multitouch device.
-        std::function<void()> stopBridge;
+        // Winds the engine down (hands back what actions left on, stops
+        // listening) and calls its argument once the system has confirmed
+        // it, from the event loop.
+        std::function<void(std::function<void()>)> windDown;
         // Ends the event loop.
         std::function<void()> terminate;
     };
@@ -42,23 +44,10 @@ public:
     void start();
     // Opens the window, or brings the open one to the front.
     void openSettings();
-    // Undoes what actions left on and stops the bridge (windDown), then
-    // closes the window (its sheets and panels run their close work) and
-    // ends the program once the system has confirmed the undoing. Control's
-    // remembered state is left as it is, so the next launch resumes it.
+    // Winds the engine down, then closes the window (its sheets and panels
+    // run their close work) and ends the program once the system has
+    // confirmed the undoing.
     void quit();
-
-    // The longest the end waits for the system's word on what it undid.
-    static constexpr double kWindDownSeconds = 1.0;
-    // The first half of quitting, also for a start-up ended before the shell
-    // exists: gives the microphone back, unlocks the keyboard, lets the
-    // system sleep again, ends listening (which lets go of the pointer lock,
-    // a held drag and an open application switcher), stops the bridge and
-    // gives the desktop its own swipes back. Most of that takes effect
-    // later: `done` runs from the event loop once the system has confirmed
-    // all of it, or kWindDownSeconds after the start with a log line naming
-    // what it had not.
-    static void windDown(UiContext& context, const std::function<void()>& stopBridge, std::function<void()> done);
 
     SettingsWindow* window() const;
     ControlMenu& menu() const { return *menu_; }

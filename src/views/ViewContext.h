@@ -14,12 +14,8 @@ namespace glidra {
 class InputAccess;
 class Clock;
 class ControlSettings;
-class DesktopIconsController;
 class DesktopIntegration;
 class DesktopTouchpad;
-class KeepAwakeController;
-class KeyboardLockController;
-class MicrophoneMuteController;
 class FileDialogs;
 class KeyEventMonitor;
 class KeyboardLayout;
@@ -28,7 +24,6 @@ class LoginItems;
 class ScenePhase;
 class Scheduler;
 class ShortcutActionService;
-class TrackpadController;
 class Workspace;
 struct BundleInfo;
 
@@ -46,7 +41,6 @@ using PerformGestureAction = std::function<QCoro::Task<HUDNotice>(GestureBinding
 // view. It names nothing of the shell, so views build and test without it.
 struct ViewContext {
     ControlSettings& settings;
-    TrackpadController& controller;
     // The engine's status as it tells it over the channel, and the requests
     // the windows make of it.
     channel::EngineStatus& engine;
@@ -58,11 +52,6 @@ struct ViewContext {
     FileDialogs& fileDialogs;
     const BundleInfo& bundle;
     ScenePhase& scenePhase;
-    // The system controllers whose lasting effects the tray menu undoes.
-    KeyboardLockController& keyboardLock;
-    KeepAwakeController& keepAwake;
-    MicrophoneMuteController& microphone;
-    DesktopIconsController& desktopIcons;
     // What the action configuration views use: the keys and the layout
     // for the shortcut recorder, the list of shortcuts, and the dispatcher
     // for a preview or a test open.

@@ -7,6 +7,7 @@
 #include "app/SettingsWindow.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
+#include "engine/WindDown.h"
 #include "executors/DesktopIconsController.h"
 #include "executors/KeepAwakeController.h"
 #include "executors/KeyboardLockController.h"
@@ -68,16 +69,25 @@ protected:
 
     ShellTest() { ui.rig.audio.setDefaultDevice(AudioDeviceKind::source, kMicrophone); }
 
+    // The engine's wind-down on the harness, its bridge stop logged.
+    void windDownEngine(std::function<void()> done) {
+        engine::windDown(
+            engine::WindDownParts{ui.rig.executors->microphone(), ui.rig.executors->keyboardLock(),
+                                  ui.rig.executors->keepAwake(), ui.controller, ui.desktop, ui.context.scheduler,
+                                  [this] {
+                                      log.add(QStringLiteral("stopBridge"));
+                                      ui.bridge.stop();
+                                  }},
+            std::move(done));
+    }
+
     ApplicationShell& makeShell(bool hasTray, PageFactories pages = {}) {
         tray = std::make_unique<sim::SimSystemTray>(hasTray);
         shell = std::make_unique<ApplicationShell>(ApplicationShell::Environment{
             ui.context,
             std::move(pages),
             *tray,
-            [this] {
-                log.add(QStringLiteral("stopBridge"));
-                ui.bridge.stop();
-            },
+            [this](std::function<void()> done) { windDownEngine(std::move(done)); },
             [this] { log.add(QStringLiteral("terminate")); },
         });
         return *shell;
@@ -90,7 +100,7 @@ protected:
     void choose(const QString& item) { shell->menu().item(item)->trigger(); }
     void muteMicrophone() {
         ui.rig.audio.addDevice(kMicrophone, AudioDeviceKind::source, 0.75f, false);
-        ASSERT_EQ(ui.context.microphone.toggle().kind, HUDNotice::Kind::success);
+        ASSERT_EQ(ui.rig.executors->microphone().toggle().kind, HUDNotice::Kind::success);
     }
 };
 
@@ -106,10 +116,7 @@ void ShellTest::quitWhileTheImportPanelIsOpen(const std::function<void(Applicati
         context,
         pages,
         present,
-        [this] {
-            log.add(QStringLiteral("stopBridge"));
-            ui.bridge.stop();
-        },
+        [this](std::function<void()> done) { windDownEngine(std::move(done)); },
         [this, &loop] {
             log.add(QStringLiteral("terminate"));
             loop.quit();
@@ -123,7 +130,7 @@ void ShellTest::quitWhileTheImportPanelIsOpen(const std::function<void(Applicati
     auto* importButton = window->findChild<QPushButton*>(QStringLiteral("importConfiguration"));
     ASSERT_NE(importButton, nullptr);
     muteMicrophone();
-    ui.context.keyboardLock.lock(false);
+    ui.rig.executors->keyboardLock().lock(false);
 
     // Due before the click: a panel running a loop of its own would run it
     // inside the click, with the window deleted under the panel.
@@ -148,8 +155,8 @@ void ShellTest::quitWhileTheImportPanelIsOpen(const std::function<void(Applicati
     EXPECT_TRUE(openAtQuit);
     EXPECT_TRUE(panel.isNull());
     EXPECT_TRUE(window.isNull());
-    EXPECT_FALSE(ui.context.microphone.isActive());
-    EXPECT_FALSE(ui.context.keyboardLock.isLocked());
+    EXPECT_FALSE(ui.rig.executors->microphone().isActive());
+    EXPECT_FALSE(ui.rig.executors->keyboardLock().isLocked());
     EXPECT_FALSE(c.isTransferringConfiguration());
     EXPECT_EQ(log.count(QStringLiteral("stopBridge")), 1);
     EXPECT_EQ(log.count(QStringLiteral("terminate")), 1);
@@ -192,10 +199,10 @@ TEST_F(ShellTest, TheMenuOffersWhatTheStateCallsFor) {
 
     // Every lasting effect adds its item, in order.
     c.setConnectionState(TrackpadConnectionState::active);
-    ui.context.keyboardLock.lock(false);
-    ui.context.keepAwake.setActive(true);
+    ui.rig.executors->keyboardLock().lock(false);
+    ui.rig.executors->keepAwake().setActive(true);
     muteMicrophone();
-    ui.context.desktopIcons.toggle();
+    ui.rig.executors->desktopIcons().toggle();
     EXPECT_EQ(items(),
               (QStringList{open, pause, QStringLiteral("unlockKeyboard"), QStringLiteral("disableKeepAwake"),
                            QStringLiteral("restoreMicrophone"), QStringLiteral("showDesktopIcons"), separator, quit}));
@@ -206,10 +213,10 @@ TEST_F(ShellTest, TheMenuOffersWhatTheStateCallsFor) {
     for (const auto* item : {"unlockKeyboard", "disableKeepAwake", "restoreMicrophone", "showDesktopIcons"}) {
         choose(QString::fromLatin1(item));
     }
-    EXPECT_FALSE(ui.context.keyboardLock.isLocked());
-    EXPECT_FALSE(ui.context.keepAwake.isActive());
-    EXPECT_FALSE(ui.context.microphone.isActive());
-    EXPECT_FALSE(ui.context.desktopIcons.isHidden());
+    EXPECT_FALSE(ui.rig.executors->keyboardLock().isLocked());
+    EXPECT_FALSE(ui.rig.executors->keepAwake().isActive());
+    EXPECT_FALSE(ui.rig.executors->microphone().isActive());
+    EXPECT_FALSE(ui.rig.executors->desktopIcons().isHidden());
     EXPECT_EQ(items(), (QStringList{open, pause, separator, quit}));
 
     // Pausing from the menu: paused, and the menu offers to connect.
@@ -228,8 +235,8 @@ TEST_F(ShellTest, TheMicrophoneItemFollowsTheOwedRestoreAndTheDotFollowsTheSilen
     // restore is still owed.
     ui.rig.audio.setDefaultDevice(AudioDeviceKind::source, 9);
     ui.advanceBy(1);
-    EXPECT_TRUE(ui.context.microphone.isActive());
-    EXPECT_FALSE(ui.context.microphone.isMuted());
+    EXPECT_TRUE(ui.rig.executors->microphone().isActive());
+    EXPECT_FALSE(ui.rig.executors->microphone().isMuted());
     EXPECT_TRUE(items().contains(QStringLiteral("restoreMicrophone")));
     EXPECT_EQ(shell->icon().badgeColor(), std::nullopt);
 }
@@ -245,13 +252,13 @@ TEST_F(ShellTest, QuitUndoesTheLastingEffectsAndStopsTheBridgeBeforeTheWindowClo
     const auto logChange = [this](auto* object, auto signal, const char* name) {
         QObject::connect(object, signal, [this, name] { log.add(QString::fromLatin1(name)); });
     };
-    logChange(&ui.context.microphone, &MicrophoneMuteController::isActiveChanged, "microphoneRestored");
-    logChange(&ui.context.keyboardLock, &KeyboardLockController::isLockedChanged, "keyboardUnlocked");
-    logChange(&ui.context.keepAwake, &KeepAwakeController::isActiveChanged, "keepAwakeOff");
+    logChange(&ui.rig.executors->microphone(), &MicrophoneMuteController::isActiveChanged, "microphoneRestored");
+    logChange(&ui.rig.executors->keyboardLock(), &KeyboardLockController::isLockedChanged, "keyboardUnlocked");
+    logChange(&ui.rig.executors->keepAwake(), &KeepAwakeController::isActiveChanged, "keepAwakeOff");
     logChange(&c, &TrackpadController::isListeningChanged, "listeningStopped");
     muteMicrophone();
-    ui.context.keyboardLock.lock(false);
-    ui.context.keepAwake.setActive(true);
+    ui.rig.executors->keyboardLock().lock(false);
+    ui.rig.executors->keepAwake().setActive(true);
     ASSERT_FALSE(ui.rig.power.held().empty());
     ui.rig.drag().perform(GestureAction::mouseHoldLeft);
     ASSERT_TRUE(ui.rig.executors->isMouseDragHeld());
@@ -265,8 +272,8 @@ TEST_F(ShellTest, QuitUndoesTheLastingEffectsAndStopsTheBridgeBeforeTheWindowClo
                            QStringLiteral("keepAwakeOff"), QStringLiteral("listeningStopped"),
                            QStringLiteral("stopBridge"), QStringLiteral("windowClosed"), QStringLiteral("terminate")}));
     EXPECT_TRUE(window.isNull());
-    EXPECT_FALSE(ui.context.microphone.isActive());
-    EXPECT_FALSE(ui.context.keyboardLock.isLocked());
+    EXPECT_FALSE(ui.rig.executors->microphone().isActive());
+    EXPECT_FALSE(ui.rig.executors->keyboardLock().isLocked());
     EXPECT_TRUE(ui.rig.power.held().empty());
     EXPECT_FALSE(ui.rig.executors->isMouseDragHeld());
     EXPECT_EQ(ui.framework.log().back().rfind("stop", 0), 0u);
@@ -294,8 +301,8 @@ protected:
     void SetUp() override {
         muteMicrophone();
         ui.rig.keyboardBacklight.addKeyboard(kCleanedKeyboard, {0.6f, false});
-        ui.context.keyboardLock.startCleaningMode();
-        ui.context.keepAwake.setActive(true);
+        ui.rig.executors->keyboardLock().startCleaningMode();
+        ui.rig.executors->keepAwake().setActive(true);
         ui.desktop.setDesktop(SystemGestureDesktop::gnome, DesktopIntegration::Companion::gnomeShellExtension, true);
         ui.desktop.setSystemSwipesOff(true);
         test::SimTime::drain();
@@ -305,8 +312,7 @@ protected:
 
     bool ended = false;
     void windDown() {
-        ApplicationShell::windDown(
-            ui.context, [this] { log.add(QStringLiteral("stopBridge")); }, [this] { ended = true; });
+        windDownEngine([this] { ended = true; });
     }
 };
 
@@ -321,7 +327,7 @@ TEST_P(WindDownTest, TheEndWaitsForTheSystemsWord) {
     EXPECT_EQ(log.count(QStringLiteral("stopBridge")), 1);
     EXPECT_FALSE(ui.controller.isListening());
 
-    ui.advanceBy(ApplicationShell::kWindDownSeconds / 2);
+    ui.advanceBy(engine::kWindDownSeconds / 2);
     undoing.hold(ui, false);
     test::SimTime::drain();
     EXPECT_TRUE(ended);
@@ -330,7 +336,7 @@ TEST_P(WindDownTest, TheEndWaitsForTheSystemsWord) {
         << captured.texts("glidra.services").join(u'\n').toStdString();
     // The deadline that no longer counts passes quietly.
     ended = false;
-    ui.advanceBy(ApplicationShell::kWindDownSeconds);
+    ui.advanceBy(engine::kWindDownSeconds);
     test::SimTime::drain();
     EXPECT_FALSE(ended);
 }
@@ -340,7 +346,7 @@ TEST_P(WindDownTest, ASystemThatDoesNotAnswerIsWaitedForOneSecondAndNamed) {
     undoing.hold(ui, true);
     test::LogCapture captured;
     windDown();
-    ui.advanceBy(ApplicationShell::kWindDownSeconds - 0.001);
+    ui.advanceBy(engine::kWindDownSeconds - 0.001);
     test::SimTime::drain();
     EXPECT_FALSE(ended);
     ui.advanceBy(0.001);
@@ -382,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               [](test::UiHarness& ui) {
                                   return ui.rig.keyboardBacklight.keyboard(kCleanedKeyboard).level == 0.6f &&
-                                         !ui.context.keyboardLock.isLocked();
+                                         !ui.rig.executors->keyboardLock().isLocked();
                               }},
                       Undoing{"swipes", "the desktop's swipes",
                               [](test::UiHarness& ui, bool hold) {
@@ -485,9 +491,9 @@ TEST_F(ShellTest, TheDotIsRedWhileControlDoesNotWorkAndOrangeForALastingEffect) 
     const QColor red = kit::colour(kit::KitColour::red, QApplication::palette());
     const QColor orange = kit::colour(kit::KitColour::orange, QApplication::palette());
     EXPECT_EQ(app.icon().badgeColor(), red) << "paused at launch";
-    ui.context.keyboardLock.lock(false);
+    ui.rig.executors->keyboardLock().lock(false);
     EXPECT_EQ(app.icon().badgeColor(), red) << "red wins";
-    ui.context.keyboardLock.unlock();
+    ui.rig.executors->keyboardLock().unlock();
 
     ui.switchOnWithTrackpad();
     for (const auto state : {TrackpadConnectionState::reconnecting, TrackpadConnectionState::disconnected}) {
@@ -503,12 +509,13 @@ TEST_F(ShellTest, TheDotIsRedWhileControlDoesNotWorkAndOrangeForALastingEffect) 
         std::function<void()> off;
     };
     const Effect effects[] = {
-        {"keyboard lock", [this] { ui.context.keyboardLock.lock(false); },
-         [this] { ui.context.keyboardLock.unlock(); }},
-        {"keep-awake", [this] { ui.context.keepAwake.setActive(true); },
-         [this] { ui.context.keepAwake.setActive(false); }},
-        {"microphone", [this] { muteMicrophone(); }, [this] { ui.context.microphone.restore(); }},
-        {"desktop icons", [this] { ui.context.desktopIcons.toggle(); }, [this] { ui.context.desktopIcons.toggle(); }},
+        {"keyboard lock", [this] { ui.rig.executors->keyboardLock().lock(false); },
+         [this] { ui.rig.executors->keyboardLock().unlock(); }},
+        {"keep-awake", [this] { ui.rig.executors->keepAwake().setActive(true); },
+         [this] { ui.rig.executors->keepAwake().setActive(false); }},
+        {"microphone", [this] { muteMicrophone(); }, [this] { ui.rig.executors->microphone().restore(); }},
+        {"desktop icons", [this] { ui.rig.executors->desktopIcons().toggle(); },
+         [this] { ui.rig.executors->desktopIcons().toggle(); }},
     };
     QSignalSpy changed(&app.icon(), &GlidraMenuBarIcon::changed);
     for (const auto& effect : effects) {

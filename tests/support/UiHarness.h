@@ -116,7 +116,6 @@ struct UiHarness {
     engine::SettingsReactions settingsReactions{rig.h.settings, *rig.h.controller};
     ViewContext views{
         rig.h.settings,
-        *rig.h.controller,
         engineStatus,
         workspace,
         rig.h.inputAccess,
@@ -126,10 +125,6 @@ struct UiHarness {
         fileDialogs,
         bundle,
         scenePhase,
-        rig.executors->keyboardLock(),
-        rig.executors->keepAwake(),
-        rig.executors->microphone(),
-        rig.executors->desktopIcons(),
         rig.h.keyEvents,
         rig.h.keyboard,
         keyboardLayout,
@@ -147,17 +142,23 @@ struct UiHarness {
     // place of its own, for a test that needs either to be real.
     ViewContext viewsWith(ControlSettings& settings, FileDialogs& panels) const {
         const ViewContext& v = context;
-        return ViewContext{settings,       v.controller,
-                           v.engine,       v.workspace,
-                           v.inputAccess,  v.loginItems,
-                           v.clock,        v.scheduler,
-                           panels,         v.bundle,
-                           v.scenePhase,   v.keyboardLock,
-                           v.keepAwake,    v.microphone,
-                           v.desktopIcons, v.keyEvents,
-                           v.keyboard,     v.keyboardLayout,
-                           v.shortcuts,    v.performGestureAction,
-                           v.desktop,      v.makeUpdateSettings,
+        return ViewContext{settings,
+                           v.engine,
+                           v.workspace,
+                           v.inputAccess,
+                           v.loginItems,
+                           v.clock,
+                           v.scheduler,
+                           panels,
+                           v.bundle,
+                           v.scenePhase,
+                           v.keyEvents,
+                           v.keyboard,
+                           v.keyboardLayout,
+                           v.shortcuts,
+                           v.performGestureAction,
+                           v.desktop,
+                           v.makeUpdateSettings,
                            v.touchpad};
     }
 

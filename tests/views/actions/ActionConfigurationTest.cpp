@@ -96,10 +96,10 @@ TEST_F(ConfigurationTest, TheKeepAwakeLineFollowsTheController) {
     auto* line = panel.findChild<kit::SymbolLabel*>(QStringLiteral("keepAwakeState"));
     EXPECT_EQ(line->text(), QStringLiteral("当前：保持唤醒未开启"));
     EXPECT_EQ(line->symbol(), QStringLiteral("cup.and.saucer"));
-    ui.context.keepAwake.setActive(true);
+    ui.rig.executors->keepAwake().setActive(true);
     EXPECT_EQ(line->text(), QStringLiteral("当前：保持唤醒已开启"));
     EXPECT_EQ(line->symbol(), QStringLiteral("cup.and.saucer.fill"));
-    ui.context.keepAwake.setActive(false);
+    ui.rig.executors->keepAwake().setActive(false);
 }
 
 TEST_F(ConfigurationTest, TwoQuickClicksRunThePreviewOnceAndShowItsText) {

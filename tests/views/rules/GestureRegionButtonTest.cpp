@@ -206,14 +206,14 @@ TEST_F(RegionButtonRowTest, AnOwnerTornDownWithItsSheetOpenLeavesNoFlagRaised) {
     // The rule editor raises the flag itself: it closes its sheets first,
     // then lowers it.
     struct Editor : QWidget {
-        TrackpadController& controller;
+        channel::EngineStatus& engine;
         GestureRegionPicker* picker;
-        Editor(UiContext& context) : controller(context.controller), picker(new GestureRegionPicker(context, this)) {
-            controller.setSettingUpGesture(true);
+        Editor(UiContext& context) : engine(context.engine), picker(new GestureRegionPicker(context, this)) {
+            engine.setActivity(channel::asked::Activity::settingUpGesture, true);
         }
         ~Editor() override {
             RegionSelectionSheet::closeSheetsIn(this);
-            controller.setSettingUpGesture(false);
+            engine.setActivity(channel::asked::Activity::settingUpGesture, false);
         }
     };
     auto* editor = new Editor(context);

@@ -715,7 +715,7 @@ TEST_F(RuleEditorTest, QuittingWhileRecordingLeavesControlOffForTheNextLaunch) {
     PageFactories pages;
     pages[SettingsPage::gestures] = [](UiContext& shared) -> QWidget* { return new FreeformRulesView(shared); };
     sim::SimSystemTray tray(true);
-    ApplicationShell shell(ApplicationShell::Environment{context, pages, tray, [] {}, [] {}});
+    ApplicationShell shell(ApplicationShell::Environment{context, pages, tray, [](std::function<void()>) {}, [] {}});
     shell.openSettings();
     settle();
     auto* rules = shell.window()->findChild<FreeformRulesView*>();

@@ -327,7 +327,6 @@ TEST_F(RuleListRowsTest, UnderFrThenUsTheRowFollowsTheXServersLayout) {
     }
     const ViewContext& shared = context;
     ViewContext onX{shared.settings,
-                    shared.controller,
                     shared.engine,
                     shared.workspace,
                     shared.inputAccess,
@@ -337,10 +336,6 @@ TEST_F(RuleListRowsTest, UnderFrThenUsTheRowFollowsTheXServersLayout) {
                     shared.fileDialogs,
                     shared.bundle,
                     shared.scenePhase,
-                    shared.keyboardLock,
-                    shared.keepAwake,
-                    shared.microphone,
-                    shared.desktopIcons,
                     shared.keyEvents,
                     shared.keyboard,
                     layout,

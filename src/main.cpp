@@ -455,8 +455,6 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         platform.fileDialogs,
         bundle,
         platform.scenePhase,
-        system.keyEvents,
-        system.keyboardState,
         platform.keyboardLayout,
         executors.shortcuts(),
         // A preview or test open runs as a gesture would; the view cancels

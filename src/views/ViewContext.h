@@ -17,9 +17,7 @@ class ControlSettings;
 class DesktopIntegration;
 class DesktopTouchpad;
 class FileDialogs;
-class KeyEventMonitor;
 class KeyboardLayout;
-class KeyboardState;
 class LoginItems;
 class ScenePhase;
 class Scheduler;
@@ -52,11 +50,9 @@ struct ViewContext {
     FileDialogs& fileDialogs;
     const BundleInfo& bundle;
     ScenePhase& scenePhase;
-    // What the action configuration views use: the keys and the layout
-    // for the shortcut recorder, the list of shortcuts, and the dispatcher
+    // What the action configuration views use: the layout that titles the
+    // shortcut recorder's keys, the list of shortcuts, and the dispatcher
     // for a preview or a test open.
-    KeyEventMonitor& keyEvents;
-    const KeyboardState& keyboard;
     const KeyboardLayout& keyboardLayout;
     ShortcutActionService& shortcuts;
     PerformGestureAction performGestureAction;

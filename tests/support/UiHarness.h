@@ -125,8 +125,6 @@ struct UiHarness {
         fileDialogs,
         bundle,
         scenePhase,
-        rig.h.keyEvents,
-        rig.h.keyboard,
         keyboardLayout,
         shortcuts,
         [this](GestureBinding binding) {
@@ -152,8 +150,7 @@ struct UiHarness {
                            panels,
                            v.bundle,
                            v.scenePhase,
-                           v.keyEvents,
-                           v.keyboard,
+
                            v.keyboardLayout,
                            v.shortcuts,
                            v.performGestureAction,

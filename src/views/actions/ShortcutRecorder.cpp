@@ -15,8 +15,7 @@ namespace glidra {
 ShortcutRecorder::ShortcutRecorder(const ViewContext& context, QWidget* parent)
     : QWidget(parent),
       layout_(context.keyboardLayout),
-      field_(new ShortcutRecorderField(context.engine, context.keyEvents, context.inputAccess, context.keyboard,
-                                       context.keyboardLayout)),
+      field_(new ShortcutRecorderField(context.engine, context.keyboardLayout)),
       clear_(new QToolButton),
       column_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("shortcutRecorder"));

@@ -2,10 +2,7 @@
 
 #include "actions/ShortcutMediaKey.h"
 #include "channel/EngineStatus.h"
-#include "platform/InputAccess.h"
 #include "platform/KeyboardLayout.h"
-#include "platform/KeyboardState.h"
-#include "trackpad/TrackpadController.h"
 #include "views/actions/RecordedKeyEvent.h"
 #include "views/actions/ShortcutRecorderFieldAccessible.h"
 #include "views/kit/Ground.h"
@@ -15,7 +12,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 
 namespace glidra {
 
@@ -40,10 +36,9 @@ std::optional<ShortcutMediaKey> mediaKeyOfType(std::int32_t keyType) {
 
 }  // namespace
 
-ShortcutRecorderField::ShortcutRecorderField(channel::EngineStatus& engine, KeyEventMonitor& keyEvents,
-                                             const InputAccess& trust, const KeyboardState& keyboard,
-                                             const KeyboardLayout& layout, QWidget* parent)
-    : QLabel(parent), engine_(engine), keyEvents_(keyEvents), trust_(trust), keyboard_(keyboard), layout_(layout) {
+ShortcutRecorderField::ShortcutRecorderField(channel::EngineStatus& engine, const KeyboardLayout& layout,
+                                             QWidget* parent)
+    : QLabel(parent), engine_(engine), layout_(layout) {
     ShortcutRecorderFieldAccessible::install();
     setObjectName(QStringLiteral("shortcutField"));
     setAlignment(Qt::AlignCenter);
@@ -88,20 +83,12 @@ void ShortcutRecorderField::announceRecording() {
 
 void ShortcutRecorderField::startRecording() {
     isRecording_ = true;
-    functionHeld_ = keyboard_.combinedFlags() & modifier_flag::function;
     engine_.setActivity(channel::asked::Activity::recordingShortcut, true);
     showText(tr("请按快捷键（Esc 取消）"));
     announceRecording();
-    if (globalMonitor_ == 0 && trust_.isProcessTrusted()) {
-        QPointer<ShortcutRecorderField> self(this);
-        globalMonitor_ = keyEvents_.addGlobalKeyDownMonitor([self](const InputEvent& event) {
-            if (self && self->isRecording_) self->record(event);
-        });
-    }
 }
 
 void ShortcutRecorderField::stopRecording() {
-    if (globalMonitor_ != 0) keyEvents_.removeMonitor(std::exchange(globalMonitor_, 0));
     if (!isRecording_) return;
     isRecording_ = false;
     showText(recordedLabel_);
@@ -109,8 +96,7 @@ void ShortcutRecorderField::stopRecording() {
     engine_.setActivity(channel::asked::Activity::recordingShortcut, false);
 }
 
-bool ShortcutRecorderField::record(const InputEvent& event, std::optional<bool> functionHeld,
-                                   const std::optional<QString>& characters) {
+bool ShortcutRecorderField::record(const InputEvent& event, const std::optional<QString>& characters) {
     if (!isRecording_) return false;
     std::optional<KeyboardShortcut> shortcut;
     if (event.type == InputEvent::Type::systemDefined) {
@@ -123,10 +109,9 @@ bool ShortcutRecorderField::record(const InputEvent& event, std::optional<bool> 
         shortcut = KeyboardShortcut{0, kept, modifierPrefix(kept) + title(*media), media};
     } else {
         if (event.type != InputEvent::Type::keyDown || isModifierKeyCode(event.keyCode)) return false;
-        // Arrow and function keys carry the Fn flag by themselves; only a
-        // held Fn key keeps it.
-        std::uint64_t flags = event.flags;
-        if (!functionHeld.value_or(functionHeld_)) flags &= ~modifier_flag::function;
+        // Arrow and function keys carry the Fn flag by themselves; no Fn
+        // key is heard to keep it.
+        const std::uint64_t flags = event.flags & ~modifier_flag::function;
         std::optional<QString> typed = characters;
         // Keys heard outside the window, and dead keys, come without a
         // character: the layout says what is on them.
@@ -162,10 +147,7 @@ bool ShortcutRecorderField::event(QEvent* event) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (leaveByTab(key)) return true;
         if (auto recordedKey = RecordedKeyEvent::from(key, layout_)) {
-            // The window's key events never carry Fn: the keyboard state does.
-            functionHeld_ = keyboard_.combinedFlags() & modifier_flag::function;
-            if (functionHeld_) recordedKey->event.flags |= modifier_flag::function;
-            record(recordedKey->event, std::nullopt, recordedKey->characters);
+            record(recordedKey->event, recordedKey->characters);
         }
         return true;
     }

@@ -2,7 +2,6 @@
 
 #include "actions/KeyboardShortcut.h"
 #include "platform/InputEvent.h"
-#include "platform/KeyEventMonitor.h"
 
 #include <QLabel>
 
@@ -15,9 +14,7 @@ namespace channel {
 class EngineStatus;
 }
 
-class InputAccess;
 class KeyboardLayout;
-class KeyboardState;
 
 // Records one key combination or media key. Recording starts on a click, or
 // on Space or Return while the field has focus, and suspends gesture control;
@@ -26,20 +23,18 @@ class KeyboardState;
 // key, Escape and Return included, so the sheet around it neither closes nor
 // moves focus.
 //
-// When trusted, a global key-down monitor is installed too. On Linux it
-// reports only while no window of ours has the focus, and recording ends when
-// the window loses it, so combinations the desktop keeps for itself (Alt+Tab,
-// Super) never reach the field: its hint sends the user to the manual editor
-// for those. A press that arrives both ways is recorded once, since the first
-// ends the recording.
+// It hears the window's own key events: the settings window reads no
+// keyboard of the system. Combinations the desktop keeps for itself
+// (Alt+Tab, Super) never reach it, and recording ends when the window loses
+// the focus: its hint sends the user to the manual editor for those. Linux
+// keyboards report no Fn modifier to a window, so none is recorded.
 //
 // A key is recorded by its place on the keyboard and titled by what it types
 // on the user's layout.
 class ShortcutRecorderField : public QLabel {
     Q_OBJECT
 public:
-    ShortcutRecorderField(channel::EngineStatus& engine, KeyEventMonitor& keyEvents, const InputAccess& trust,
-                          const KeyboardState& keyboard, const KeyboardLayout& layout, QWidget* parent = nullptr);
+    ShortcutRecorderField(channel::EngineStatus& engine, const KeyboardLayout& layout, QWidget* parent = nullptr);
     ~ShortcutRecorderField() override;
 
     // The text shown while not recording: the shortcut's label, or the prompt.
@@ -50,10 +45,8 @@ public:
     void startRecording();
     void stopRecording();
     // Takes one event while recording; true when the event was consumed.
-    // `functionHeld` overrides the field's own view of the Fn key. Without
-    // `characters`, the key is titled by what it types on the layout.
-    bool record(const InputEvent& event, std::optional<bool> functionHeld = std::nullopt,
-                const std::optional<QString>& characters = std::nullopt);
+    // Without `characters`, the key is titled by what it types on the layout.
+    bool record(const InputEvent& event, const std::optional<QString>& characters = std::nullopt);
 
 Q_SIGNALS:
     void recorded(const glidra::KeyboardShortcut& shortcut);
@@ -76,14 +69,9 @@ private:
     bool leaveByTab(const QKeyEvent& key);
 
     channel::EngineStatus& engine_;
-    KeyEventMonitor& keyEvents_;
-    const InputAccess& trust_;
-    const KeyboardState& keyboard_;
     const KeyboardLayout& layout_;
     QString recordedLabel_;
     bool isRecording_ = false;
-    bool functionHeld_ = false;
-    KeyEventMonitor::Token globalMonitor_ = 0;
 };
 
 }  // namespace glidra

@@ -157,49 +157,26 @@ TEST_F(RecorderTest, AShortcutIsTheKeyPressedOnAnyLayoutTitledByWhatItTypes) {
     }
 }
 
-TEST_F(RecorderTest, AKeyHeardOutsideTheWindowIsTitledForTheLayout) {
-    useLayout(ui.keyboardLayout, "fr");
+// The window reads no keyboard of the system: it records only the keys it is
+// given, with no Fn (a window never hears one on Linux), and nothing of the
+// keyboards reaches it while it records, even with input access.
+TEST_F(RecorderTest, OnlyTheWindowsOwnKeysAreRecordedAndNeverFn) {
     ui.rig.h.inputAccess.setTrusted(true);
-    focusIn();
-    // AZERTY's A, on the US Q, reported by the kernel without a character.
-    ui.rig.h.keyEvents.press(sim::SimKeyEventMonitor::userKeyDown(12, modifier_flag::control),
-                             sim::SimKeyEventMonitor::Target::otherApplication);
-    EXPECT_EQ(last(), (KeyboardShortcut{12, 0x40000, QStringLiteral("Ctrl+A"), std::nullopt}));
-}
-
-TEST_F(RecorderTest, FnComesOnlyFromTheKeyboardState) {
-    focusIn();
     ui.rig.h.keyboard.setCombinedFlags(modifier_flag::function);
-    press(Qt::Key_F5);
-    EXPECT_EQ(last(), (KeyboardShortcut{96, 0x800000, QStringLiteral("Fn+F5"), std::nullopt}));
-    ui.rig.h.keyboard.setCombinedFlags(0);
     focusIn();
-    // An arrow's own Fn flag is dropped without a held Fn key.
+    EXPECT_EQ(ui.rig.h.keyEvents.globalMonitors(), 0);
+    ui.rig.h.keyEvents.press(sim::SimKeyEventMonitor::userKeyDown(48, modifier_flag::command),
+                             sim::SimKeyEventMonitor::Target::otherApplication);
+    EXPECT_EQ(changes.count(), 0);
+    press(Qt::Key_F5);
+    EXPECT_EQ(last(), (KeyboardShortcut{96, 0, QStringLiteral("F5"), std::nullopt}));
+
+    // An arrow's own Fn flag is dropped.
+    focusIn();
     InputEvent arrow = sim::SimKeyEventMonitor::userKeyDown(126, modifier_flag::function);
     EXPECT_TRUE(field->record(arrow));
     EXPECT_EQ(last(), (KeyboardShortcut{126, 0, QStringLiteral("↑"), std::nullopt}));
-}
-
-// The global monitor is installed only when trusted, and a press that it and
-// the window both deliver is recorded once. It never sees what the desktop
-// keeps for itself: on Linux it reports only while no window of ours has the
-// focus, and a recording ends when the window loses it (below).
-TEST_F(RecorderTest, TheGlobalMonitorIsInstalledOnlyWhenTrustedAndRecordsOnce) {
-    focusIn();
-    EXPECT_EQ(ui.rig.h.keyEvents.globalMonitors(), 0);
-    field->stopRecording();
-
-    ui.rig.h.inputAccess.setTrusted(true);
-    focusIn();
-    EXPECT_EQ(ui.rig.h.keyEvents.globalMonitors(), 1);
-    ui.rig.h.keyEvents.press(sim::SimKeyEventMonitor::userKeyDown(48, modifier_flag::command),
-                             sim::SimKeyEventMonitor::Target::otherApplication);
-    EXPECT_EQ(last(), (KeyboardShortcut{48, 0x100000, QStringLiteral("Super+Tab"), std::nullopt}));
-    EXPECT_EQ(ui.rig.h.keyEvents.globalMonitors(), 0);
-    // The same press arriving in the window afterwards is not recorded again.
-    press(Qt::Key_Tab, Qt::MetaModifier);
-    EXPECT_EQ(changes.count(), 1);
-    // The hint sends the user to the manual editor for such combinations.
+    // The hint sends the user to the manual editor for what the desktop keeps.
     EXPECT_TRUE(field->toolTip().contains(QStringLiteral("手动选择")));
     EXPECT_TRUE(field->accessibleName().contains(QStringLiteral("手动选择")));
 }

@@ -336,8 +336,6 @@ TEST_F(RuleListRowsTest, UnderFrThenUsTheRowFollowsTheXServersLayout) {
                     shared.fileDialogs,
                     shared.bundle,
                     shared.scenePhase,
-                    shared.keyEvents,
-                    shared.keyboard,
                     layout,
                     shared.shortcuts,
                     shared.performGestureAction,

@@ -28,6 +28,7 @@
 #include "executors/ActionExecutors.h"
 #include "executors/BrowserVideoBridge.h"
 #include "executors/BrowserVideoScrubber.h"
+#include "executors/ShortcutActionService.h"
 #include "hud/DesktopHUDScreens.h"
 #include "hud/FloatingAdjustmentHUD.h"
 #include "hud/RemoteHUDPresenter.h"
@@ -249,10 +250,11 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     // The tray icon's place, for HUD notices shown below it; known once the
     // shell exists.
     ApplicationShell* shell = nullptr;
-    RemoteHUDPresenter hudPresenter(FloatingAdjustmentHUD::factory(FloatingAdjustmentHUD::Environment{
+    const AdjustmentHUDFactory makeWindowsHUD = FloatingAdjustmentHUD::factory(FloatingAdjustmentHUD::Environment{
         system.clock, system.scheduler, platform.screens,
         [&shell]() -> std::optional<QRect> { return shell ? shell->trayIconGeometry() : std::nullopt; },
-        &system.compositing}));
+        &system.compositing});
+    RemoteHUDPresenter hudPresenter(makeWindowsHUD);
     std::unique_ptr<channel::ScreenCoversPresenter> coversPresenter;
     std::unique_ptr<channel::RemoteTries> remoteTries;
     std::unique_ptr<channel::EngineStatus> engineStatus;
@@ -444,6 +446,12 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     reporter = &statusReporter;
     engine::SettingsReactions settingsReactions(engineOwnSettings, controller());
 
+    // The shortcut picker lists the user's shortcuts itself; running one is
+    // the engine's.
+    ShortcutActionService windowsShortcuts(
+        platform.processes, system.scheduler, makeWindowsHUD,
+        AdjustmentHUDSettings{[&settings] { return settings.showOperationHints(); },
+                              [&settings] { return settings.operationHintPosition(); }});
     ViewContext views{
         settings,
         *engineStatus,
@@ -456,7 +464,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         bundle,
         platform.scenePhase,
         platform.keyboardLayout,
-        executors.shortcuts(),
+        windowsShortcuts,
         // A preview or test open runs as a gesture would; the view cancels
         // nothing it started.
         [&dispatcher, &remoteTries](GestureBinding binding) {

@@ -208,6 +208,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.recheckInputAccess = [&reporter] {
         if (reporter) reporter->recheckInputAccess();
     };
+    requests.watchPressure = [&reporter](bool on) {
+        if (reporter) reporter->watchPressure(on);
+    };
     requests.practiceMode = [&reporter](bool on) {
         if (reporter) reporter->practiceMode(on);
     };

@@ -398,6 +398,7 @@ struct WindowsEncoder {
         return typed("dismissIssue", {{"issue", enumRaw(m.issue)}, {"text", bounded(m.text, kMaximumTextLength)}});
     }
     QJsonObject operator()(const asked::RecheckInputAccess&) const { return typed("recheckInputAccess"); }
+    QJsonObject operator()(const asked::WatchPressure& m) const { return typed("watchPressure", {{"on", m.on}}); }
     QJsonObject operator()(const asked::PracticeMode& m) const { return typed("practiceMode", {{"on", m.on}}); }
     QJsonObject operator()(const asked::LearnGesture& m) const {
         return typed("learnGesture", {{"request", double(m.request)}, {"on", m.on}});
@@ -582,6 +583,9 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
     }
     if (type == QLatin1String("recheckInputAccess")) {
         return finish<WindowsMessage>(f, asked::RecheckInputAccess{}, why);
+    }
+    if (type == QLatin1String("watchPressure")) {
+        return finish<WindowsMessage>(f, asked::WatchPressure{f.boolean("on")}, why);
     }
     if (type == QLatin1String("practiceMode")) {
         return finish<WindowsMessage>(f, asked::PracticeMode{f.boolean("on")}, why);

@@ -122,8 +122,8 @@ struct Status {
     std::optional<GestureDescriptor> learnedGesture{};
     // The last gesture recognised, as the practice page names it.
     QString lastRecognizedGesture{};
-    // How far the press on the pad is towards a force press (0...1), and
-    // whether the pad reports force at all.
+    // How far the press on the pad is towards a force press (0...1), while
+    // a window shows it (WatchPressure), and whether the pad reports force.
     double pressureProgress = 0;
     bool forcePressSignal = false;
     // The desktop has a switch for its icons that Glidra can turn.
@@ -209,6 +209,12 @@ struct DismissIssue {
 struct RecheckInputAccess {
     friend bool operator==(const RecheckInputAccess&, const RecheckInputAccess&) = default;
 };
+// A window shows the press's progress towards a force press, or no longer
+// does: only then is it told, as often as it changes.
+struct WatchPressure {
+    bool on = false;
+    friend bool operator==(const WatchPressure&, const WatchPressure&) = default;
+};
 // Practice mode on or off.
 struct PracticeMode {
     bool on = false;
@@ -258,9 +264,9 @@ struct TryAction {
 
 using WindowsMessage =
     std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect, asked::UndoEffect,
-                 asked::DismissIssue, asked::SettingsActivity, asked::RecheckInputAccess, asked::PracticeMode,
-                 asked::LearnGesture, asked::WindowFocus, asked::DoubleClickInterval, asked::CoverState, asked::Screens,
-                 asked::TryAction>;
+                 asked::DismissIssue, asked::SettingsActivity, asked::RecheckInputAccess, asked::WatchPressure,
+                 asked::PracticeMode, asked::LearnGesture, asked::WindowFocus, asked::DoubleClickInterval,
+                 asked::CoverState, asked::Screens, asked::TryAction>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

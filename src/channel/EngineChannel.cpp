@@ -56,6 +56,7 @@ void EngineChannel::receive(const QByteArray& datagram) {
             call<const asked::SettingsActivity&>(h.settingsActivity, m);
         }
         void operator()(const asked::RecheckInputAccess&) const { call(h.recheckInputAccess); }
+        void operator()(const asked::WatchPressure& m) const { call(h.watchPressure, m.on); }
         void operator()(const asked::PracticeMode& m) const { call(h.practiceMode, m.on); }
         void operator()(const asked::LearnGesture& m) const { call<const asked::LearnGesture&>(h.learnGesture, m); }
         void operator()(const asked::WindowFocus& m) const { call(h.windowFocus, m.focused); }

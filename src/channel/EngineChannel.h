@@ -28,6 +28,7 @@ public:
         std::function<void(const asked::DismissIssue&)> dismissIssue;
         std::function<void(const asked::SettingsActivity&)> settingsActivity;
         std::function<void()> recheckInputAccess;
+        std::function<void(bool on)> watchPressure;
         std::function<void(bool on)> practiceMode;
         std::function<void(const asked::LearnGesture&)> learnGesture;
         std::function<void(bool focused)> windowFocus;

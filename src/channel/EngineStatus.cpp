@@ -1,5 +1,6 @@
 #include "channel/EngineStatus.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace glidra::channel {
@@ -47,6 +48,12 @@ void EngineStatus::engineGone() {
 }
 
 void EngineStatus::recheckInputAccess() { ask_(asked::RecheckInputAccess{}); }
+
+void EngineStatus::watchPressure(bool on) {
+    const int before = pressureWatchers_;
+    pressureWatchers_ = std::max(0, pressureWatchers_ + (on ? 1 : -1));
+    if ((before == 0) != (pressureWatchers_ == 0)) ask_(asked::WatchPressure{pressureWatchers_ > 0});
+}
 
 void EngineStatus::setPracticeMode(bool on) { ask_(asked::PracticeMode{on}); }
 

@@ -70,6 +70,9 @@ public:
     void undo(asked::Undo effect);
     void dismissIssue(asked::Issue issue, const QString& text);
     void recheckInputAccess();
+    // A view showing the press's progress appears (on) or goes; the engine
+    // tells the progress while any is shown.
+    void watchPressure(bool on);
     void setPracticeMode(bool on);
     // Asks the engine to begin learning a gesture, answered by
     // learningAnswered (the answer to an earlier request is not told); or
@@ -93,6 +96,7 @@ private:
     Ask ask_;
     shown::Status status_;
     shown::Touches touches_;
+    int pressureWatchers_ = 0;
     std::uint32_t learningRequests_ = 0;
     // The request whose answer is awaited; 0 for none.
     std::uint32_t awaitedLearning_ = 0;

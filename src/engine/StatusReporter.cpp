@@ -29,7 +29,9 @@ StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects ef
     // What the practice page and the gesture capture show.
     connect(&controller_, &TrackpadController::learnedGestureChanged, this, refresh);
     connect(&controller_, &TrackpadController::lastRecognizedGestureChanged, this, refresh);
-    connect(&controller_, &TrackpadController::pressureProgressChanged, this, refresh);
+    connect(&controller_, &TrackpadController::pressureProgressChanged, this, [this] {
+        if (pressureWatched_) publisher_.refresh();
+    });
     connect(&controller_, &TrackpadController::hasForcePressSignalChanged, this, refresh);
     // At most every 0.05 s, and only while practising or learning.
     connect(&controller_.activity(), &GestureActivityPresenter::pointsChanged, this, &StatusReporter::tellTouches);
@@ -70,7 +72,7 @@ channel::shown::Status StatusReporter::status() const {
     status.learningGesture = controller_.isLearningGesture();
     status.learnedGesture = controller_.learnedGesture();
     status.lastRecognizedGesture = controller_.lastRecognizedGesture();
-    status.pressureProgress = controller_.pressureProgress();
+    status.pressureProgress = pressureWatched_ ? controller_.pressureProgress() : 0;
     status.forcePressSignal = controller_.hasForcePressSignal();
     return status;
 }
@@ -146,6 +148,11 @@ void StatusReporter::settingsActivity(const channel::asked::SettingsActivity& to
 
 void StatusReporter::recheckInputAccess() {
     if (controller_.isEnabled()) controller_.typingMonitor().installGlobalMonitor();
+}
+
+void StatusReporter::watchPressure(bool on) {
+    pressureWatched_ = on;
+    publisher_.refresh();
 }
 
 void StatusReporter::practiceMode(bool on) { controller_.setPracticeMode(on); }

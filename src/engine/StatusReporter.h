@@ -44,6 +44,9 @@ public:
     void settingsActivity(const channel::asked::SettingsActivity& activity);
     // Typing protection takes up input access granted since it started.
     void recheckInputAccess();
+    // The press's progress is told only while a window shows it: it changes
+    // up to twenty times a second while fingers rest.
+    void watchPressure(bool on);
     void practiceMode(bool on);
     // Learning switches control on when it is off, and off again when the
     // settings window ends setting up the gesture; answered at once.
@@ -58,6 +61,7 @@ private:
     channel::StatusPublisher publisher_;
     // Control was switched on to learn a gesture.
     bool switchedOnToLearn_ = false;
+    bool pressureWatched_ = false;
 };
 
 }  // namespace engine

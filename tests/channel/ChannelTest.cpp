@@ -94,6 +94,7 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::TryAction{3, QJsonObject{{"action", "copy"}, {"shortcut", QJsonObject{{"keyCode", 8}}}}},
     asked::SettingsActivity{asked::Activity::recordingShortcut, true},
     asked::RecheckInputAccess{},
+    asked::WatchPressure{true},
     asked::PracticeMode{true},
     asked::LearnGesture{4294967295u, true},
     asked::LearnGesture{2, false},

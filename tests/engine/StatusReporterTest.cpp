@@ -40,6 +40,7 @@ protected:
             reporter->settingsActivity(activity);
         };
         handlers.practiceMode = [this](bool on) { reporter->practiceMode(on); };
+        handlers.watchPressure = [this](bool on) { reporter->watchPressure(on); };
         handlers.learnGesture = [this](const channel::asked::LearnGesture& asked) { reporter->learnGesture(asked); };
         engineChannel = std::make_unique<channel::EngineChannel>(engineEnd, std::move(handlers));
         windowsChannel = std::make_unique<channel::WindowsChannel>(
@@ -221,11 +222,26 @@ TEST_F(StatusReporterTest, PracticeIsAskedAndTheFingersReachTheWindow) {
     EXPECT_EQ(shell.touches().points.front(), controller.activity().points().front());
     EXPECT_EQ(shell.touches().origin, controller.activity().origin());
 
+    // The press's progress is told only while a window shows it.
     controller.setLastRecognizedGesture(QStringLiteral("三指向上滑动"));
     controller.setPressureProgress(0.5);
     ASSERT_TRUE(shellCaughtUp());
     EXPECT_EQ(shell.lastRecognizedGesture(), QStringLiteral("三指向上滑动"));
-    EXPECT_EQ(shell.pressureProgress(), 0.5);
+    EXPECT_EQ(shell.pressureProgress(), 0);
+    shell.watchPressure(true);
+    shell.watchPressure(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shell.pressureProgress() == 0.5; }, 10'000));
+    controller.setPressureProgress(0.75);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shell.pressureProgress() == 0.75; }, 10'000));
+    // Two views showed it: it is told until both are gone.
+    shell.watchPressure(false);
+    controller.setPressureProgress(0.25);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shell.pressureProgress() == 0.25; }, 10'000));
+    shell.watchPressure(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shell.pressureProgress() == 0; }, 10'000));
+    controller.setPressureProgress(0.9);
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(shell.pressureProgress(), 0);
 }
 
 TEST_F(StatusReporterTest, AGoneEngineReadsAsATouchpadNotHeard) {

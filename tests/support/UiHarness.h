@@ -92,6 +92,7 @@ struct UiHarness {
             reporter.settingsActivity(*activity);
         }
         if (std::holds_alternative<channel::asked::RecheckInputAccess>(message)) reporter.recheckInputAccess();
+        if (const auto* watch = std::get_if<channel::asked::WatchPressure>(&message)) reporter.watchPressure(watch->on);
         if (const auto* practice = std::get_if<channel::asked::PracticeMode>(&message))
             reporter.practiceMode(practice->on);
         if (const auto* learn = std::get_if<channel::asked::LearnGesture>(&message)) reporter.learnGesture(*learn);

@@ -57,6 +57,24 @@ ForcePressSettingsView::ForcePressSettingsView(ControlSettings& settings, channe
     level_->onChosen(this, [this](ForcePressLevel level) { settings_.setForcePressLevel(level); });
 }
 
+ForcePressSettingsView::~ForcePressSettingsView() { watch(false); }
+
+void ForcePressSettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watch(true);
+}
+
+void ForcePressSettingsView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    watch(false);
+}
+
+void ForcePressSettingsView::watch(bool on) {
+    if (watching_ == on) return;
+    watching_ = on;
+    engine_.watchPressure(on);
+}
+
 void ForcePressSettingsView::syncLevel() { level_->setValue(settings_.forcePressLevel()); }
 
 void ForcePressSettingsView::syncProgress() {

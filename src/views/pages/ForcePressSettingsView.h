@@ -26,8 +26,16 @@ public:
     static constexpr int progressScale = 1000;
 
     ForcePressSettingsView(ControlSettings& settings, channel::EngineStatus& engine, QWidget* parent = nullptr);
+    ~ForcePressSettingsView() override;
+
+protected:
+    // The engine tells the press's progress only while the bar shows.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void watch(bool on);
+
     void syncLevel();
     void syncProgress();
     void syncForceSensing();
@@ -37,6 +45,7 @@ private:
     EnumPicker<ForcePressLevel>* level_;
     QProgressBar* progress_;
     kit::CaptionLine* noForceSensing_;
+    bool watching_ = false;
 };
 
 }  // namespace glidra

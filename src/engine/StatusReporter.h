@@ -58,10 +58,11 @@ private:
     TrackpadController& controller_;
     LastingEffects effects_;
     channel::StatusPublisher::Send send_;
-    channel::StatusPublisher publisher_;
     // Control was switched on to learn a gesture.
     bool switchedOnToLearn_ = false;
     bool pressureWatched_ = false;
+    // Last: it reads the status, all of the above, as it is made.
+    channel::StatusPublisher publisher_;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "channel/EngineChannel.h"
 #include "channel/EngineStatus.h"
 #include "channel/RemoteAdjustmentHUD.h"
+#include "channel/RemoteClipboard.h"
 #include "channel/RemoteScreenCovers.h"
 #include "channel/ReportedScreens.h"
 #include "channel/Tries.h"
@@ -48,12 +49,12 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/MprisBrowserVideoChannel.h"
+#include "platform/linux/PortalInteractiveScreenshot.h"
 #include "platform/linux/QProcessRunner.h"
 #include "platform/linux/UnavailableTranslationPresenter.h"
 #include "platform/linux/UnavailableUpdater.h"
 #include "platform/linux/UnreadTextSelection.h"
 #include "platform/linux/XkbKeyboardLayout.h"
-#include "platform/linux/gui/PortalInteractiveScreenshot.h"
 #include "platform/linux/gui/QtClipboard.h"
 #include "platform/linux/gui/QtFileDialogs.h"
 #include "platform/linux/gui/QtScenePhase.h"
@@ -142,7 +143,6 @@ struct Platform {
     LinuxFileBookmarks bookmarks;
     QProcessRunner processes;
     QtClipboard clipboard;
-    PortalInteractiveScreenshot screenshots{QDBusConnection::sessionBus(), clipboard};
     AtspiBrowserPageSource browserPages{QDBusConnection::sessionBus()};
     MprisBrowserVideoChannel videoChannel{QDBusConnection::sessionBus()};
     BrowserVideoBridge videoBridge{videoChannel};
@@ -242,12 +242,25 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.coverState = [&engineCovers](const channel::asked::CoverState& state) {
         if (engineCovers) engineCovers->apply(state);
     };
+    channel::RemoteClipboard* engineClipboard = nullptr;
+    requests.clipboardState = [&engineClipboard](const channel::asked::ClipboardState& state) {
+        if (engineClipboard) engineClipboard->apply(state);
+    };
+    requests.clipboardWritten = [&engineClipboard](const channel::asked::ClipboardWritten& answer) {
+        if (engineClipboard) engineClipboard->answered(answer);
+    };
+    requests.hungUp = [&engineClipboard] {
+        if (engineClipboard) engineClipboard->windowsGone();
+    };
     channel::EngineChannel engineChannel(engineEnd, std::move(requests));
     const channel::RemoteAdjustmentHUD::Send toWindows = [&engineChannel](const channel::EngineMessage& message) {
         return engineChannel.show(message);
     };
     channel::RemoteScreenCovers remoteCovers(toWindows);
     engineCovers = &remoteCovers;
+    channel::RemoteClipboard remoteClipboard(toWindows, system.scheduler);
+    engineClipboard = &remoteClipboard;
+    PortalInteractiveScreenshot screenshots(QDBusConnection::sessionBus(), remoteClipboard);
     const AdjustmentHUDFactory makeHUD = channel::RemoteAdjustmentHUD::factory(toWindows);
 
     // The tray icon's place, for HUD notices shown below it; known once the
@@ -259,6 +272,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         &system.compositing});
     RemoteHUDPresenter hudPresenter(makeWindowsHUD);
     std::unique_ptr<channel::ScreenCoversPresenter> coversPresenter;
+    std::unique_ptr<channel::ClipboardPresenter> clipboardPresenter;
     std::unique_ptr<channel::RemoteTries> remoteTries;
     std::unique_ptr<channel::EngineStatus> engineStatus;
     channel::WindowsChannel windowsChannel(
@@ -266,6 +280,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         [&](const channel::EngineMessage& message) {
             hudPresenter.present(message);
             if (coversPresenter) coversPresenter->present(message);
+            if (clipboardPresenter) clipboardPresenter->present(message);
             if (const auto* answer = std::get_if<channel::shown::TryAnswered>(&message); answer && remoteTries) {
                 remoteTries->answered(*answer);
             }
@@ -287,6 +302,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     };
     engineStatus = std::make_unique<channel::EngineStatus>(askEngine);
     coversPresenter = std::make_unique<channel::ScreenCoversPresenter>(platform.screenCovers, askEngine);
+    clipboardPresenter = std::make_unique<channel::ClipboardPresenter>(platform.clipboard, askEngine);
+    QObject::connect(&platform.clipboard, &QtClipboard::changed, &app,
+                     [&clipboardPresenter] { clipboardPresenter->tellState(); });
     remoteTries = std::make_unique<channel::RemoteTries>(askEngine);
     // The displays as the toolkit knows them, told anew at every change.
     const auto tellScreens = [askEngine] { askEngine(channel::asked::Screens{QtScreens().screens()}); };
@@ -369,8 +387,8 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         system.keyboardBacklight,
         system.desktopPreferences,
         remoteCovers,
-        platform.clipboard,
-        platform.screenshots,
+        remoteClipboard,
+        screenshots,
         platform.browserPages,
         platform.textSelection,
         platform.translation,

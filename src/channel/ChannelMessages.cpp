@@ -56,6 +56,32 @@ struct EnumTable<channel::asked::Issue> {
     };
 };
 
+template <>
+struct EnumTable<channel::shown::ClipboardWriting> {
+    struct Row {
+        channel::shown::ClipboardWriting value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {channel::shown::ClipboardWriting::plainText, "plainText"},
+        {channel::shown::ClipboardWriting::text, "text"},
+        {channel::shown::ClipboardWriting::imageFile, "imageFile"},
+    };
+};
+
+template <>
+struct EnumTable<channel::asked::ClipboardResult> {
+    struct Row {
+        channel::asked::ClipboardResult value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {channel::asked::ClipboardResult::done, "done"},
+        {channel::asked::ClipboardResult::noText, "noText"},
+        {channel::asked::ClipboardResult::failed, "failed"},
+    };
+};
+
 }  // namespace glidra
 
 namespace glidra::channel {
@@ -381,6 +407,13 @@ struct EngineEncoder {
         object.insert(QStringLiteral("request"), double(m.request));
         return typed("tryAnswered", object);
     }
+    QJsonObject operator()(const shown::ClipboardWrite& m) const {
+        const int bound =
+            m.writing == shown::ClipboardWriting::imageFile ? kMaximumPathLength : kMaximumClipboardTextLength;
+        return typed(
+            "clipboardWrite",
+            {{"request", double(m.request)}, {"writing", enumRaw(m.writing)}, {"text", bounded(m.text, bound)}});
+    }
 };
 
 struct WindowsEncoder {
@@ -425,6 +458,14 @@ struct WindowsEncoder {
     }
     QJsonObject operator()(const asked::TryAction& m) const {
         return typed("tryAction", {{"request", double(m.request)}, {"action", m.action}});
+    }
+    QJsonObject operator()(const asked::ClipboardState& m) const {
+        return typed("clipboardState",
+                     {{"changeCount", double(std::clamp<std::int64_t>(m.changeCount, 0, std::int64_t(kMaximumId53)))},
+                      {"hasImage", m.hasImage}});
+    }
+    QJsonObject operator()(const asked::ClipboardWritten& m) const {
+        return typed("clipboardWritten", {{"request", double(m.request)}, {"result", enumRaw(m.result)}});
     }
 };
 
@@ -553,6 +594,14 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
         m.notice = readNotice(f);
         return finish<EngineMessage>(f, m, why);
     }
+    if (type == QLatin1String("clipboardWrite")) {
+        shown::ClipboardWrite m;
+        m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
+        m.writing = f.choice<shown::ClipboardWriting>("writing");
+        m.text = f.text(
+            "text", m.writing == shown::ClipboardWriting::imageFile ? kMaximumPathLength : kMaximumClipboardTextLength);
+        return finish<EngineMessage>(f, m, why);
+    }
     if (why) *why = QStringLiteral("unknown type '%1'").arg(type.left(kMaximumNameLength));
     return std::nullopt;
 }
@@ -628,6 +677,18 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
         asked::TryAction m;
         m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
         m.action = f.object("action", kMaximumTriedActionBytes);
+        return finish<WindowsMessage>(f, m, why);
+    }
+    if (type == QLatin1String("clipboardState")) {
+        asked::ClipboardState m;
+        m.changeCount = std::int64_t(f.whole("changeCount", 0, kMaximumId53));
+        m.hasImage = f.boolean("hasImage");
+        return finish<WindowsMessage>(f, m, why);
+    }
+    if (type == QLatin1String("clipboardWritten")) {
+        asked::ClipboardWritten m;
+        m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
+        m.result = f.choice<asked::ClipboardResult>("result");
         return finish<WindowsMessage>(f, m, why);
     }
     if (why) *why = QStringLiteral("unknown type '%1'").arg(type.left(kMaximumNameLength));

@@ -38,6 +38,10 @@ inline constexpr int kMaximumNameLength = 256;
 inline constexpr int kMaximumScreens = 64;
 // Fingers on all pads that the practice drawing shows.
 inline constexpr int kMaximumContacts = 40;
+// A text the engine puts on the clipboard (a page's title and address), and
+// the path of a picture; both encode well within a datagram.
+inline constexpr int kMaximumClipboardTextLength = 8 * 1024;
+inline constexpr int kMaximumPathLength = 4096;
 
 // Engine to windows: what to show.
 namespace shown {
@@ -145,6 +149,19 @@ struct LearningAnswered {
     QString why;
     friend bool operator==(const LearningAnswered&, const LearningAnswered&) = default;
 };
+// The clipboard is the windows': the engine asks them to write it, and
+// hears how it went (ClipboardWritten).
+enum class ClipboardWriting {
+    plainText,  // the contents' own text without its formatting; no `text`
+    text,       // `text`
+    imageFile,  // the picture in the file at `text`
+};
+struct ClipboardWrite {
+    std::uint32_t request = 0;
+    ClipboardWriting writing = ClipboardWriting::text;
+    QString text;
+    friend bool operator==(const ClipboardWrite&, const ClipboardWrite&) = default;
+};
 // How a try of the windows ended: what the action reported, or why it did
 // not run (an error).
 struct TryAnswered {
@@ -157,7 +174,7 @@ struct TryAnswered {
 using EngineMessage =
     std::variant<shown::HudNotice, shown::HudAdjustment, shown::HudVideoProgress, shown::HudHidden, shown::CoverOpened,
                  shown::CoverHintRemoved, shown::CoverClosed, shown::PointerHidden, shown::Activation, shown::Status,
-                 shown::Touches, shown::LearningAnswered, shown::TryAnswered>;
+                 shown::Touches, shown::LearningAnswered, shown::TryAnswered, shown::ClipboardWrite>;
 
 // Windows to engine: requests, and what only the windows know.
 namespace asked {
@@ -253,6 +270,19 @@ struct Screens {
     std::vector<ScreenInfo> screens;
     friend bool operator==(const Screens&, const Screens&) = default;
 };
+// The clipboard's state, told at the start and after every change.
+struct ClipboardState {
+    std::int64_t changeCount = 0;
+    bool hasImage = false;
+    friend bool operator==(const ClipboardState&, const ClipboardState&) = default;
+};
+// How one of the engine's clipboard writes went.
+enum class ClipboardResult { done, noText, failed };
+struct ClipboardWritten {
+    std::uint32_t request = 0;
+    ClipboardResult result = ClipboardResult::failed;
+    friend bool operator==(const ClipboardWritten&, const ClipboardWritten&) = default;
+};
 // "试一下" of the action being edited: the action as it would be stored. The
 // engine runs it only after the user's own press (see TryGate).
 struct TryAction {
@@ -266,7 +296,7 @@ using WindowsMessage =
     std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect, asked::UndoEffect,
                  asked::DismissIssue, asked::SettingsActivity, asked::RecheckInputAccess, asked::WatchPressure,
                  asked::PracticeMode, asked::LearnGesture, asked::WindowFocus, asked::DoubleClickInterval,
-                 asked::CoverState, asked::Screens, asked::TryAction>;
+                 asked::CoverState, asked::Screens, asked::TryAction, asked::ClipboardState, asked::ClipboardWritten>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

@@ -36,6 +36,8 @@ public:
         std::function<void(const asked::CoverState&)> coverState;
         std::function<void(const asked::Screens&)> screens;
         std::function<void(const asked::TryAction&)> tryAction;
+        std::function<void(const asked::ClipboardState&)> clipboardState;
+        std::function<void(const asked::ClipboardWritten&)> clipboardWritten;
         // The windows closed their end (or quit): the engine's cue to end.
         std::function<void()> hungUp;
     };

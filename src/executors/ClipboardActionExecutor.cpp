@@ -43,9 +43,9 @@ ClipboardActionExecutor::Platform ClipboardActionExecutor::platform(const Frontm
                                                                     Clipboard& clipboard) {
     return Platform{
         [&frontmost] { return frontmost.bundleIdentifier(); },
-        [&clipboard] { return clipboard.text(); },
         [&clipboard] { return clipboard.changeCount(); },
-        [&clipboard](const QString& text) { return clipboard.writeText(text); },
+        [&clipboard] { return clipboard.keepPlainText(); },
+        [&clipboard](QString text) { return clipboard.writeText(std::move(text)); },
     };
 }
 
@@ -58,8 +58,10 @@ ClipboardActionExecutor::~ClipboardActionExecutor() = default;
 QCoro::Task<std::optional<HUDNotice>> ClipboardActionExecutor::execute(GestureAction action,
                                                                        CancellationToken cancellation) {
     switch (action) {
-        case GestureAction::clipboardPlainText:
-            co_return plainText();
+        case GestureAction::clipboardPlainText: {
+            auto keeping = plainText();
+            co_return co_await keeping;
+        }
         case GestureAction::copyPageLink:
         case GestureAction::copyPageTitleAndLink: {
             auto copying = copyPage(action, cancellation);
@@ -70,11 +72,17 @@ QCoro::Task<std::optional<HUDNotice>> ClipboardActionExecutor::execute(GestureAc
     }
 }
 
-HUDNotice ClipboardActionExecutor::plainText() {
-    const auto text = platform_.readText();
-    if (!text || text->isEmpty()) return notice(GLIDRA_TEXT("剪贴板中没有文字"), HUDNotice::Kind::error);
-    if (!platform_.writeText(*text)) return notice(GLIDRA_TEXT("无法更新剪贴板"), HUDNotice::Kind::error);
-    return notice(GLIDRA_TEXT("已去掉文字格式"), HUDNotice::Kind::success);
+QCoro::Task<HUDNotice> ClipboardActionExecutor::plainText() {
+    auto keeping = platform_.keepPlainText();
+    switch (co_await keeping) {
+        case Clipboard::PlainText::kept:
+            co_return notice(GLIDRA_TEXT("已去掉文字格式"), HUDNotice::Kind::success);
+        case Clipboard::PlainText::noText:
+            co_return notice(GLIDRA_TEXT("剪贴板中没有文字"), HUDNotice::Kind::error);
+        case Clipboard::PlainText::failed:
+            break;
+    }
+    co_return notice(GLIDRA_TEXT("无法更新剪贴板"), HUDNotice::Kind::error);
 }
 
 QCoro::Task<HUDNotice> ClipboardActionExecutor::copyPage(GestureAction action, CancellationToken cancellation) {
@@ -94,29 +102,31 @@ QCoro::Task<HUDNotice> ClipboardActionExecutor::copyPage(GestureAction action, C
     isReadingPage_ = false;
 
     if (!page) co_return readErrorNotice(page.error());
-    co_return finishCopy(action, page.value(), *application, changeCount, cancellation);
+    auto finishing = finishCopy(action, page.value(), *application, changeCount, cancellation);
+    co_return co_await finishing;
 }
 
-HUDNotice ClipboardActionExecutor::finishCopy(GestureAction action, const BrowserPage& page, const QString& application,
-                                              std::int64_t changeCount, const CancellationToken& cancellation) const {
+QCoro::Task<HUDNotice> ClipboardActionExecutor::finishCopy(GestureAction action, BrowserPage page, QString application,
+                                                           std::int64_t changeCount, CancellationToken cancellation) {
     using K = HUDNotice::Kind;
     if (cancellation.isCancelled() || platform_.currentApplication() != application) {
-        return notice(GLIDRA_TEXT("前台应用已变化，已取消复制"), K::information);
+        co_return notice(GLIDRA_TEXT("前台应用已变化，已取消复制"), K::information);
     }
     if (platform_.changeCount() != changeCount) {
-        return notice(GLIDRA_TEXT("剪贴板已更新，已取消本次复制"), K::information);
+        co_return notice(GLIDRA_TEXT("剪贴板已更新，已取消本次复制"), K::information);
     }
     const QString address = page.address.trimmed();
     if (address.isEmpty() || std::any_of(address.begin(), address.end(), isLineBreak)) {
-        return notice(GLIDRA_TEXT("当前页面没有可复制的网址"), K::information);
+        co_return notice(GLIDRA_TEXT("当前页面没有可复制的网址"), K::information);
     }
     // Runs of white space and line breaks become one blank.
     const QString title = page.title.simplified();
     const bool withTitle = action == GestureAction::copyPageTitleAndLink;
     const QString text = withTitle && !title.isEmpty() ? title + QLatin1Char('\n') + address : address;
-    if (!platform_.writeText(text)) return notice(GLIDRA_TEXT("无法更新剪贴板"), K::error);
-    return withTitle ? notice(GLIDRA_TEXT("已复制标题和链接"), K::success)
-                     : notice(GLIDRA_TEXT("已复制网页链接"), K::success);
+    auto writing = platform_.writeText(text);
+    if (!co_await writing) co_return notice(GLIDRA_TEXT("无法更新剪贴板"), K::error);
+    co_return withTitle ? notice(GLIDRA_TEXT("已复制标题和链接"), K::success)
+                        : notice(GLIDRA_TEXT("已复制网页链接"), K::success);
 }
 
 }  // namespace glidra

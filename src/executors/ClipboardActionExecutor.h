@@ -4,6 +4,7 @@
 #include "executors/BrowserPageReading.h"
 #include "notices/HUDNotice.h"
 #include "platform/Cancellation.h"
+#include "platform/Clipboard.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -17,7 +18,6 @@
 namespace glidra {
 
 class FrontmostApplication;
-class Clipboard;
 
 // Copies the front browser tab's address, or its title and address, and
 // strips the formatting from the clipboard's text. A page read takes time:
@@ -32,11 +32,11 @@ public:
     struct Platform {
         // The front application's identifier.
         std::function<std::optional<QString>()> currentApplication;
-        // The clipboard's plain text.
-        std::function<std::optional<QString>()> readText;
         std::function<std::int64_t()> changeCount;
+        // Leaves the clipboard its text without the formatting.
+        std::function<QCoro::Task<Clipboard::PlainText>()> keepPlainText;
         // Replaces the clipboard's contents with one text; false on failure.
-        std::function<bool(const QString&)> writeText;
+        std::function<QCoro::Task<bool>(QString)> writeText;
     };
     static Platform platform(const FrontmostApplication& frontmost, Clipboard& clipboard);
 
@@ -51,10 +51,10 @@ public:
     bool isReadingPage() const { return isReadingPage_; }
 
 private:
-    HUDNotice plainText();
+    QCoro::Task<HUDNotice> plainText();
     QCoro::Task<HUDNotice> copyPage(GestureAction action, CancellationToken cancellation);
-    HUDNotice finishCopy(GestureAction action, const BrowserPage& page, const QString& application,
-                         std::int64_t changeCount, const CancellationToken& cancellation) const;
+    QCoro::Task<HUDNotice> finishCopy(GestureAction action, BrowserPage page, QString application,
+                                      std::int64_t changeCount, CancellationToken cancellation);
 
     std::unique_ptr<BrowserPageReading> reader_;
     Platform platform_;

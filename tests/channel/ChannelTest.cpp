@@ -74,6 +74,9 @@ const std::vector<EngineMessage> kEngineMessages{
     shown::LearningAnswered{8, true, QString()},
     shown::TryAnswered{12, HUDNotice{QStringLiteral("只有亲手点按“试一下”才能试用此操作"), {}, HUDNotice::Kind::error}},
     shown::TryAnswered{13, HUDNotice{}},
+    shown::ClipboardWrite{1, shown::ClipboardWriting::text, QStringLiteral("标题\nhttps://example.com/\"q\"")},
+    shown::ClipboardWrite{2, shown::ClipboardWriting::plainText, QString()},
+    shown::ClipboardWrite{3, shown::ClipboardWriting::imageFile, QStringLiteral("/home/u/图片/截图.png")},
 };
 
 const std::vector<WindowsMessage> kWindowsMessages{
@@ -98,6 +101,9 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::PracticeMode{true},
     asked::LearnGesture{4294967295u, true},
     asked::LearnGesture{2, false},
+    asked::ClipboardState{9007199254740992, true},
+    asked::ClipboardState{0, false},
+    asked::ClipboardWritten{1, asked::ClipboardResult::noText},
 };
 
 TEST(ChannelMessagesTest, EveryMessageSurvivesTheTrip) {
@@ -162,6 +168,10 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {"{\"type\":\"practiceMode\"}", "practice neither on nor off"},
         {"{\"type\":\"learnGesture\",\"on\":true}", "learning without a request"},
         {"{\"type\":\"learnGesture\",\"request\":1,\"on\":true,\"gesture\":{}}", "a gesture to learn"},
+        {"{\"type\":\"clipboardState\",\"changeCount\":-1,\"hasImage\":false}", "a negative count"},
+        {"{\"type\":\"clipboardState\",\"changeCount\":1}", "a state without its picture"},
+        {"{\"type\":\"clipboardWritten\",\"request\":1,\"result\":\"maybe\"}", "a result no write has"},
+        {"{\"type\":\"clipboardWritten\",\"request\":1,\"result\":\"done\",\"text\":\"x\"}", "the clipboard's text"},
         {encode(EngineMessage(shown::Status{})), "a message of the other direction"},
     };
     for (const auto& [datagram, what] : windowsCases) {
@@ -189,6 +199,11 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
              "{\"id\":\"1\",\"x\":0,\"y\":0,\"pressure\":0}]}",
          "more contacts than hands have"},
         {"{\"type\":\"learningAnswered\",\"request\":1,\"started\":false}", "a refusal without its reason"},
+        {"{\"type\":\"clipboardWrite\",\"request\":1,\"writing\":\"text\",\"text\":\"" +
+             QByteArray(kMaximumClipboardTextLength + 1, 'a') + "\"}",
+         "a text beyond its bound"},
+        {"{\"type\":\"clipboardWrite\",\"request\":1,\"writing\":\"html\",\"text\":\"\"}",
+         "a writing the clipboard has not"},
         {encode(WindowsMessage(asked::Pause{})), "a message of the other direction"},
     };
     for (const auto& [datagram, what] : engineCases) {

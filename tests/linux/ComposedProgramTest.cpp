@@ -46,7 +46,10 @@
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -90,6 +93,151 @@ QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Another program's hold on the X clipboard, as an editor that copied
+// formatted text has it: it offers the text as HTML and as plain text, and
+// reads the clipboard back as any program pasting does.
+class X11ClipboardClient {
+public:
+    explicit X11ClipboardClient(const QString& display)
+        : connection_(xcb_connect(display.toUtf8().constData(), nullptr), &xcb_disconnect) {
+        if (xcb_connection_has_error(connection_.get())) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
+        window_ = xcb_generate_id(connection_.get());
+        xcb_create_window(connection_.get(), XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        clipboard_ = atom("CLIPBOARD");
+        targets_ = atom("TARGETS");
+        utf8_ = atom("UTF8_STRING");
+        html_ = atom("text/html");
+        // One property for each conversion: both may be under way at once.
+        properties_[targets_] = atom("GLIDRA_TEST_TARGETS");
+        properties_[utf8_] = atom("GLIDRA_TEST_TEXT");
+    }
+
+    bool isConnected() const { return window_ != 0; }
+
+    // Copies `text`, formatted, as the clipboard's owner from now on.
+    bool copyFormatted(const QByteArray& text) {
+        text_ = text;
+        xcb_set_selection_owner(connection_.get(), window_, clipboard_, XCB_CURRENT_TIME);
+        const auto owner = reply(xcb_get_selection_owner_reply(
+            connection_.get(), xcb_get_selection_owner(connection_.get(), clipboard_), nullptr));
+        return owner && owner->owner == window_;
+    }
+
+    // Answers whoever pastes meanwhile; call it while waiting.
+    void serve() {
+        while (auto event = reply(xcb_poll_for_event(connection_.get()))) handle(event.get());
+    }
+
+    // The clipboard's formats and plain text as a program pasting gets them;
+    // nothing while no answer is there yet.
+    struct Contents {
+        std::set<QByteArray> formats;
+        QByteArray text;
+    };
+    std::optional<Contents> paste() {
+        if (!formats_) formats_ = convert(targets_);
+        if (!pastedText_) pastedText_ = convert(utf8_);
+        if (!formats_ || !pastedText_) return std::nullopt;
+        const QByteArray formats = *std::exchange(formats_, std::nullopt);
+        Contents contents{{}, *std::exchange(pastedText_, std::nullopt)};
+        const auto* atoms = reinterpret_cast<const xcb_atom_t*>(formats.constData());
+        for (std::size_t i = 0; i < std::size_t(formats.size()) / sizeof(xcb_atom_t); ++i) {
+            contents.formats.insert(name(atoms[i]));
+        }
+        return contents;
+    }
+
+private:
+    template <typename T>
+    static std::unique_ptr<T, decltype(&std::free)> reply(T* value) {
+        return {value, &std::free};
+    }
+
+    xcb_atom_t atom(const char* atomName) {
+        const auto found = reply(xcb_intern_atom_reply(
+            connection_.get(), xcb_intern_atom(connection_.get(), 0, std::strlen(atomName), atomName), nullptr));
+        return found ? found->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    QByteArray name(xcb_atom_t atom) {
+        const auto found =
+            reply(xcb_get_atom_name_reply(connection_.get(), xcb_get_atom_name(connection_.get(), atom), nullptr));
+        if (!found) return {};
+        return QByteArray(xcb_get_atom_name_name(found.get()), xcb_get_atom_name_name_length(found.get()));
+    }
+
+    void handle(xcb_generic_event_t* event) {
+        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+            const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            if (notify->requestor == window_) answers_[notify->target] = notify->property;
+            return;
+        }
+        if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST) return;
+        const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+        xcb_atom_t property = request->property;
+        if (request->target == targets_) {
+            const xcb_atom_t offered[] = {targets_, utf8_, html_};
+            xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,
+                                32, 3, offered);
+        } else if (request->target == utf8_ || request->target == html_) {
+            const QByteArray data = request->target == html_ ? "<b>" + text_ + "</b>" : text_;
+            xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, request->requestor, property, request->target,
+                                8, data.size(), data.constData());
+        } else {
+            property = XCB_ATOM_NONE;
+        }
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request->time;
+        notify.requestor = request->requestor;
+        notify.selection = request->selection;
+        notify.target = request->target;
+        notify.property = property;
+        xcb_send_event(connection_.get(), 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&notify));
+        xcb_flush(connection_.get());
+    }
+
+    // One conversion, asked once and read when answered.
+    std::optional<QByteArray> convert(xcb_atom_t target) {
+        if (!asked_.contains(target)) {
+            asked_.insert(target);
+            xcb_convert_selection(connection_.get(), window_, clipboard_, target, properties_[target],
+                                  XCB_CURRENT_TIME);
+            xcb_flush(connection_.get());
+        }
+        serve();
+        const auto answer = answers_.find(target);
+        if (answer == answers_.end()) return std::nullopt;
+        const xcb_atom_t property = answer->second;
+        answers_.erase(answer);
+        asked_.erase(target);
+        if (property == XCB_ATOM_NONE) return QByteArray();
+        const auto value = reply(xcb_get_property_reply(
+            connection_.get(),
+            xcb_get_property(connection_.get(), 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr));
+        if (!value) return QByteArray();
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(value.get())),
+                          xcb_get_property_value_length(value.get()));
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection_;
+    xcb_window_t window_ = 0;
+    xcb_atom_t clipboard_ = XCB_ATOM_NONE;
+    xcb_atom_t targets_ = XCB_ATOM_NONE;
+    xcb_atom_t utf8_ = XCB_ATOM_NONE;
+    xcb_atom_t html_ = XCB_ATOM_NONE;
+    std::map<xcb_atom_t, xcb_atom_t> properties_;
+    QByteArray text_;
+    std::set<xcb_atom_t> asked_;
+    // Answers of a paste under way, until both are there.
+    std::optional<QByteArray> formats_;
+    std::optional<QByteArray> pastedText_;
+    std::map<xcb_atom_t, xcb_atom_t> answers_;
+};
 
 // One node of an accessibility tree: the bus name that serves it and its path.
 struct AccessibleNode {
@@ -700,6 +848,38 @@ TEST_F(ComposedProgramTest, HidingAnApplicationMinimisesEveryOneOfItsWindowsOnTh
     ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
     EXPECT_TRUE(waitFor([&] { return minimised(editor) && minimised(editorSecond); }))
         << "a two-finger tap hides both windows of the application in front";
+}
+
+// The clipboard belongs to the windows' half: the engine's action asks it
+// over the channel, and the formatting another program copied is gone.
+TEST_F(ComposedProgramTest, AGestureLeavesTheClipboardItsPlainText) {
+    const QByteArray pad = devices_->addDevice(recording("CyPS2_Cypress_Trackpad.two_finger_tap").device, kTouchpad);
+    ASSERT_FALSE(pad.isEmpty());
+    ASSERT_TRUE(devices_->setNodeMode(pad, 0666));
+    writeSettings({rule(GestureDescriptor::Kind::tap, 2, GestureAction::clipboardPlainText)});
+    ASSERT_FALSE(HasFatalFailure());
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return holdsOpen(pad); })) << "the touchpad was not opened";
+    ASSERT_TRUE(waitFor([&] { return windowTexts().has_value(); })) << "no window to read";
+
+    X11ClipboardClient editor(x_->display());
+    ASSERT_TRUE(editor.isConnected());
+    const QByteArray copied = QStringLiteral("加粗的 text").toUtf8();
+    ASSERT_TRUE(editor.copyFormatted(copied));
+    // Each paste is one answer: a condition keeps what it got.
+    std::optional<X11ClipboardClient::Contents> pasted;
+    ASSERT_TRUE(waitFor([&] {
+        if (!pasted) pasted = editor.paste();
+        return pasted.has_value();
+    }));
+    ASSERT_TRUE(pasted->formats.contains("text/html")) << "the editor's copy is formatted";
+
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    EXPECT_TRUE(waitFor([&] {
+        if (const auto now = editor.paste()) pasted = now;
+        return !pasted->formats.contains("text/html") && pasted->text == copied;
+    })) << "a two-finger tap leaves the clipboard its plain text";
 }
 
 TEST_F(ComposedProgramTest, ATouchpadRemovedAndAddedAgainTakesTheFirstTapAtOnce) {

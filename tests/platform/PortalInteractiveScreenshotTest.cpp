@@ -1,4 +1,4 @@
-#include "platform/linux/gui/PortalInteractiveScreenshot.h"
+#include "platform/linux/PortalInteractiveScreenshot.h"
 
 #include "executors/WindowScreenshotService.h"
 #include "platform/FakeScreenshotPortal.h"

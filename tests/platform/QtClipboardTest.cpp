@@ -1,6 +1,7 @@
 #include "platform/linux/gui/QtClipboard.h"
 
 #include "support/QtPrinters.h"
+#include "support/TaskResult.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(QtClipboardTest, ReadsWritesAndCountsEveryChange) {
     auto count = adapter.changeCount();
 
     const QString text = QStringLiteral("标题\nhttps://example.com/\"q\"\\");
-    EXPECT_TRUE(adapter.writeText(text));
+    EXPECT_TRUE(test::completed(adapter.writeText(text)));
     EXPECT_GT(adapter.changeCount(), count);
     EXPECT_EQ(adapter.text(), text);
     EXPECT_FALSE(adapter.hasImage());
@@ -37,10 +38,17 @@ TEST(QtClipboardTest, ReadsWritesAndCountsEveryChange) {
     ASSERT_TRUE(image.save(file));
     clipboard->setText(QStringLiteral("x"));
     count = adapter.changeCount();
-    EXPECT_TRUE(adapter.writeImageFile(file));
+    EXPECT_TRUE(test::completed(adapter.writeImageFile(file)));
     EXPECT_GT(adapter.changeCount(), count);
     EXPECT_TRUE(adapter.hasImage());
-    EXPECT_FALSE(adapter.writeImageFile(test::temporaryHome() + QStringLiteral("/missing.png")));
+    EXPECT_FALSE(test::completed(adapter.writeImageFile(test::temporaryHome() + QStringLiteral("/missing.png"))));
+
+    // Plain text keeps the text; a picture is left as it is.
+    EXPECT_EQ(test::completed(adapter.keepPlainText()), Clipboard::PlainText::noText);
+    EXPECT_TRUE(adapter.hasImage());
+    clipboard->setText(QStringLiteral("plain"));
+    EXPECT_EQ(test::completed(adapter.keepPlainText()), Clipboard::PlainText::kept);
+    EXPECT_EQ(adapter.text(), QStringLiteral("plain"));
 }
 
 }  // namespace

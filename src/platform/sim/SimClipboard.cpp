@@ -1,12 +1,26 @@
 #include "platform/sim/SimClipboard.h"
 
+#include <QFileInfo>
+
 namespace glidra::sim {
 
-bool SimClipboard::writeText(const QString& text) {
+QCoro::Task<Clipboard::PlainText> SimClipboard::keepPlainText() {
+    if (!text_ || text_->isEmpty()) co_return PlainText::noText;
+    const bool written = co_await writeText(*text_);
+    co_return written ? PlainText::kept : PlainText::failed;
+}
+
+QCoro::Task<bool> SimClipboard::writeText(QString text) {
     writtenTexts_.append(text);
-    if (refusesWrites_) return false;
+    if (refusesWrites_) co_return false;
     copyText(text);
-    return true;
+    co_return true;
+}
+
+QCoro::Task<bool> SimClipboard::writeImageFile(QString path) {
+    if (refusesWrites_ || !QFileInfo::exists(path)) co_return false;
+    copyImage();
+    co_return true;
 }
 
 void SimClipboard::copyText(const QString& text) {

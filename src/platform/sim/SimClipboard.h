@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace glidra::sim {
 
 // A clipboard that holds a text, a picture or nothing, counts every change,
@@ -11,16 +13,20 @@ namespace glidra::sim {
 class SimClipboard final : public Clipboard {
 public:
     std::int64_t changeCount() const override { return changeCount_; }
-    std::optional<QString> text() const override { return text_; }
     bool hasImage() const override { return hasImage_; }
-    bool writeText(const QString& text) override;
+    QCoro::Task<PlainText> keepPlainText() override;
+    QCoro::Task<bool> writeText(QString text) override;
+    // A picture when the file exists.
+    QCoro::Task<bool> writeImageFile(QString path) override;
+
+    std::optional<QString> text() const { return text_; }
 
     // Another program (or the user) copies something.
     void copyText(const QString& text);
     void copyImage();
     void clear();
 
-    // While set, writeText fails and leaves the contents as they were.
+    // While set, every write fails and leaves the contents as they were.
     void setRefusesWrites(bool refuses) { refusesWrites_ = refuses; }
     // Every text the program asked to write, refused ones included.
     const QStringList& writtenTexts() const { return writtenTexts_; }

@@ -11,7 +11,7 @@ QtClipboard::QtClipboard(QObject* parent) : QObject(parent) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     clipboard_ = QGuiApplication::clipboard();
     connect(clipboard_, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard) ++changeCount_;
+        if (mode == QClipboard::Clipboard) count();
     });
 }
 
@@ -29,21 +29,34 @@ bool QtClipboard::hasImage() const {
            formats.contains(QLatin1String("image/tiff"));
 }
 
-bool QtClipboard::writeText(const QString& text) {
+void QtClipboard::count() {
+    ++changeCount_;
+    Q_EMIT changed();
+}
+
+bool QtClipboard::setText(const QString& text) {
     if (!clipboard_) return false;
     clipboard_->setText(text);
-    ++changeCount_;
+    count();
     // The desktop may refuse ownership of the clipboard.
     return clipboard_->text() == text;
 }
 
-bool QtClipboard::writeImageFile(const QString& path) {
-    if (!clipboard_) return false;
+QCoro::Task<Clipboard::PlainText> QtClipboard::keepPlainText() {
+    const auto plain = text();
+    if (!plain || plain->isEmpty()) co_return PlainText::noText;
+    co_return setText(*plain) ? PlainText::kept : PlainText::failed;
+}
+
+QCoro::Task<bool> QtClipboard::writeText(QString text) { co_return setText(text); }
+
+QCoro::Task<bool> QtClipboard::writeImageFile(QString path) {
+    if (!clipboard_) co_return false;
     const QImage image(path);
-    if (image.isNull()) return false;
+    if (image.isNull()) co_return false;
     clipboard_->setImage(image);
-    ++changeCount_;
-    return true;
+    count();
+    co_return true;
 }
 
 }  // namespace glidra::linux_platform

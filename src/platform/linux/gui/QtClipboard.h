@@ -4,14 +4,17 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QClipboard;
 
 namespace glidra::linux_platform {
 
-// The desktop clipboard through QClipboard. Qt's clipboard belongs to the
-// QGuiApplication (the program's QApplication): built without one, this
-// clipboard is empty and refuses writes. The change count grows with every
-// change Qt reports and with every write of ours. Main thread only.
+// The desktop clipboard through QClipboard, in the windows' process. Qt's
+// clipboard belongs to the QGuiApplication (the program's QApplication):
+// built without one, this clipboard is empty and refuses writes. The change
+// count grows with every change Qt reports and with every write of ours;
+// each is signalled. Writes are done when they return. Main thread only.
 class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 
@@ -19,15 +22,21 @@ public:
     explicit QtClipboard(QObject* parent = nullptr);
 
     std::int64_t changeCount() const override { return changeCount_; }
-    std::optional<QString> text() const override;
     bool hasImage() const override;
-    bool writeText(const QString& text) override;
+    QCoro::Task<PlainText> keepPlainText() override;
+    QCoro::Task<bool> writeText(QString text) override;
+    QCoro::Task<bool> writeImageFile(QString path) override;
 
-    // Replaces the contents with the picture in the file at `path`; false
-    // when the file holds no picture or there is no clipboard.
-    bool writeImageFile(const QString& path);
+    // The contents as plain text; nothing when they hold no text.
+    std::optional<QString> text() const;
+
+Q_SIGNALS:
+    void changed();
 
 private:
+    bool setText(const QString& text);
+    void count();
+
     QClipboard* clipboard_ = nullptr;
     std::int64_t changeCount_ = 0;
 };

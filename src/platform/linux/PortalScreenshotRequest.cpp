@@ -1,7 +1,6 @@
-#include "platform/linux/gui/PortalScreenshotRequest.h"
+#include "platform/linux/PortalScreenshotRequest.h"
 
-#include "platform/linux/gui/PortalInteractiveScreenshot.h"
-#include "platform/linux/gui/QtClipboard.h"
+#include "platform/linux/PortalInteractiveScreenshot.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -23,7 +22,7 @@ const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request"
 
 }  // namespace
 
-PortalScreenshotRequest::PortalScreenshotRequest(QDBusConnection bus, QtClipboard& clipboard,
+PortalScreenshotRequest::PortalScreenshotRequest(QDBusConnection bus, Clipboard& clipboard,
                                                  InteractiveScreenshot::Finished finished)
     : bus_(std::move(bus)),
       clipboard_(clipboard),
@@ -89,10 +88,22 @@ void PortalScreenshotRequest::onResponse(uint response, const QVariantMap& resul
     // 0: taken; 1: the user cancelled, as Escape does; anything else failed.
     if (response == 0) {
         const QString file = QUrl(results.value(QStringLiteral("uri")).toString()).toLocalFile();
-        end(!file.isEmpty() && clipboard_.writeImageFile(file) ? 0 : 1);
+        if (file.isEmpty()) return end(1);
+        auto landing = land(file);
+        Q_UNUSED(landing);
     } else {
         end(response == 1 ? 0 : 1);
     }
+}
+
+// The clipboard may be another process's to write: the selection ends once
+// the picture is there, and a request given up meanwhile reports nothing.
+QCoro::Task<void> PortalScreenshotRequest::land(QString file) {
+    const std::shared_ptr<bool> wanted = wanted_;
+    Clipboard& clipboard = clipboard_;
+    auto writing = clipboard.writeImageFile(std::move(file));
+    const bool written = co_await writing;
+    if (*wanted) end(written ? 0 : 1);
 }
 
 // A portal that starts on demand comes with a first owner; one that had an

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/InteractiveScreenshot.h"
 
 #include <QDBusConnection>
 
 namespace glidra::linux_platform {
-
-class QtClipboard;
 
 // The desktop portal's interactive screenshot (org.freedesktop.portal
 // .Screenshot with "interactive" set): the desktop lets the user pick what
@@ -19,14 +18,14 @@ public:
     // keep gestures suspended for good.
     static constexpr int selectionLimitMs = 180'000;
 
-    PortalInteractiveScreenshot(QDBusConnection bus, QtClipboard& clipboard, int selectionLimit = selectionLimitMs)
+    PortalInteractiveScreenshot(QDBusConnection bus, Clipboard& clipboard, int selectionLimit = selectionLimitMs)
         : bus_(std::move(bus)), clipboard_(clipboard), selectionLimitMs_(selectionLimit) {}
 
     QCoro::Task<std::unique_ptr<Selection>> launch(Finished finished) override;
 
 private:
     QDBusConnection bus_;
-    QtClipboard& clipboard_;
+    Clipboard& clipboard_;
     int selectionLimitMs_;
 };
 

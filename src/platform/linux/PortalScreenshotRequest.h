@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/InteractiveScreenshot.h"
 
 #include <QDBusConnection>
@@ -12,8 +13,6 @@
 
 namespace glidra::linux_platform {
 
-class QtClipboard;
-
 // One portal screenshot request: sends it, follows its Response signal and
 // closes it when given up. A portal that leaves the bus, or gives no answer
 // within the selection limit, ends it as a cancelled selection.
@@ -21,7 +20,7 @@ class PortalScreenshotRequest final : public QObject, public InteractiveScreensh
     Q_OBJECT
 
 public:
-    PortalScreenshotRequest(QDBusConnection bus, QtClipboard& clipboard, InteractiveScreenshot::Finished finished);
+    PortalScreenshotRequest(QDBusConnection bus, Clipboard& clipboard, InteractiveScreenshot::Finished finished);
     ~PortalScreenshotRequest() override;
 
     // Sends the request; its end is reported later, also when sending fails.
@@ -38,12 +37,13 @@ private Q_SLOTS:
 
 private:
     void follow(const QString& path);
+    QCoro::Task<void> land(QString file);
     void end(int status);
     void onOwnerChanged(const QString& oldOwner);
     void close();
 
     QDBusConnection bus_;
-    QtClipboard& clipboard_;
+    Clipboard& clipboard_;
     InteractiveScreenshot::Finished finished_;
     // Cleared when the request is given up, so a report on its way is dropped.
     std::shared_ptr<bool> wanted_ = std::make_shared<bool>(true);

@@ -1,13 +1,13 @@
-#include "platform/linux/gui/PortalInteractiveScreenshot.h"
+#include "platform/linux/PortalInteractiveScreenshot.h"
 
 #include "platform/linux/DBusCall.h"
-#include "platform/linux/gui/PortalScreenshotRequest.h"
+#include "platform/linux/PortalScreenshotRequest.h"
 
 namespace glidra::linux_platform {
 
 QCoro::Task<std::unique_ptr<InteractiveScreenshot::Selection>> PortalInteractiveScreenshot::launch(Finished finished) {
     const QDBusConnection bus = bus_;
-    QtClipboard& clipboard = clipboard_;
+    Clipboard& clipboard = clipboard_;
     const int selectionLimit = selectionLimitMs_;
     auto checking = serviceAvailable(bus, PortalScreenshotRequest::portalService);
     if (!co_await checking) co_return std::unique_ptr<Selection>();

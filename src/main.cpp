@@ -463,7 +463,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     engine::StatusReporter statusReporter(controller(),
                                           engine::LastingEffects{executors.keyboardLock(), executors.keepAwake(),
                                                                  executors.microphone(), executors.desktopIcons()},
-                                          toWindows);
+                                          system.inputAccess, toWindows);
     reporter = &statusReporter;
     engine::SettingsReactions settingsReactions(engineOwnSettings, controller());
 
@@ -473,11 +473,13 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         platform.processes, system.scheduler, makeWindowsHUD,
         AdjustmentHUDSettings{[&settings] { return settings.showOperationHints(); },
                               [&settings] { return settings.operationHintPosition(); }});
+    // The windows know input access as the engine tells it.
+    channel::ReportedInputAccess windowsInputAccess(*engineStatus);
     ViewContext views{
         settings,
         *engineStatus,
         system.workspace,
-        system.inputAccess,
+        windowsInputAccess,
         system.loginItems,
         system.clock,
         system.scheduler,

@@ -20,6 +20,7 @@ TrackpadSetupGuide::TrackpadSetupGuide(UiContext& context, QWidget* parent) : QW
     setObjectName(QStringLiteral("setupGuide"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    connect(&context_.engine, &channel::EngineStatus::inputAccessChanged, this, &TrackpadSetupGuide::showAccess);
     refreshPermission();
 
     auto& settings = context_.settings;
@@ -62,9 +63,13 @@ bool TrackpadSetupGuide::requiresAccessibilityPermission() const {
 }
 
 void TrackpadSetupGuide::refreshPermission() {
+    showAccess();
+    context_.engine.recheckInputAccess();
+}
+
+void TrackpadSetupGuide::showAccess() {
     permissionGranted_ = context_.inputAccess.isProcessTrusted();
     if (grants_) grants_->refresh();
-    context_.engine.recheckInputAccess();
     sync();
 }
 

@@ -32,9 +32,12 @@ public:
     // Whether an enabled rule, any edge binding or the edge pointer lock
     // needs the access that synthesising input and reading other windows take.
     bool requiresAccessibilityPermission() const;
-    // Asks for the trust again and, with control on, reinstalls the typing
-    // guard's key monitor, which only takes effect with the trust.
+    // Asks the engine to read its access again and, with control on, to
+    // reinstall the typing guard's key monitor, which only takes effect with
+    // the access; the guide follows when the engine has told it.
     void refreshPermission();
+    // Shows the access as the engine last told it.
+    void showAccess();
 
     bool permissionGranted() const { return permissionGranted_; }
     std::optional<Card> card() const { return card_; }

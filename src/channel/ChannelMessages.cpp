@@ -82,6 +82,19 @@ struct EnumTable<channel::asked::ClipboardResult> {
     };
 };
 
+template <>
+struct EnumTable<InputService> {
+    struct Row {
+        InputService value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {InputService::notInstalled, "notInstalled"},
+        {InputService::notAnswering, "notAnswering"},
+        {InputService::answering, "answering"},
+    };
+};
+
 }  // namespace glidra
 
 namespace glidra::channel {
@@ -377,6 +390,11 @@ struct EngineEncoder {
         object.insert(QStringLiteral("pressureProgress"),
                       std::isfinite(m.pressureProgress) ? std::clamp(m.pressureProgress, 0.0, 1.0) : 0.0);
         object.insert(QStringLiteral("forcePressSignal"), m.forcePressSignal);
+        object.insert(QStringLiteral("inputTrusted"), m.inputAccess.trusted);
+        object.insert(QStringLiteral("touchpadGranted"), m.inputAccess.touchpad);
+        object.insert(QStringLiteral("keyboardsGranted"), m.inputAccess.keyboards);
+        object.insert(QStringLiteral("virtualInputGranted"), m.inputAccess.virtualInput);
+        object.insert(QStringLiteral("inputService"), enumRaw(m.inputAccess.service));
         return typed("status", object);
     }
     QJsonObject operator()(const shown::Touches& m) const {
@@ -565,6 +583,11 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
         m.lastRecognizedGesture = f.text("lastRecognizedGesture", kMaximumTextLength);
         m.pressureProgress = f.number("pressureProgress", 0, 1);
         m.forcePressSignal = f.boolean("forcePressSignal");
+        m.inputAccess.trusted = f.boolean("inputTrusted");
+        m.inputAccess.touchpad = f.boolean("touchpadGranted");
+        m.inputAccess.keyboards = f.boolean("keyboardsGranted");
+        m.inputAccess.virtualInput = f.boolean("virtualInputGranted");
+        m.inputAccess.service = f.choice<InputService>("inputService");
         return finish<EngineMessage>(f, m, why);
     }
     if (type == QLatin1String("touches")) {

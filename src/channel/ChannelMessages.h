@@ -8,6 +8,7 @@
 #include "notices/HUDNotice.h"
 #include "notices/HUDPosition.h"
 #include "notices/TrackpadConnectionState.h"
+#include "platform/InputGrant.h"
 #include "platform/Screens.h"
 
 #include <QByteArray>
@@ -96,6 +97,16 @@ struct Activation {
     std::optional<QString> application;
     friend bool operator==(const Activation&, const Activation&) = default;
 };
+// The engine's input access, as the settings window explains it: asked
+// afresh at every status and whenever the windows ask for a recheck.
+struct InputAccessState {
+    bool trusted = false;
+    bool touchpad = false;
+    bool keyboards = false;
+    bool virtualInput = false;
+    InputService service = InputService::notInstalled;
+    friend bool operator==(const InputAccessState&, const InputAccessState&) = default;
+};
 // What the tray and the settings window show of the engine: gesture
 // control and the touchpad, and the lasting effects of actions that the
 // tray's menu undoes.
@@ -132,6 +143,7 @@ struct Status {
     bool forcePressSignal = false;
     // The desktop has a switch for its icons that Glidra can turn.
     bool desktopIconsSwitchable = false;
+    InputAccessState inputAccess{};
     friend bool operator==(const Status&, const Status&) = default;
 };
 // The fingers on the pads while practising or learning, for the drawing.

@@ -21,9 +21,11 @@ EngineStatus::EngineStatus(Ask ask, QObject* parent) : QObject(parent), ask_(std
 void EngineStatus::apply(const shown::Status& status) {
     if (status == status_) return;
     const bool learned = status.learnedGesture != status_.learnedGesture;
+    const bool access = status.inputAccess != status_.inputAccess;
     status_ = status;
     Q_EMIT changed();
     if (learned) Q_EMIT learnedGestureChanged();
+    if (access) Q_EMIT inputAccessChanged();
 }
 
 void EngineStatus::apply(const shown::Touches& touches) {
@@ -98,5 +100,18 @@ void EngineStatus::setActivity(asked::Activity activity, bool on) {
 }
 
 void EngineStatus::dismissIssue(asked::Issue issue, const QString& text) { ask_(asked::DismissIssue{issue, text}); }
+
+bool ReportedInputAccess::hasInputGrant(InputGrant grant) const {
+    const shown::InputAccessState& access = engine_.current().inputAccess;
+    switch (grant) {
+        case InputGrant::touchpad:
+            return access.touchpad;
+        case InputGrant::keyboards:
+            return access.keyboards;
+        case InputGrant::virtualInput:
+            return access.virtualInput;
+    }
+    return false;
+}
 
 }  // namespace glidra::channel

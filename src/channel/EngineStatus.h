@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channel/ChannelMessages.h"
+#include "platform/InputAccess.h"
 
 #include <QObject>
 
@@ -87,8 +88,10 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // Also told by changed(); apart for those who wait for one gesture.
+    // Also told by changed(); apart for those who wait for one gesture, and
+    // for the explanations of input access.
     void learnedGestureChanged();
+    void inputAccessChanged();
     void touchesChanged();
     void learningAnswered(bool started, const QString& why);
 
@@ -101,6 +104,21 @@ private:
     // The request whose answer is awaited; 0 for none.
     std::uint32_t awaitedLearning_ = 0;
     std::set<asked::Activity> activities_;
+};
+
+// The engine's input access as the windows know it: what the engine last
+// told. The windows have none of their own; asking afresh is asking the
+// engine for a recheck, whose answer comes as inputAccessChanged().
+class ReportedInputAccess final : public InputAccess {
+public:
+    explicit ReportedInputAccess(const EngineStatus& engine) : engine_(engine) {}
+
+    bool isProcessTrusted() const override { return engine_.current().inputAccess.trusted; }
+    bool hasInputGrant(InputGrant grant) const override;
+    InputService inputService() const override { return engine_.current().inputAccess.service; }
+
+private:
+    const EngineStatus& engine_;
 };
 
 }  // namespace glidra::channel

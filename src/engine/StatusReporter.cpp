@@ -4,6 +4,7 @@
 #include "executors/KeepAwakeController.h"
 #include "executors/KeyboardLockController.h"
 #include "executors/MicrophoneMuteController.h"
+#include "platform/InputAccess.h"
 #include "trackpad/GestureActivityPresenter.h"
 #include "trackpad/TrackpadController.h"
 #include "trackpad/TypingActivityMonitor.h"
@@ -12,11 +13,12 @@
 
 namespace glidra::engine {
 
-StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects effects,
+StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects effects, const InputAccess& inputAccess,
                                channel::StatusPublisher::Send send, QObject* parent)
     : QObject(parent),
       controller_(controller),
       effects_(effects),
+      inputAccess_(inputAccess),
       send_(send),
       publisher_([this] { return status(); }, std::move(send)) {
     const auto refresh = [this] { publisher_.refresh(); };
@@ -74,6 +76,13 @@ channel::shown::Status StatusReporter::status() const {
     status.lastRecognizedGesture = controller_.lastRecognizedGesture();
     status.pressureProgress = pressureWatched_ ? controller_.pressureProgress() : 0;
     status.forcePressSignal = controller_.hasForcePressSignal();
+    status.inputAccess = channel::shown::InputAccessState{
+        inputAccess_.isProcessTrusted(),
+        inputAccess_.hasInputGrant(InputGrant::touchpad),
+        inputAccess_.hasInputGrant(InputGrant::keyboards),
+        inputAccess_.hasInputGrant(InputGrant::virtualInput),
+        inputAccess_.inputService(),
+    };
     return status;
 }
 
@@ -148,6 +157,8 @@ void StatusReporter::settingsActivity(const channel::asked::SettingsActivity& to
 
 void StatusReporter::recheckInputAccess() {
     if (controller_.isEnabled()) controller_.typingMonitor().installGlobalMonitor();
+    // The user may have granted or taken back access meanwhile.
+    publisher_.refresh();
 }
 
 void StatusReporter::watchPressure(bool on) {

@@ -6,6 +6,7 @@
 
 namespace glidra {
 
+class InputAccess;
 class TrackpadController;
 class KeyboardLockController;
 class KeepAwakeController;
@@ -30,8 +31,9 @@ class StatusReporter final : public QObject {
     Q_OBJECT
 
 public:
-    StatusReporter(TrackpadController& controller, LastingEffects effects, channel::StatusPublisher::Send send,
-                   QObject* parent = nullptr);
+    // `inputAccess` is the engine's own, told as it is at every status.
+    StatusReporter(TrackpadController& controller, LastingEffects effects, const InputAccess& inputAccess,
+                   channel::StatusPublisher::Send send, QObject* parent = nullptr);
 
     channel::shown::Status status() const;
 
@@ -57,6 +59,7 @@ private:
 
     TrackpadController& controller_;
     LastingEffects effects_;
+    const InputAccess& inputAccess_;
     channel::StatusPublisher::Send send_;
     // Control was switched on to learn a gesture.
     bool switchedOnToLearn_ = false;

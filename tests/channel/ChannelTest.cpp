@@ -43,6 +43,7 @@ shown::Status practising() {
     status.pressureProgress = 0.5;
     status.forcePressSignal = true;
     status.desktopIconsSwitchable = true;
+    status.inputAccess = shown::InputAccessState{true, true, false, true, InputService::answering};
     return status;
 }
 
@@ -193,6 +194,7 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
          "a learned gesture of no kind"},
         {encode(EngineMessage(practising())).replace("\"pressureProgress\":0.5", "\"pressureProgress\":1.5"),
          "a pressure past full"},
+        {encode(EngineMessage(practising())).replace("\"answering\"", "\"root\""), "an input service of no state"},
         {"{\"type\":\"touches\",\"points\":[{\"id\":\"1\",\"x\":0.5,\"y\":0.5}]}", "a contact without pressure"},
         {"{\"type\":\"touches\",\"points\":[" +
              QByteArray("{\"id\":\"1\",\"x\":0,\"y\":0,\"pressure\":0},").repeated(40) +

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -40,6 +41,7 @@ protected:
             reporter->settingsActivity(activity);
         };
         handlers.practiceMode = [this](bool on) { reporter->practiceMode(on); };
+        handlers.recheckInputAccess = [this] { reporter->recheckInputAccess(); };
         handlers.watchPressure = [this](bool on) { reporter->watchPressure(on); };
         handlers.learnGesture = [this](const channel::asked::LearnGesture& asked) { reporter->learnGesture(asked); };
         engineChannel = std::make_unique<channel::EngineChannel>(engineEnd, std::move(handlers));
@@ -57,6 +59,7 @@ protected:
             controller,
             engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(),
                                    rig.executors->microphone(), rig.executors->desktopIcons()},
+            rig.h.inputAccess,
             [this](const channel::EngineMessage& message) { return engineChannel && engineChannel->show(message); });
     }
 
@@ -89,6 +92,33 @@ TEST_F(StatusReporterTest, TheShellSeesControlAndChangesItOnlyByAsking) {
     EXPECT_EQ(shell.connectionState(), TrackpadConnectionState::paused);
     EXPECT_EQ(shell.text(), controller.status());
     EXPECT_FALSE(shell.text().isEmpty());
+}
+
+// The windows have no input access of their own to read: what they explain
+// is the engine's, as fresh as their last recheck.
+TEST_F(StatusReporterTest, TheWindowsExplainTheEnginesInputAccessAfterARecheck) {
+    ASSERT_TRUE(shellCaughtUp());
+    const channel::ReportedInputAccess reported(shell);
+    QSignalSpy told(&shell, &channel::EngineStatus::inputAccessChanged);
+    ASSERT_TRUE(reported.isProcessTrusted());
+    rig.h.inputAccess.setTrusted(false);
+    rig.h.inputAccess.setInputGrant(InputGrant::touchpad, true);
+    rig.h.inputAccess.setInputGrant(InputGrant::keyboards, false);
+    rig.h.inputAccess.setInputService(InputService::notAnswering);
+    QTest::qWait(50);
+    EXPECT_TRUE(reported.isProcessTrusted()) << "nothing told the engine to look again";
+
+    shell.recheckInputAccess();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isProcessTrusted(); }, 10'000));
+    EXPECT_TRUE(reported.hasInputGrant(InputGrant::touchpad));
+    EXPECT_FALSE(reported.hasInputGrant(InputGrant::keyboards));
+    EXPECT_EQ(reported.inputService(), InputService::notAnswering);
+    EXPECT_EQ(told.size(), 1);
+
+    // Gone, the engine grants nothing the windows could explain.
+    engineChannel.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.hasInputGrant(InputGrant::touchpad); }, 10'000));
+    EXPECT_EQ(reported.inputService(), InputService::notInstalled);
 }
 
 // An undo changes only an effect in force: a program holding the windows'

@@ -102,7 +102,7 @@ struct UiHarness {
         controller,
         engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(), rig.executors->microphone(),
                                rig.executors->desktopIcons()},
-        [this](const channel::EngineMessage& message) {
+        rig.h.inputAccess, [this](const channel::EngineMessage& message) {
             if (const auto* status = std::get_if<channel::shown::Status>(&message)) {
                 engineStatus.apply(*status);
             }
@@ -115,11 +115,13 @@ struct UiHarness {
             return true;
         }};
     engine::SettingsReactions settingsReactions{rig.h.settings, *rig.h.controller};
+    // The windows know input access as the engine tells it.
+    channel::ReportedInputAccess reportedInputAccess{engineStatus};
     ViewContext views{
         rig.h.settings,
         engineStatus,
         workspace,
-        rig.h.inputAccess,
+        reportedInputAccess,
         loginItems,
         rig.h.time.clock,
         rig.h.time.scheduler,

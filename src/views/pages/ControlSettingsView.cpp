@@ -230,10 +230,12 @@ void ControlSettingsView::connectObservers() {
     connect(&loginItem_, &LoginItemController::messageChanged, this, &ControlSettingsView::syncLoginItem);
     connect(&context_.scenePhase, &ScenePhase::phaseChanged, this, [this](ScenePhase::Phase phase) {
         if (phase != ScenePhase::Phase::active) return;
-        installGlobalTypingMonitor();
         loginItem_.refresh();
         recheckPermission();
     });
+    connect(&context_.engine, &channel::EngineStatus::inputAccessChanged, this, &ControlSettingsView::showAccess);
+    // What the engine told may be older than a grant made meanwhile.
+    context_.engine.recheckInputAccess();
 }
 
 void ControlSettingsView::changeEvent(QEvent* event) {
@@ -310,7 +312,14 @@ void ControlSettingsView::syncVideoGuide() {
     }
 }
 
+// The engine reads its access afresh and tells it; the lines follow when it
+// has (showAccess).
 void ControlSettingsView::recheckPermission() {
+    showAccess();
+    context_.engine.recheckInputAccess();
+}
+
+void ControlSettingsView::showAccess() {
     // The grants first: a change of the trust shows them as they are now.
     keyboardsGranted_ = context_.inputAccess.hasInputGrant(InputGrant::keyboards);
     inputGrants_->refresh();
@@ -323,9 +332,6 @@ void ControlSettingsView::setPermissionGranted(bool granted) {
     if (permissionGranted_ == granted) return;
     permissionGranted_ = granted;
     syncPermission();
-    installGlobalTypingMonitor();
 }
-
-void ControlSettingsView::installGlobalTypingMonitor() { context_.engine.recheckInputAccess(); }
 
 }  // namespace glidra

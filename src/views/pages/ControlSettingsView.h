@@ -67,10 +67,11 @@ private:
     void syncInputService();
     void syncVideoGuide();
 
-    // Reads the trust and each grant again.
+    // Asks the engine to read its access again (and to take it up for
+    // typing protection); showAccess() shows what it last told.
     void recheckPermission();
+    void showAccess();
     void setPermissionGranted(bool granted);
-    void installGlobalTypingMonitor();
 
     ViewContext& context_;
     ControlSettings& settings_;

@@ -208,6 +208,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     requests.recheckInputAccess = [&reporter] {
         if (reporter) reporter->recheckInputAccess();
     };
+    requests.systemSwipesOff = [&reporter](bool off) {
+        if (reporter) reporter->systemSwipesOff(off);
+    };
     requests.watchPressure = [&reporter](bool on) {
         if (reporter) reporter->watchPressure(on);
     };
@@ -463,7 +466,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     engine::StatusReporter statusReporter(controller(),
                                           engine::LastingEffects{executors.keyboardLock(), executors.keepAwake(),
                                                                  executors.microphone(), executors.desktopIcons()},
-                                          system.inputAccess, toWindows);
+                                          system.inputAccess, system.desktopIntegration, toWindows);
     reporter = &statusReporter;
     engine::SettingsReactions settingsReactions(engineOwnSettings, controller());
 
@@ -473,8 +476,10 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         platform.processes, system.scheduler, makeWindowsHUD,
         AdjustmentHUDSettings{[&settings] { return settings.showOperationHints(); },
                               [&settings] { return settings.operationHintPosition(); }});
-    // The windows know input access as the engine tells it.
+    // The windows know input access and the desktop's add-on as the engine
+    // tells them.
     channel::ReportedInputAccess windowsInputAccess(*engineStatus);
+    channel::ReportedDesktopIntegration windowsDesktop(*engineStatus);
     ViewContext views{
         settings,
         *engineStatus,
@@ -494,7 +499,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
             if (channel::triedInEngine(binding.action)) return remoteTries->perform(std::move(binding));
             return dispatcher.performGestureAction(std::move(binding), CancellationToken());
         },
-        system.desktopIntegration,
+        windowsDesktop,
         [&] { return new UpdateSettingsView(updates(), bundle); },
         &platform.touchpad,
     };

@@ -83,6 +83,33 @@ struct EnumTable<channel::asked::ClipboardResult> {
 };
 
 template <>
+struct EnumTable<SystemGestureDesktop> {
+    struct Row {
+        SystemGestureDesktop value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {SystemGestureDesktop::gnome, "gnome"},
+        {SystemGestureDesktop::plasmaWayland, "plasmaWayland"},
+        {SystemGestureDesktop::withoutGestures, "withoutGestures"},
+        {SystemGestureDesktop::unknown, "unknown"},
+    };
+};
+
+template <>
+struct EnumTable<DesktopIntegration::Companion> {
+    struct Row {
+        DesktopIntegration::Companion value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {DesktopIntegration::Companion::none, "none"},
+        {DesktopIntegration::Companion::gnomeShellExtension, "gnomeShellExtension"},
+        {DesktopIntegration::Companion::kwinScript, "kwinScript"},
+    };
+};
+
+template <>
 struct EnumTable<InputService> {
     struct Row {
         InputService value;
@@ -395,6 +422,14 @@ struct EngineEncoder {
         object.insert(QStringLiteral("keyboardsGranted"), m.inputAccess.keyboards);
         object.insert(QStringLiteral("virtualInputGranted"), m.inputAccess.virtualInput);
         object.insert(QStringLiteral("inputService"), enumRaw(m.inputAccess.service));
+        object.insert(QStringLiteral("gestureDesktop"), enumRaw(m.companion.desktop));
+        object.insert(QStringLiteral("companion"), enumRaw(m.companion.companion));
+        object.insert(QStringLiteral("companionConnected"), m.companion.connected);
+        insertOptional(object, "unfitDesktopVersion", m.companion.unfitDesktopVersion, kMaximumNameLength);
+        insertOptional(object, "unfitFittingBuild", m.companion.unfitFittingBuild, kMaximumTextLength);
+        object.insert(QStringLiteral("busNameHeldByAnother"), m.companion.busNameHeldByAnother);
+        object.insert(QStringLiteral("systemSwipesOff"), m.companion.systemSwipesOff);
+        object.insert(QStringLiteral("canSwitchOffSystemSwipes"), m.companion.canSwitchOffSystemSwipes);
         return typed("status", object);
     }
     QJsonObject operator()(const shown::Touches& m) const {
@@ -477,6 +512,7 @@ struct WindowsEncoder {
     QJsonObject operator()(const asked::TryAction& m) const {
         return typed("tryAction", {{"request", double(m.request)}, {"action", m.action}});
     }
+    QJsonObject operator()(const asked::SystemSwipesOff& m) const { return typed("systemSwipesOff", {{"off", m.off}}); }
     QJsonObject operator()(const asked::ClipboardState& m) const {
         return typed("clipboardState",
                      {{"changeCount", double(std::clamp<std::int64_t>(m.changeCount, 0, std::int64_t(kMaximumId53)))},
@@ -588,6 +624,14 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
         m.inputAccess.keyboards = f.boolean("keyboardsGranted");
         m.inputAccess.virtualInput = f.boolean("virtualInputGranted");
         m.inputAccess.service = f.choice<InputService>("inputService");
+        m.companion.desktop = f.choice<SystemGestureDesktop>("gestureDesktop");
+        m.companion.companion = f.choice<DesktopIntegration::Companion>("companion");
+        m.companion.connected = f.boolean("companionConnected");
+        m.companion.unfitDesktopVersion = f.optionalText("unfitDesktopVersion", kMaximumNameLength);
+        m.companion.unfitFittingBuild = f.optionalText("unfitFittingBuild", kMaximumTextLength);
+        m.companion.busNameHeldByAnother = f.boolean("busNameHeldByAnother");
+        m.companion.systemSwipesOff = f.boolean("systemSwipesOff");
+        m.companion.canSwitchOffSystemSwipes = f.boolean("canSwitchOffSystemSwipes");
         return finish<EngineMessage>(f, m, why);
     }
     if (type == QLatin1String("touches")) {
@@ -701,6 +745,9 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
         m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
         m.action = f.object("action", kMaximumTriedActionBytes);
         return finish<WindowsMessage>(f, m, why);
+    }
+    if (type == QLatin1String("systemSwipesOff")) {
+        return finish<WindowsMessage>(f, asked::SystemSwipesOff{f.boolean("off")}, why);
     }
     if (type == QLatin1String("clipboardState")) {
         asked::ClipboardState m;

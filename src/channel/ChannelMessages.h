@@ -8,6 +8,7 @@
 #include "notices/HUDNotice.h"
 #include "notices/HUDPosition.h"
 #include "notices/TrackpadConnectionState.h"
+#include "platform/DesktopIntegration.h"
 #include "platform/InputGrant.h"
 #include "platform/Screens.h"
 
@@ -107,6 +108,19 @@ struct InputAccessState {
     InputService service = InputService::notInstalled;
     friend bool operator==(const InputAccessState&, const InputAccessState&) = default;
 };
+// The program's add-on inside the desktop as the engine finds it, and the
+// user's choice about the desktop's own swipes.
+struct CompanionState {
+    SystemGestureDesktop desktop = SystemGestureDesktop::unknown;
+    DesktopIntegration::Companion companion = DesktopIntegration::Companion::none;
+    bool connected = false;
+    std::optional<QString> unfitDesktopVersion{};
+    std::optional<QString> unfitFittingBuild{};
+    bool busNameHeldByAnother = false;
+    bool systemSwipesOff = false;
+    bool canSwitchOffSystemSwipes = false;
+    friend bool operator==(const CompanionState&, const CompanionState&) = default;
+};
 // What the tray and the settings window show of the engine: gesture
 // control and the touchpad, and the lasting effects of actions that the
 // tray's menu undoes.
@@ -144,6 +158,7 @@ struct Status {
     // The desktop has a switch for its icons that Glidra can turn.
     bool desktopIconsSwitchable = false;
     InputAccessState inputAccess{};
+    CompanionState companion{};
     friend bool operator==(const Status&, const Status&) = default;
 };
 // The fingers on the pads while practising or learning, for the drawing.
@@ -295,6 +310,11 @@ struct ClipboardWritten {
     ClipboardResult result = ClipboardResult::failed;
     friend bool operator==(const ClipboardWritten&, const ClipboardWritten&) = default;
 };
+// The user's choice to have the desktop's own swipes off while control is on.
+struct SystemSwipesOff {
+    bool off = false;
+    friend bool operator==(const SystemSwipesOff&, const SystemSwipesOff&) = default;
+};
 // "试一下" of the action being edited: the action as it would be stored. The
 // engine runs it only after the user's own press (see TryGate).
 struct TryAction {
@@ -308,7 +328,8 @@ using WindowsMessage =
     std::variant<asked::ReloadSettings, asked::Pause, asked::Resume, asked::Reconnect, asked::UndoEffect,
                  asked::DismissIssue, asked::SettingsActivity, asked::RecheckInputAccess, asked::WatchPressure,
                  asked::PracticeMode, asked::LearnGesture, asked::WindowFocus, asked::DoubleClickInterval,
-                 asked::CoverState, asked::Screens, asked::TryAction, asked::ClipboardState, asked::ClipboardWritten>;
+                 asked::CoverState, asked::Screens, asked::TryAction, asked::ClipboardState, asked::ClipboardWritten,
+                 asked::SystemSwipesOff>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

@@ -64,6 +64,7 @@ void EngineChannel::receive(const QByteArray& datagram) {
         void operator()(const asked::CoverState& m) const { call<const asked::CoverState&>(h.coverState, m); }
         void operator()(const asked::Screens& m) const { call<const asked::Screens&>(h.screens, m); }
         void operator()(const asked::TryAction& m) const { call<const asked::TryAction&>(h.tryAction, m); }
+        void operator()(const asked::SystemSwipesOff& m) const { call(h.systemSwipesOff, m.off); }
         void operator()(const asked::ClipboardState& m) const {
             call<const asked::ClipboardState&>(h.clipboardState, m);
         }

@@ -38,6 +38,7 @@ public:
         std::function<void(const asked::TryAction&)> tryAction;
         std::function<void(const asked::ClipboardState&)> clipboardState;
         std::function<void(const asked::ClipboardWritten&)> clipboardWritten;
+        std::function<void(bool off)> systemSwipesOff;
         // The windows closed their end (or quit): the engine's cue to end.
         std::function<void()> hungUp;
     };

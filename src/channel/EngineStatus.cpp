@@ -22,10 +22,12 @@ void EngineStatus::apply(const shown::Status& status) {
     if (status == status_) return;
     const bool learned = status.learnedGesture != status_.learnedGesture;
     const bool access = status.inputAccess != status_.inputAccess;
+    const bool companion = status.companion != status_.companion;
     status_ = status;
     Q_EMIT changed();
     if (learned) Q_EMIT learnedGestureChanged();
     if (access) Q_EMIT inputAccessChanged();
+    if (companion) Q_EMIT companionChanged();
 }
 
 void EngineStatus::apply(const shown::Touches& touches) {
@@ -50,6 +52,8 @@ void EngineStatus::engineGone() {
 }
 
 void EngineStatus::recheckInputAccess() { ask_(asked::RecheckInputAccess{}); }
+
+void EngineStatus::setSystemSwipesOff(bool off) { ask_(asked::SystemSwipesOff{off}); }
 
 void EngineStatus::watchPressure(bool on) {
     const int before = pressureWatchers_;
@@ -113,5 +117,18 @@ bool ReportedInputAccess::hasInputGrant(InputGrant grant) const {
     }
     return false;
 }
+
+ReportedDesktopIntegration::ReportedDesktopIntegration(EngineStatus& engine, QObject* parent)
+    : DesktopIntegration(parent), engine_(engine) {
+    connect(&engine_, &EngineStatus::companionChanged, this, &DesktopIntegration::changed);
+}
+
+std::optional<DesktopIntegration::UnfitCompanion> ReportedDesktopIntegration::unfitCompanion() const {
+    const shown::CompanionState& state = engine_.current().companion;
+    if (!state.unfitDesktopVersion && !state.unfitFittingBuild) return std::nullopt;
+    return UnfitCompanion{state.unfitDesktopVersion.value_or(QString()), state.unfitFittingBuild.value_or(QString())};
+}
+
+QCoro::Task<bool> ReportedDesktopIntegration::giveBackSystemSwipes() { co_return true; }
 
 }  // namespace glidra::channel

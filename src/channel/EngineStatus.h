@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channel/ChannelMessages.h"
+#include "platform/DesktopIntegration.h"
 #include "platform/InputAccess.h"
 
 #include <QObject>
@@ -71,6 +72,7 @@ public:
     void undo(asked::Undo effect);
     void dismissIssue(asked::Issue issue, const QString& text);
     void recheckInputAccess();
+    void setSystemSwipesOff(bool off);
     // A view showing the press's progress appears (on) or goes; the engine
     // tells the progress while any is shown.
     void watchPressure(bool on);
@@ -92,6 +94,7 @@ Q_SIGNALS:
     // for the explanations of input access.
     void learnedGestureChanged();
     void inputAccessChanged();
+    void companionChanged();
     void touchesChanged();
     void learningAnswered(bool started, const QString& why);
 
@@ -119,6 +122,33 @@ public:
 
 private:
     const EngineStatus& engine_;
+};
+
+// The program's add-on inside the desktop as the engine, which talks to it,
+// tells it; the user's choice about the desktop's swipes is the engine's to
+// keep and to carry out. Before the engine's first word: a desktop unknown,
+// with no add-on.
+class ReportedDesktopIntegration final : public DesktopIntegration {
+    Q_OBJECT
+
+public:
+    explicit ReportedDesktopIntegration(EngineStatus& engine, QObject* parent = nullptr);
+
+    SystemGestureDesktop gestureDesktop() const override { return engine_.current().companion.desktop; }
+    Companion companion() const override { return engine_.current().companion.companion; }
+    bool isCompanionConnected() const override { return engine_.current().companion.connected; }
+    std::optional<UnfitCompanion> unfitCompanion() const override;
+    bool isBusNameHeldByAnother() const override { return engine_.current().companion.busNameHeldByAnother; }
+    bool systemSwipesOff() const override { return engine_.current().companion.systemSwipesOff; }
+    void setSystemSwipesOff(bool off) override { engine_.setSystemSwipesOff(off); }
+    // The engine follows control itself.
+    void setGestureControlOn(bool) override {}
+    bool canSwitchOffSystemSwipes() const override { return engine_.current().companion.canSwitchOffSystemSwipes; }
+    // Nothing of the windows' to give back: the engine does at its end.
+    QCoro::Task<bool> giveBackSystemSwipes() override;
+
+private:
+    EngineStatus& engine_;
 };
 
 }  // namespace glidra::channel

@@ -4,6 +4,7 @@
 #include "executors/KeepAwakeController.h"
 #include "executors/KeyboardLockController.h"
 #include "executors/MicrophoneMuteController.h"
+#include "platform/DesktopIntegration.h"
 #include "platform/InputAccess.h"
 #include "trackpad/GestureActivityPresenter.h"
 #include "trackpad/TrackpadController.h"
@@ -14,11 +15,12 @@
 namespace glidra::engine {
 
 StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects effects, const InputAccess& inputAccess,
-                               channel::StatusPublisher::Send send, QObject* parent)
+                               DesktopIntegration& desktop, channel::StatusPublisher::Send send, QObject* parent)
     : QObject(parent),
       controller_(controller),
       effects_(effects),
       inputAccess_(inputAccess),
+      desktop_(desktop),
       send_(send),
       publisher_([this] { return status(); }, std::move(send)) {
     const auto refresh = [this] { publisher_.refresh(); };
@@ -53,6 +55,7 @@ StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects ef
     connect(&effects_.microphone, &MicrophoneMuteController::isActiveChanged, this, refresh);
     connect(&effects_.microphone, &MicrophoneMuteController::isMutedChanged, this, refresh);
     connect(&effects_.desktopIcons, &DesktopIconsController::isHiddenChanged, this, refresh);
+    connect(&desktop_, &DesktopIntegration::changed, this, refresh);
 }
 
 channel::shown::Status StatusReporter::status() const {
@@ -82,6 +85,17 @@ channel::shown::Status StatusReporter::status() const {
         inputAccess_.hasInputGrant(InputGrant::keyboards),
         inputAccess_.hasInputGrant(InputGrant::virtualInput),
         inputAccess_.inputService(),
+    };
+    const auto unfit = desktop_.unfitCompanion();
+    status.companion = channel::shown::CompanionState{
+        desktop_.gestureDesktop(),
+        desktop_.companion(),
+        desktop_.isCompanionConnected(),
+        unfit ? std::optional(unfit->desktopVersion) : std::nullopt,
+        unfit ? std::optional(unfit->fittingBuild) : std::nullopt,
+        desktop_.isBusNameHeldByAnother(),
+        desktop_.systemSwipesOff(),
+        desktop_.canSwitchOffSystemSwipes(),
     };
     return status;
 }
@@ -154,6 +168,8 @@ void StatusReporter::settingsActivity(const channel::asked::SettingsActivity& to
             return;
     }
 }
+
+void StatusReporter::systemSwipesOff(bool off) { desktop_.setSystemSwipesOff(off); }
 
 void StatusReporter::recheckInputAccess() {
     if (controller_.isEnabled()) controller_.typingMonitor().installGlobalMonitor();

@@ -6,6 +6,7 @@
 
 namespace glidra {
 
+class DesktopIntegration;
 class InputAccess;
 class TrackpadController;
 class KeyboardLockController;
@@ -32,8 +33,10 @@ class StatusReporter final : public QObject {
 
 public:
     // `inputAccess` is the engine's own, told as it is at every status.
+    // `desktop` is the engine's add-on in the desktop, told as it is and
+    // asked for the user's choice about the desktop's swipes.
     StatusReporter(TrackpadController& controller, LastingEffects effects, const InputAccess& inputAccess,
-                   channel::StatusPublisher::Send send, QObject* parent = nullptr);
+                   DesktopIntegration& desktop, channel::StatusPublisher::Send send, QObject* parent = nullptr);
 
     channel::shown::Status status() const;
 
@@ -45,6 +48,7 @@ public:
     void dismissIssue(const channel::asked::DismissIssue& dismissed);
     void settingsActivity(const channel::asked::SettingsActivity& activity);
     // Typing protection takes up input access granted since it started.
+    void systemSwipesOff(bool off);
     void recheckInputAccess();
     // The press's progress is told only while a window shows it: it changes
     // up to twenty times a second while fingers rest.
@@ -60,6 +64,7 @@ private:
     TrackpadController& controller_;
     LastingEffects effects_;
     const InputAccess& inputAccess_;
+    DesktopIntegration& desktop_;
     channel::StatusPublisher::Send send_;
     // Control was switched on to learn a gesture.
     bool switchedOnToLearn_ = false;

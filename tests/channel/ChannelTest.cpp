@@ -44,6 +44,14 @@ shown::Status practising() {
     status.forcePressSignal = true;
     status.desktopIconsSwitchable = true;
     status.inputAccess = shown::InputAccessState{true, true, false, true, InputService::answering};
+    status.companion = shown::CompanionState{SystemGestureDesktop::gnome,
+                                             DesktopIntegration::Companion::gnomeShellExtension,
+                                             false,
+                                             QStringLiteral("51"),
+                                             QStringLiteral("/usr/share/glidra/gnome-shell/49"),
+                                             true,
+                                             true,
+                                             false};
     return status;
 }
 
@@ -105,6 +113,7 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::ClipboardState{9007199254740992, true},
     asked::ClipboardState{0, false},
     asked::ClipboardWritten{1, asked::ClipboardResult::noText},
+    asked::SystemSwipesOff{true},
 };
 
 TEST(ChannelMessagesTest, EveryMessageSurvivesTheTrip) {
@@ -195,6 +204,8 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {encode(EngineMessage(practising())).replace("\"pressureProgress\":0.5", "\"pressureProgress\":1.5"),
          "a pressure past full"},
         {encode(EngineMessage(practising())).replace("\"answering\"", "\"root\""), "an input service of no state"},
+        {encode(EngineMessage(practising())).replace("\"gnomeShellExtension\"", "\"plugin\""),
+         "an add-on the desktop has not"},
         {"{\"type\":\"touches\",\"points\":[{\"id\":\"1\",\"x\":0.5,\"y\":0.5}]}", "a contact without pressure"},
         {"{\"type\":\"touches\",\"points\":[" +
              QByteArray("{\"id\":\"1\",\"x\":0,\"y\":0,\"pressure\":0},").repeated(40) +

@@ -9,6 +9,7 @@
 #include "executors/DesktopIconsController.h"
 #include "executors/ExecutorFixture.h"
 #include "executors/KeyboardLockController.h"
+#include "platform/sim/SimDesktopIntegration.h"
 #include "trackpad/GestureActivityPresenter.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ protected:
         };
         handlers.practiceMode = [this](bool on) { reporter->practiceMode(on); };
         handlers.recheckInputAccess = [this] { reporter->recheckInputAccess(); };
+        handlers.systemSwipesOff = [this](bool off) { reporter->systemSwipesOff(off); };
         handlers.watchPressure = [this](bool on) { reporter->watchPressure(on); };
         handlers.learnGesture = [this](const channel::asked::LearnGesture& asked) { reporter->learnGesture(asked); };
         engineChannel = std::make_unique<channel::EngineChannel>(engineEnd, std::move(handlers));
@@ -59,7 +61,7 @@ protected:
             controller,
             engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(),
                                    rig.executors->microphone(), rig.executors->desktopIcons()},
-            rig.h.inputAccess,
+            rig.h.inputAccess, desktop,
             [this](const channel::EngineMessage& message) { return engineChannel && engineChannel->show(message); });
     }
 
@@ -69,6 +71,7 @@ protected:
     }
 
     ExecutorRig rig;
+    sim::SimDesktopIntegration desktop;
     TrackpadController& controller = *rig.h.controller;
     channel::EngineStatus shell{
         [this](const channel::WindowsMessage& message) { return windowsChannel->ask(message); }};
@@ -119,6 +122,27 @@ TEST_F(StatusReporterTest, TheWindowsExplainTheEnginesInputAccessAfterARecheck) 
     engineChannel.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.hasInputGrant(InputGrant::touchpad); }, 10'000));
     EXPECT_EQ(reported.inputService(), InputService::notInstalled);
+}
+
+// The add-on inside the desktop talks to the engine: the windows see it as
+// the engine tells it, and the user's choice about the desktop's swipes is
+// carried out there.
+TEST_F(StatusReporterTest, TheWindowsSeeTheDesktopsAddOnAndAskForTheSwipesChoice) {
+    channel::ReportedDesktopIntegration reported(shell);
+    QSignalSpy changed(&reported, &DesktopIntegration::changed);
+    desktop.setDesktop(SystemGestureDesktop::gnome, DesktopIntegration::Companion::gnomeShellExtension, true);
+    desktop.setUnfitCompanion(DesktopIntegration::UnfitCompanion{QStringLiteral("51"), QString()});
+    desktop.setBusNameHeldByAnother(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported.isBusNameHeldByAnother(); }, 10'000));
+    EXPECT_EQ(reported.gestureDesktop(), SystemGestureDesktop::gnome);
+    EXPECT_EQ(reported.companion(), DesktopIntegration::Companion::gnomeShellExtension);
+    EXPECT_TRUE(reported.isCompanionConnected());
+    EXPECT_EQ(reported.unfitCompanion(), (DesktopIntegration::UnfitCompanion{QStringLiteral("51"), QString()}));
+    EXPECT_GE(changed.size(), 1);
+
+    reported.setSystemSwipesOff(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported.systemSwipesOff(); }, 10'000));
+    EXPECT_TRUE(desktop.systemSwipesOff()) << "the choice is the engine's to keep";
 }
 
 // An undo changes only an effect in force: a program holding the windows'

@@ -92,6 +92,9 @@ struct UiHarness {
             reporter.settingsActivity(*activity);
         }
         if (std::holds_alternative<channel::asked::RecheckInputAccess>(message)) reporter.recheckInputAccess();
+        if (const auto* swipes = std::get_if<channel::asked::SystemSwipesOff>(&message)) {
+            reporter.systemSwipesOff(swipes->off);
+        }
         if (const auto* watch = std::get_if<channel::asked::WatchPressure>(&message)) reporter.watchPressure(watch->on);
         if (const auto* practice = std::get_if<channel::asked::PracticeMode>(&message))
             reporter.practiceMode(practice->on);
@@ -102,7 +105,7 @@ struct UiHarness {
         controller,
         engine::LastingEffects{rig.executors->keyboardLock(), rig.executors->keepAwake(), rig.executors->microphone(),
                                rig.executors->desktopIcons()},
-        rig.h.inputAccess, [this](const channel::EngineMessage& message) {
+        rig.h.inputAccess, desktop, [this](const channel::EngineMessage& message) {
             if (const auto* status = std::get_if<channel::shown::Status>(&message)) {
                 engineStatus.apply(*status);
             }
@@ -117,6 +120,7 @@ struct UiHarness {
     engine::SettingsReactions settingsReactions{rig.h.settings, *rig.h.controller};
     // The windows know input access as the engine tells it.
     channel::ReportedInputAccess reportedInputAccess{engineStatus};
+    channel::ReportedDesktopIntegration reportedDesktop{engineStatus};
     ViewContext views{
         rig.h.settings,
         engineStatus,
@@ -133,7 +137,7 @@ struct UiHarness {
         [this](GestureBinding binding) {
             return performOnFake(&dispatcher, &rig.h.time.scheduler, std::move(binding));
         },
-        desktop,
+        reportedDesktop,
         [this] { return new UpdateSettingsView(updates, bundle); },
         &touchpad,
     };

@@ -493,11 +493,15 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         platform.scenePhase,
         platform.keyboardLayout,
         windowsShortcuts,
-        // A preview or test open runs as a gesture would; the view cancels
-        // nothing it started.
-        [&dispatcher, &remoteTries](GestureBinding binding) {
-            if (channel::triedInEngine(binding.action)) return remoteTries->perform(std::move(binding));
-            return dispatcher.performGestureAction(std::move(binding), CancellationToken());
+        // A preview runs in the engine as a gesture would; a test open is
+        // the windows' own. The view cancels nothing it started.
+        [&system, &remoteTries](GestureBinding binding) {
+            if (binding.action != GestureAction::openApplication) return remoteTries->perform(std::move(binding));
+            Workspace& workspace = system.workspace;
+            return ActionDispatcher::openApplication(
+                workspace,
+                [&workspace](QString path) -> QCoro::Task<bool> { co_return workspace.openApplication(path); },
+                std::move(binding.applicationTarget));
         },
         windowsDesktop,
         [&] { return new UpdateSettingsView(updates(), bundle); },

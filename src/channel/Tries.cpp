@@ -21,6 +21,7 @@ bool triedInEngine(GestureAction action) {
         case GestureAction::openNotificationCenter:
         case GestureAction::openApplicationSwitcher:
         case GestureAction::missionControl:
+        case GestureAction::screenshotWindowClipboard:
             return true;
         default:
             return false;

@@ -14,9 +14,9 @@
 namespace glidra::channel {
 
 // Whether a try of the action runs in the engine: the actions that post the
-// desktop's own keys. The others the settings window offers to try (opening
-// an application, the window screenshot to the clipboard) need no input and
-// run in the windows.
+// desktop's own keys, and the window screenshot, which holds gestures back
+// while the user picks a window. The other one the settings window offers
+// to try, opening an application, needs no input and runs in the windows.
 bool triedInEngine(GestureAction action);
 
 // The engine's side of "试一下": a try of one of the engine's actions runs

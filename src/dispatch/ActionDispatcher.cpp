@@ -96,7 +96,12 @@ QCoro::Task<HUDNotice> ActionDispatcher::performGestureAction(GestureBinding bin
     if (auto answered = co_await executors_.system.perform(action)) co_return *answered;
 
     // Opening an application needs no input permission.
-    if (action == A::openApplication) co_return co_await openApplication(binding.applicationTarget);
+    if (action == A::openApplication) {
+        auto opening = openApplication(
+            ports_.workspace, [&applications](QString path) { return applications.openApplication(std::move(path)); },
+            binding.applicationTarget);
+        co_return co_await opening;
+    }
 
     // Without a previewer, Space in the file manager only selects.
     if (action == A::quickLook && !ports_.workspace.hasFilePreviewer()) {
@@ -135,11 +140,13 @@ QCoro::Task<HUDNotice> ActionDispatcher::performGestureAction(GestureBinding bin
     co_return sendShortcut(row->keyCode, row->flags, title(action), symbolName(action));
 }
 
-QCoro::Task<HUDNotice> ActionDispatcher::openApplication(std::optional<ApplicationTarget> target) {
+QCoro::Task<HUDNotice> ActionDispatcher::openApplication(Workspace& workspace, OpenApplication open,
+                                                         std::optional<ApplicationTarget> target) {
     if (!target) co_return notice(GLIDRA_TEXT("请先选择应用"), "app", HUDNotice::Kind::error);
-    const auto url = target->resolvedUrl(ports_.workspace);
+    const auto url = target->resolvedUrl(workspace);
     if (!url) co_return notice(GLIDRA_TEXT("找不到应用，请重新选择"), "app", HUDNotice::Kind::error);
-    const bool opened = co_await executors_.applications.openApplication(url->toLocalFile());
+    auto opening = open(url->toLocalFile());
+    const bool opened = co_await opening;
     if (opened) co_return HUDNotice{target->name, QStringLiteral("app"), HUDNotice::Kind::success};
     co_return HUDNotice{localized(GLIDRA_TEXT("无法打开 ")) + target->name, QStringLiteral("app"),
                         HUDNotice::Kind::error};

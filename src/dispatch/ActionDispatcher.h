@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace glidra {
@@ -59,8 +60,14 @@ public:
     // desktop-file id of the front application.
     static bool isFileManager(const std::optional<QString>& bundleIdentifier);
 
+    // Opens the application a rule names, with `open` (true once it
+    // started), and gives the notice of a gesture that did so; the settings
+    // window's test open gives the same.
+    using OpenApplication = std::function<QCoro::Task<bool>(QString path)>;
+    static QCoro::Task<HUDNotice> openApplication(Workspace& workspace, OpenApplication open,
+                                                  std::optional<ApplicationTarget> target);
+
 private:
-    QCoro::Task<HUDNotice> openApplication(std::optional<ApplicationTarget> target);
     QCoro::Task<HUDNotice> performCustomShortcut(std::optional<KeyboardShortcut> shortcut, CancellationToken token);
     // playPause, previousTrack or nextTrack as the media key's press and
     // release.

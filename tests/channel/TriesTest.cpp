@@ -99,8 +99,8 @@ TEST_F(TriesTest, OnlyTheUsersOwnPressLetsATryRun) {
 
 TEST_F(TriesTest, ActionsTheEngineDoesNotTryNeverRun) {
     // A fresh press before each, so only the action decides.
-    for (const GestureAction action : {GestureAction::customShortcut, GestureAction::openApplication,
-                                       GestureAction::screenshotWindowClipboard, GestureAction::sleepComputer}) {
+    for (const GestureAction action :
+         {GestureAction::customShortcut, GestureAction::openApplication, GestureAction::sleepComputer}) {
         clock.set(clock.uptime() + 10);
         gate.notePress();
         EXPECT_EQ(tryNow(action).kind, HUDNotice::Kind::error) << enumRaw(action).toStdString();

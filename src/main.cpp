@@ -1,59 +1,47 @@
-// The composition root: picks the adapters, builds the shared objects in
-// start-up order and hands them to the shell.
+// The windows' composition root: the settings window, the tray, the HUD and
+// the screen covers, in an ordinary process of the user with no input
+// access. The engine (glidra-engine) is started from here, with the
+// windows' end of the channel; everything of the engine's the windows show
+// or ask goes over that channel.
 
 #include "app/ApplicationShell.h"
 #include "app/CommandLine.h"
 #include "app/QtTranslations.h"
-#include "app/QuitSignals.h"
 #include "app/SettingsRelay.h"
 #include "app/SingleInstance.h"
-#include "app/StartUp.h"
 #include "app/UiContext.h"
 #include "app/UpdateController.h"
 #include "app/UpdateSettingsView.h"
-#include "bridge/MultitouchBridge.h"
-#include "channel/ChannelSocket.h"
-#include "channel/EngineChannel.h"
+#include "channel/EngineProcess.h"
 #include "channel/EngineStatus.h"
-#include "channel/RemoteAdjustmentHUD.h"
 #include "channel/RemoteClipboard.h"
 #include "channel/RemoteScreenCovers.h"
-#include "channel/ReportedScreens.h"
 #include "channel/Tries.h"
-#include "channel/TryPresses.h"
 #include "channel/WindowsChannel.h"
+#include "common/QuitSignals.h"
 #include "dispatch/ActionDispatcher.h"
-#include "engine/SettingsReactions.h"
-#include "engine/StatusReporter.h"
-#include "engine/WindDown.h"
-#include "executors/ActionExecutors.h"
-#include "executors/BrowserVideoBridge.h"
-#include "executors/BrowserVideoScrubber.h"
 #include "executors/ShortcutActionService.h"
 #include "hud/DesktopHUDScreens.h"
 #include "hud/FloatingAdjustmentHUD.h"
 #include "hud/RemoteHUDPresenter.h"
 #include "platform/ApplicationId.h"
 #include "platform/BundleInfo.h"
-#include "platform/Cancellation.h"
 #include "platform/LogCategories.h"
-#include "platform/linux/AtspiBrowserPageSource.h"
-#include "platform/linux/DesktopWindowControl.h"
-#include "platform/linux/EwmhWindowControl.h"
-#include "platform/linux/GnomeScreenKeyboardSetting.h"
+#include "platform/linux/BluezBluetoothDevices.h"
+#include "platform/linux/CurrentDesktop.h"
 #include "platform/linux/GraphicalSession.h"
-#include "platform/linux/InputServiceAdmission.h"
-#include "platform/linux/InputServiceRestart.h"
+#include "platform/linux/JsonFileUserDefaults.h"
+#include "platform/linux/LinuxDesktopIntegration.h"
 #include "platform/linux/LinuxDesktopTouchpad.h"
-#include "platform/linux/LinuxFileBookmarks.h"
-#include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/LogindSystemPower.h"
-#include "platform/linux/MprisBrowserVideoChannel.h"
-#include "platform/linux/PortalInteractiveScreenshot.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QProcessRunner.h"
-#include "platform/linux/UnavailableTranslationPresenter.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/SystemClock.h"
 #include "platform/linux/UnavailableUpdater.h"
-#include "platform/linux/UnreadTextSelection.h"
+#include "platform/linux/X11DesktopCompositing.h"
+#include "platform/linux/X11Root.h"
+#include "platform/linux/XcbConnection.h"
+#include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/linux/XkbKeyboardLayout.h"
 #include "platform/linux/gui/QtClipboard.h"
 #include "platform/linux/gui/QtFileDialogs.h"
@@ -62,10 +50,7 @@
 #include "platform/linux/gui/QtScreens.h"
 #include "platform/linux/gui/QtSystemTray.h"
 #include "settings/ControlSettings.h"
-#include "settings/LoginItemController.h"
 #include "trackpad/PairedTrackpadConnector.h"
-#include "trackpad/TrackpadController.h"
-#include "trackpad/TrackpadListenerRecovery.h"
 #include "views/kit/TextStyle.h"
 #include "views/pages/ControlSettingsView.h"
 #include "views/pages/GestureBindingsView.h"
@@ -73,15 +58,14 @@
 #include "views/rules/FreeformRulesView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QWindow>
 
-#include <malloc.h>
-#include <sys/prctl.h>
 #include <unistd.h>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -116,47 +100,80 @@ private:
     std::unique_ptr<T> value_;
 };
 
-// The input service's connections come from the start of main (a service
-// of one's own, on another socket, through GLIDRA_INPUTD_SOCKET).
-LinuxPlatform::Options platformOptions(const InputServiceAdmission::Connections& connections) {
-    LinuxPlatform::Options options;
-    options.inputServiceSocket = connections.socketPath;
-    options.inputServiceConnections = connections;
-    return options;
+// How long quitting waits for the engine to hand back what actions left on
+// (it gives the system a second) before it is ended.
+constexpr double kEngineEndSeconds = 3.0;
+
+// Where the engine is: beside the windows in a build folder, or where the
+// package puts it (relative to the windows, for a prefix install too).
+// GLIDRA_ENGINE names another one, for tests and development: the windows
+// are an ordinary process of the user, so it grants nothing.
+QString enginePath() {
+    if (const QString chosen = qEnvironmentVariable("GLIDRA_ENGINE"); !chosen.isEmpty()) return chosen;
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString beside = folder + QStringLiteral("/glidra-engine");
+    if (QFileInfo(beside).isExecutable()) return beside;
+    return QDir::cleanPath(folder + QStringLiteral("/../libexec/glidra/glidra-engine"));
 }
 
-// The system behind the ports: every Linux adapter, and those of Qt's
-// windowing, which need the GUI application.
-struct Platform {
-    explicit Platform(const InputServiceAdmission::Connections& connections) : system(platformOptions(connections)) {}
-
-    LinuxPlatform system;
+// The windows' own adapters: no input device, no input service, nothing of
+// the engine's.
+struct WindowsPlatform {
+    SystemClock clock;
+    QtScheduler scheduler;
+    JsonFileUserDefaults userDefaults{JsonFileUserDefaults::standardPath()};
+    LinuxWorkspace workspace;
+    XdgAutostartLoginItems loginItems{QCoreApplication::applicationFilePath()};
+    BluezBluetoothDevices bluetoothDevices{QDBusConnection::systemBus()};
+    std::unique_ptr<XcbConnection> display =
+        qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : std::make_unique<XcbConnection>(qgetenv("DISPLAY"));
+    X11DesktopCompositing compositing{X11Root::of(display.get()), LinuxWorkspace::isWaylandSession()};
     QtScreenCovers screenCovers;
     QtScenePhase scenePhase;
     QtFileDialogs fileDialogs;
     QtSystemTray tray{QDBusConnection::sessionBus()};
     DesktopHUDScreens screens;
-    DesktopWindowControl windows{system.windowBridge.get(), std::make_unique<EwmhWindowControl>()};
-    GnomeScreenKeyboardSetting screenKeyboard;
-    LinuxDesktopTouchpad touchpad{system.desktopIntegration.gestureDesktop(), QDBusConnection::sessionBus()};
-    LogindSystemPower systemPower;
-    LinuxFileBookmarks bookmarks;
+    LinuxDesktopTouchpad touchpad{
+        LinuxDesktopIntegration::gestureDesktopOf(currentDesktop(), LinuxWorkspace::isWaylandSession()),
+        QDBusConnection::sessionBus()};
     QProcessRunner processes;
     QtClipboard clipboard;
-    AtspiBrowserPageSource browserPages{QDBusConnection::sessionBus()};
-    MprisBrowserVideoChannel videoChannel{QDBusConnection::sessionBus()};
-    BrowserVideoBridge videoBridge{videoChannel};
-    UnreadTextSelection textSelection;
-    UnavailableTranslationPresenter translation;
     // Qt's platform is known only once the GUI application exists.
     XkbKeyboardLayout keyboardLayout{{},
                                      XkbKeyboardLayout::platformReportsXkbKeyCodes(QGuiApplication::platformName())};
 };
 
-// `restart` is set when the program is to start itself again once it has
-// quit: the input service went, and only a new start is admitted.
-int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdmission::Connections& connections,
-        std::optional<InputServiceRestart::Plan>& restart) {
+// What the windows tell an engine at its start, and again at every change:
+// what only they know.
+void followWhatOnlyTheWindowsKnow(QApplication& app, const std::function<bool(const channel::WindowsMessage&)>& ask) {
+    const auto tellScreens = [ask] { ask(channel::asked::Screens{QtScreens().screens()}); };
+    const auto followScreen = [&app, tellScreens](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &app, tellScreens);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, &app, tellScreens);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
+    QObject::connect(&app, &QGuiApplication::screenAdded, &app, [followScreen, tellScreens](QScreen* screen) {
+        followScreen(screen);
+        tellScreens();
+    });
+    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, tellScreens);
+    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, tellScreens);
+    const auto tellFocus = [ask](QWindow* focused) { ask(channel::asked::WindowFocus{focused != nullptr}); };
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, tellFocus);
+    const auto tellDoubleClick = [ask](int milliseconds) {
+        ask(channel::asked::DoubleClickInterval{milliseconds / 1000.0});
+    };
+    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::mouseDoubleClickIntervalChanged, &app,
+                     tellDoubleClick);
+}
+
+void tellWhatOnlyTheWindowsKnow(const std::function<bool(const channel::WindowsMessage&)>& ask) {
+    ask(channel::asked::Screens{QtScreens().screens()});
+    ask(channel::asked::WindowFocus{QGuiApplication::focusWindow() != nullptr});
+    ask(channel::asked::DoubleClickInterval{QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0});
+}
+
+int run(QApplication& app, const QuitSignals& quitSignals) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     SingleInstance instance(runtime);
     switch (instance.start()) {
@@ -170,324 +187,105 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     }
 
     const BundleInfo bundle = bundleInfo();
-    Platform platform(connections);
-    LinuxPlatform& system = platform.system;
+    WindowsPlatform platform;
 
-    // The engine's half (input, gestures, actions) and the windows' half
-    // (HUD, covers, what only windows know) speak over the channel, as they
-    // will from two processes. The engine's half outlives every HUD and
-    // cover of its users.
-    const auto [engineEnd, windowsEnd] = channel::ChannelSocket::pair();
-    if (engineEnd < 0) {
-        std::fputs("Glidra cannot make the socket between its parts.\n", stderr);
-        return 1;
-    }
-    channel::RemoteScreenCovers* engineCovers = nullptr;
-    // What the windows see of control and the lasting effects, and what they
-    // may ask of them; there once the controller is.
-    engine::StatusReporter* reporter = nullptr;
-    channel::EngineChannel::Handlers requests;
-    requests.pause = [&reporter] {
-        if (reporter) reporter->pause();
-    };
-    requests.resume = [&reporter] {
-        if (reporter) reporter->resume();
-    };
-    requests.reconnect = [&reporter] {
-        if (reporter) reporter->reconnect();
-    };
-    requests.undoEffect = [&reporter](channel::asked::Undo effect) {
-        if (reporter) reporter->undo(effect);
-    };
-    requests.dismissIssue = [&reporter](const channel::asked::DismissIssue& dismissed) {
-        if (reporter) reporter->dismissIssue(dismissed);
-    };
-    requests.settingsActivity = [&reporter](const channel::asked::SettingsActivity& activity) {
-        if (reporter) reporter->settingsActivity(activity);
-    };
-    requests.recheckInputAccess = [&reporter] {
-        if (reporter) reporter->recheckInputAccess();
-    };
-    requests.systemSwipesOff = [&reporter](bool off) {
-        if (reporter) reporter->systemSwipesOff(off);
-    };
-    requests.watchPressure = [&reporter](bool on) {
-        if (reporter) reporter->watchPressure(on);
-    };
-    requests.practiceMode = [&reporter](bool on) {
-        if (reporter) reporter->practiceMode(on);
-    };
-    requests.learnGesture = [&reporter](const channel::asked::LearnGesture& asked) {
-        if (reporter) reporter->learnGesture(asked);
-    };
-    // The engine's own copy of the settings, read again from the file the
-    // settings window wrote.
-    ControlSettings* engineSettings = nullptr;
-    requests.reloadSettings = [&engineSettings] {
-        if (engineSettings) engineSettings->reload();
-    };
-    // A try is asked from a focused window: the presses it may ride on are
-    // watched only then.
-    std::unique_ptr<channel::TryPresses> tryPresses;
-    channel::EngineTries* tries = nullptr;
-    requests.windowFocus = [&system, &tryPresses](bool focused) {
-        system.windowFocus.setFocused(focused);
-        if (tryPresses) tryPresses->setWatching(focused);
-    };
-    requests.tryAction = [&tries](const channel::asked::TryAction& tried) {
-        if (tries) tries->request(tried);
-    };
-    requests.doubleClickInterval = [&system](double seconds) { system.eventPoster.setDoubleClickInterval(seconds); };
-    channel::ReportedScreens engineScreens(&system.screens);
-    requests.screens = [&engineScreens](const channel::asked::Screens& reported) {
-        engineScreens.apply(reported.screens);
-    };
-    requests.coverState = [&engineCovers](const channel::asked::CoverState& state) {
-        if (engineCovers) engineCovers->apply(state);
-    };
-    channel::RemoteClipboard* engineClipboard = nullptr;
-    requests.clipboardState = [&engineClipboard](const channel::asked::ClipboardState& state) {
-        if (engineClipboard) engineClipboard->apply(state);
-    };
-    requests.clipboardWritten = [&engineClipboard](const channel::asked::ClipboardWritten& answer) {
-        if (engineClipboard) engineClipboard->answered(answer);
-    };
-    requests.hungUp = [&engineClipboard] {
-        if (engineClipboard) engineClipboard->windowsGone();
-    };
-    channel::EngineChannel engineChannel(engineEnd, std::move(requests));
-    const channel::RemoteAdjustmentHUD::Send toWindows = [&engineChannel](const channel::EngineMessage& message) {
-        return engineChannel.show(message);
-    };
-    channel::RemoteScreenCovers remoteCovers(toWindows);
-    engineCovers = &remoteCovers;
-    channel::RemoteClipboard remoteClipboard(toWindows, system.scheduler);
-    engineClipboard = &remoteClipboard;
-    PortalInteractiveScreenshot screenshots(QDBusConnection::sessionBus(), remoteClipboard);
-    const AdjustmentHUDFactory makeHUD = channel::RemoteAdjustmentHUD::factory(toWindows);
-
-    // The tray icon's place, for HUD notices shown below it; known once the
-    // shell exists.
+    // The engine (input, gestures, actions) is a process of its own, which
+    // the windows start with their end of the channel and start again when
+    // it dies. The tray icon's place is known once the shell exists, for
+    // HUD notices shown below it.
     ApplicationShell* shell = nullptr;
     const AdjustmentHUDFactory makeWindowsHUD = FloatingAdjustmentHUD::factory(FloatingAdjustmentHUD::Environment{
-        system.clock, system.scheduler, platform.screens,
+        platform.clock, platform.scheduler, platform.screens,
         [&shell]() -> std::optional<QRect> { return shell ? shell->trayIconGeometry() : std::nullopt; },
-        &system.compositing});
+        &platform.compositing});
     RemoteHUDPresenter hudPresenter(makeWindowsHUD);
-    std::unique_ptr<channel::ScreenCoversPresenter> coversPresenter;
-    std::unique_ptr<channel::ClipboardPresenter> clipboardPresenter;
-    std::unique_ptr<channel::RemoteTries> remoteTries;
-    std::unique_ptr<channel::EngineStatus> engineStatus;
-    channel::WindowsChannel windowsChannel(
-        windowsEnd,
-        [&](const channel::EngineMessage& message) {
-            hudPresenter.present(message);
-            if (coversPresenter) coversPresenter->present(message);
-            if (clipboardPresenter) clipboardPresenter->present(message);
-            if (const auto* answer = std::get_if<channel::shown::TryAnswered>(&message); answer && remoteTries) {
-                remoteTries->answered(*answer);
-            }
-            if (!engineStatus) return;
-            if (const auto* status = std::get_if<channel::shown::Status>(&message)) engineStatus->apply(*status);
-            if (const auto* touches = std::get_if<channel::shown::Touches>(&message)) engineStatus->apply(*touches);
-            if (const auto* answer = std::get_if<channel::shown::LearningAnswered>(&message)) {
-                engineStatus->apply(*answer);
-            }
-        },
-        [&] {
-            hudPresenter.hideAll();
-            if (remoteTries) remoteTries->engineGone();
-            if (coversPresenter) coversPresenter->closeAll();
-            if (engineStatus) engineStatus->engineGone();
-        });
+    std::unique_ptr<channel::WindowsChannel> windowsChannel;
     const auto askEngine = [&windowsChannel](const channel::WindowsMessage& message) {
-        return windowsChannel.ask(message);
+        return windowsChannel && windowsChannel->ask(message);
     };
-    engineStatus = std::make_unique<channel::EngineStatus>(askEngine);
-    coversPresenter = std::make_unique<channel::ScreenCoversPresenter>(platform.screenCovers, askEngine);
-    clipboardPresenter = std::make_unique<channel::ClipboardPresenter>(platform.clipboard, askEngine);
+    channel::EngineStatus engineStatus(askEngine);
+    channel::RemoteTries remoteTries(askEngine);
+    channel::ScreenCoversPresenter coversPresenter(platform.screenCovers, askEngine);
+    channel::ClipboardPresenter clipboardPresenter(platform.clipboard, askEngine);
     QObject::connect(&platform.clipboard, &QtClipboard::changed, &app,
-                     [&clipboardPresenter] { clipboardPresenter->tellState(); });
-    remoteTries = std::make_unique<channel::RemoteTries>(askEngine);
-    // The displays as the toolkit knows them, told anew at every change.
-    const auto tellScreens = [askEngine] { askEngine(channel::asked::Screens{QtScreens().screens()}); };
-    const auto followScreen = [&app, tellScreens](QScreen* screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, &app, tellScreens);
-        QObject::connect(screen, &QScreen::availableGeometryChanged, &app, tellScreens);
+                     [&clipboardPresenter] { clipboardPresenter.tellState(); });
+    followWhatOnlyTheWindowsKnow(app, askEngine);
+    const auto heard = [&](const channel::EngineMessage& message) {
+        hudPresenter.present(message);
+        coversPresenter.present(message);
+        clipboardPresenter.present(message);
+        if (const auto* answer = std::get_if<channel::shown::TryAnswered>(&message)) remoteTries.answered(*answer);
+        if (const auto* status = std::get_if<channel::shown::Status>(&message)) engineStatus.apply(*status);
+        if (const auto* touches = std::get_if<channel::shown::Touches>(&message)) engineStatus.apply(*touches);
+        if (const auto* answer = std::get_if<channel::shown::LearningAnswered>(&message)) engineStatus.apply(*answer);
     };
-    for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
-    QObject::connect(&app, &QGuiApplication::screenAdded, &app, [followScreen, tellScreens](QScreen* screen) {
-        followScreen(screen);
-        tellScreens();
-    });
-    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, tellScreens);
-    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, tellScreens);
-    tellScreens();
-    const auto tellFocus = [askEngine](QWindow* focused) {
-        askEngine(channel::asked::WindowFocus{focused != nullptr});
+    // Nothing the gone engine showed stays: no HUD, no black screen.
+    const auto gone = [&] {
+        hudPresenter.hideAll();
+        remoteTries.engineGone();
+        coversPresenter.closeAll();
+        engineStatus.engineGone();
     };
-    tellFocus(QGuiApplication::focusWindow());
-    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, tellFocus);
-    const auto tellDoubleClick = [askEngine](int milliseconds) {
-        askEngine(channel::asked::DoubleClickInterval{milliseconds / 1000.0});
-    };
-    tellDoubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::mouseDoubleClickIntervalChanged, &app,
-                     tellDoubleClick);
-
-    // The settings window's copy loads first: it tells the user what the
-    // load could not use and rewrites an earlier version's file, so the
-    // engine's copy reads the file as the window left it, as an engine
-    // started by the windows does.
-    ControlSettings settings(system.userDefaults);
-    SettingsRelay settingsRelay(settings, askEngine);
-    linux_platform::JsonFileUserDefaults engineDefaults(system.options.settingsPath);
-    ControlSettings engineOwnSettings(engineDefaults);
-    engineSettings = &engineOwnSettings;
-    // A load, above all an earlier version's file rewritten once, needs
-    // several times the file's size for a moment; the allocator keeps what
-    // it freed, and the windows' start would come on top of it for good.
-    ::malloc_trim(0);
-    MultitouchBridge bridge(system.multitouchFramework, system.displayBrightness, system.clock, system.input.inbox());
-    // A finger on the pad is the user's hand too: a tap the desktop makes a
-    // click reaches no button of ours.
-    channel::TryGate tryGate(system.clock, [&bridge, &system]() -> std::optional<double> {
-        const double since = bridge.secondsSinceLastFrame();
-        if (!std::isfinite(since)) return std::nullopt;
-        return system.clock.uptime() - since;
-    });
-    tryPresses = std::make_unique<channel::TryPresses>(tryGate, system.mouseButtons, system.keyEvents);
-
-    if (InputServiceClient* service = system.inputService.get(); service && service->admittedAsInstalled()) {
-        service->setLostHandler([service, &restart, &shell] {
-            restart = InputServiceRestart::after(InputServiceRestart::previousAttempts(), service->servedFor());
-            if (!restart) {
-                qCWarning(lcInput) << "the input service keeps going away soon after it admits Glidra: Glidra runs "
-                                      "on without it until it is started again";
-                return;
-            }
-            qCInfo(lcInput) << "the input service went away: Glidra quits and starts again to be admitted anew";
-            if (shell) {
-                shell->quit();
-            } else {
-                QCoreApplication::exit(0);
-            }
+    channel::EngineProcess engine(
+        // A new engine after one ended may come while the input service
+        // restarts (an upgrade): it waits for the service's socket.
+        channel::EngineProcess::Options{enginePath(), {}, 1.0, 5, QStringList{QStringLiteral("--again")}},
+        platform.clock, platform.scheduler, [&](int descriptor) {
+            windowsChannel = std::make_unique<channel::WindowsChannel>(descriptor, heard, gone);
+            tellWhatOnlyTheWindowsKnow(askEngine);
+            coversPresenter.tellState();
+            clipboardPresenter.tellState();
+            engineStatus.tellAgain();
         });
-    }
 
-    ActionExecutors executors(ActionExecutors::Ports{
-        system.eventPoster,
-        system.inputInterceptor,
-        system.keyboardState,
-        system.frontmostApplication,
-        system.inputAccess,
-        system.desktopViews,
-        system.clock,
-        system.scheduler,
-        system.systemEvents,
-        system.audioDevices,
-        system.powerAssertions,
-        system.keyboardBacklight,
-        system.desktopPreferences,
-        remoteCovers,
-        remoteClipboard,
-        screenshots,
-        platform.browserPages,
-        platform.textSelection,
-        platform.translation,
-        engineOwnSettings,
-        makeHUD,
-        system.workspace,
-        platform.screenKeyboard,
-        platform.windows,
-        engineScreens,
-        platform.systemPower,
-        platform.bookmarks,
-        platform.processes,
-        // The desktop-file id the program's own windows would be known by.
-        ownDesktopFileId(),
+    // The settings as the pages edit them: this copy loads first, tells the
+    // user what the load could not use and rewrites an earlier version's
+    // file, so the engine reads the file as the windows left it.
+    ControlSettings settings(platform.userDefaults);
+    SettingsRelay settingsRelay(settings, askEngine);
+    if (!engine.start()) {
+        qCWarning(lcServices).noquote() << "without its engine" << enginePath()
+                                        << "Glidra shows its windows but recognises no gesture";
+    }
+    // From then on, an engine that ended with the input service (the package
+    // is being removed), or that is no longer there to start, ends Glidra.
+    const auto endWithTheEngine = [&shell] {
+        qCInfo(lcServices) << "the engine is gone for good: Glidra ends";
+        if (shell) {
+            shell->quit();
+        } else {
+            QCoreApplication::exit(0);
+        }
+    };
+    QObject::connect(&engine, &channel::EngineProcess::exited, &app, [endWithTheEngine](int status) {
+        if (status == channel::EngineProcess::kServiceGoneStatus) endWithTheEngine();
     });
-    ActionDispatcher dispatcher(
-        ActionDispatcher::Ports{system.eventPoster, system.keyboardState, system.frontmostApplication,
-                                system.inputAccess, system.workspace, &platform.keyboardLayout},
-        ActionDispatcher::Executors{executors, executors, executors, executors});
-    // The settings window's tries of the engine's actions come over the
-    // channel and run as a gesture would, once the user's own press opens
-    // the gate.
-    channel::EngineTries engineTries(
-        tryGate,
-        [&dispatcher](GestureBinding binding) {
-            return dispatcher.performGestureAction(std::move(binding), CancellationToken());
-        },
-        toWindows);
-    tries = &engineTries;
+    QObject::connect(&engine, &channel::EngineProcess::startFailed, &app, [endWithTheEngine] {
+        if (!QFileInfo::exists(enginePath())) endWithTheEngine();
+    });
 
     Lazy<UpdateController> updates(
         [&] { return std::make_unique<UpdateController>(bundle, UnavailableUpdater::factory()); });
-    Lazy<TrackpadController> controller([&] {
-        auto made = std::make_unique<TrackpadController>(TrackpadController::Environment{
-            engineOwnSettings,
-            system.clock,
-            system.scheduler,
-            system.keyboardState,
-            system.frontmostApplication,
-            executors,
-            dispatcher,
-            makeHUD,
-            system.pointerControl,
-            std::make_unique<BrowserVideoScrubber>(
-                platform.videoBridge, [&system] { return system.frontmostApplication.bundleIdentifier(); },
-                system.scheduler),
-            std::make_unique<PairedTrackpadConnector>(system.bluetoothDevices),
-            [&system, &bridge](TrackpadController& built) -> std::unique_ptr<ListenerRecoveryService> {
-                return TrackpadListenerRecovery::forController(
-                    built, TrackpadListenerRecovery::Services{system.clock, system.scheduler, system.systemEvents,
-                                                              system.mouseButtons, system.pointerPosition,
-                                                              system.multitouchDevices, bridge});
-            },
-            system.keyEvents,
-            system.mouseButtons,
-            system.inputAccess,
-        });
-        made->attachBridge(bridge);
-        executors.attachController(*made);
-        return made;
-    });
-
-    startUp(SharedObjects{
-        [&]() -> UpdateController& { return updates(); }, {}, [&]() -> TrackpadController& { return controller(); }});
-    // The desktop's own swipes are off only while gesture control is on:
-    // paused, the user has them back.
-    const auto followControl = [&system, &controller] {
-        system.desktopIntegration.setGestureControlOn(controller().isEnabled());
-    };
-    followControl();
-    QObject::connect(&controller(), &TrackpadController::isEnabledChanged, &system.desktopIntegration, followControl);
-    engine::StatusReporter statusReporter(controller(),
-                                          engine::LastingEffects{executors.keyboardLock(), executors.keepAwake(),
-                                                                 executors.microphone(), executors.desktopIcons()},
-                                          system.inputAccess, system.desktopIntegration, toWindows);
-    reporter = &statusReporter;
-    engine::SettingsReactions settingsReactions(engineOwnSettings, controller());
+    updates().start();
 
     // The shortcut picker lists the user's shortcuts itself; running one is
     // the engine's.
     ShortcutActionService windowsShortcuts(
-        platform.processes, system.scheduler, makeWindowsHUD,
+        platform.processes, platform.scheduler, makeWindowsHUD,
         AdjustmentHUDSettings{[&settings] { return settings.showOperationHints(); },
                               [&settings] { return settings.operationHintPosition(); }});
     // The windows know input access and the desktop's add-on as the engine
     // tells them.
-    channel::ReportedInputAccess windowsInputAccess(*engineStatus);
-    channel::ReportedDesktopIntegration windowsDesktop(*engineStatus);
+    channel::ReportedInputAccess windowsInputAccess(engineStatus);
+    channel::ReportedDesktopIntegration windowsDesktop(engineStatus);
     ViewContext views{
         settings,
-        *engineStatus,
-        system.workspace,
+        engineStatus,
+        platform.workspace,
         windowsInputAccess,
-        system.loginItems,
-        system.clock,
-        system.scheduler,
+        platform.loginItems,
+        platform.clock,
+        platform.scheduler,
         platform.fileDialogs,
         bundle,
         platform.scenePhase,
@@ -495,9 +293,9 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         windowsShortcuts,
         // A preview runs in the engine as a gesture would; a test open is
         // the windows' own. The view cancels nothing it started.
-        [&system, &remoteTries](GestureBinding binding) {
-            if (binding.action != GestureAction::openApplication) return remoteTries->perform(std::move(binding));
-            Workspace& workspace = system.workspace;
+        [&platform, &remoteTries](GestureBinding binding) {
+            if (binding.action != GestureAction::openApplication) return remoteTries.perform(std::move(binding));
+            Workspace& workspace = platform.workspace;
             return ActionDispatcher::openApplication(
                 workspace,
                 [&workspace](QString path) -> QCoro::Task<bool> { co_return workspace.openApplication(path); },
@@ -508,7 +306,7 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
         &platform.touchpad,
     };
     // The windows look for a paired touchpad themselves.
-    PairedTrackpadConnector windowsTrackpads(system.bluetoothDevices);
+    PairedTrackpadConnector windowsTrackpads(platform.bluetoothDevices);
     UiContext context{views, updates(), windowsTrackpads};
 
     // The settings pages.
@@ -519,26 +317,19 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     pages[SettingsPage::practice] = [](UiContext& shared) -> QWidget* { return new PracticeView(shared); };
     pages[SettingsPage::general] = [](UiContext& shared) -> QWidget* { return new ControlSettingsView(shared); };
 
-    // The pointers into what goes go before it.
-    const auto forgetShell = [&shell, &tries, &tryPresses, &reporter] {
-        shell = nullptr;
-        reporter = nullptr;
-        tries = nullptr;
-        tryPresses.reset();
-    };
-    // Logout during start-up: nothing is shown, and what started is undone
-    // as quitting does; the loop runs only until the system has confirmed it.
+    // Quitting: the channel closed is the engine's cue to hand back what
+    // actions left on and end; one that does not end in time is ended.
+    int engineEnd = 0;
     const auto windDown = [&](std::function<void()> done) {
-        engine::windDown(
-            engine::WindDownParts{executors.microphone(), executors.keyboardLock(), executors.keepAwake(), controller(),
-                                  system.desktopIntegration, system.scheduler, [&bridge] { bridge.stop(); }},
-            std::move(done));
+        windowsChannel.reset();
+        engineEnd = engine.stop(kEngineEndSeconds);
+        done();
     };
+    // Logout during start-up: nothing is shown, and the engine winds down as
+    // quitting has it.
     if (quitSignals.pending()) {
-        windDown([] { QCoreApplication::exit(0); });
-        const int status = app.exec();
-        forgetShell();
-        return status;
+        windDown([] {});
+        return engineEnd != 0 ? 1 : 0;
     }
     ApplicationShell application(ApplicationShell::Environment{
         context,
@@ -554,41 +345,26 @@ int run(QApplication& app, const QuitSignals& quitSignals, const InputServiceAdm
     application.start();
 
     const int status = app.exec();
-    forgetShell();
-    return status;
+    shell = nullptr;
+    windowsChannel.reset();
+    if (engine.isRunning()) engineEnd = engine.stop(kEngineEndSeconds);
+    // An engine that ended badly at the quit (killed for not ending, or a
+    // sanitizer's report) makes the program's end a failure too.
+    if (engineEnd != 0) qCWarning(lcServices) << "the engine ended with status" << engineEnd;
+    return status != 0 ? status : engineEnd != 0 ? 1 : 0;
 }
 
 }  // namespace
 }  // namespace glidra
 
 int main(int argc, char** argv) {
-    // Before anything reads input: a program of the same user may then not
-    // attach to this process nor read its memory, where keys and the input
-    // service's descriptors pass. (A set-group-ID start is so already.)
-    ::prctl(PR_SET_DUMPABLE, 0);
     // A signal that ends the session waits from here until the handler takes
     // it, so that start-up ends as an orderly quit however early it comes.
     glidra::QuitSignals::holdBack({SIGTERM, SIGINT, SIGHUP});
-    // Before any library reads the environment or starts a thread: the
-    // input service's connections, and the group the installed program is
-    // started with given up for good.
-    const bool admissible = glidra::linux_platform::InputServiceAdmission::startedSecurely();
-    if (admissible) glidra::linux_platform::InputServiceAdmission::keepSafeEnvironment();
     if (const auto status = glidra::handleCommandLine(argc, argv, QStringLiteral(GLIDRA_VERSION))) return *status;
-    const auto admission = glidra::linux_platform::InputServiceAdmission::begin(
-        glidra::linux_platform::InputServiceClient::defaultSocketPath(),
-        glidra::linux_platform::InputServiceRestart::previousAttempts() > 0);
     glidra::useLogFormat();
-    if (glidra::linux_platform::InputServiceRestart::cameBackToNoService(
-            glidra::linux_platform::InputServiceRestart::previousAttempts(), admission.setGroupIdStart,
-            admission.connectError)) {
-        qCInfo(glidra::lcInput) << "Glidra started itself again to be admitted anew, but the input service's socket "
-                                   "is gone (the package is being removed, or the service was stopped): it ends";
-        return 0;
-    }
-    // Reading the user's input devices and settings is the desktop user's
-    // business; as root the program would write root's settings and reach
-    // no session.
+    // The user's settings and session are the desktop user's business; as
+    // root the program would write root's settings and reach no session.
     if (::geteuid() == 0) {
         std::fputs(
             "Glidra runs as the desktop user, not as root: start it from the desktop's menu, or as your own "
@@ -605,33 +381,16 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
-    // The theme plugin a GTK desktop's name leads Qt to starts GTK, which
-    // loads every module the user's GTK settings name: code of any program
-    // of the user's choosing, in the process that holds the input service's
-    // connections. Qt's own theme then, with the desktop's look where it
-    // comes without GTK.
-    if (admissible && !glidra::linux_platform::InputServiceAdmission::mayFollowDesktopTheme(
-                          qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString())) {
-        QGuiApplication::setDesktopSettingsAware(false);
-    }
-    std::optional<glidra::linux_platform::InputServiceRestart::Plan> restart;
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        // From here on a signal that ends the session is an orderly quit,
-        // also during start-up.
-        glidra::QuitSignals quitSignals({SIGTERM, SIGINT, SIGHUP});
-        glidra::installQtTranslations(app);
-        QCoreApplication::setApplicationName(QStringLiteral("Glidra"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(GLIDRA_VERSION));
-        QGuiApplication::setDesktopFileName(glidra::applicationId());
-        // The shell decides when closing the window ends the program.
-        QApplication::setQuitOnLastWindowClosed(false);
-        glidra::kit::useApplicationFont();
-        status = glidra::run(app, quitSignals, admission, restart);
-    }
-    if (restart && !admission.executable.empty()) {
-        glidra::linux_platform::InputServiceRestart::execute(*restart, admission.executable, argv);
-    }
-    return status;
+    QApplication app(argc, argv);
+    // From here on a signal that ends the session is an orderly quit, also
+    // during start-up.
+    glidra::QuitSignals quitSignals({SIGTERM, SIGINT, SIGHUP});
+    glidra::installQtTranslations(app);
+    QCoreApplication::setApplicationName(QStringLiteral("Glidra"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLIDRA_VERSION));
+    QGuiApplication::setDesktopFileName(glidra::applicationId());
+    // The shell decides when closing the window ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    glidra::kit::useApplicationFont();
+    return glidra::run(app, quitSignals);
 }

@@ -53,7 +53,8 @@ bool EngineProcess::start() {
     delete process_;
     process_ = new QProcess(this);
     process_->setProgram(options_.program);
-    process_->setArguments(options_.arguments);
+    process_->setArguments(started_ && options_.restartArguments ? *options_.restartArguments : options_.arguments);
+    started_ = true;
     process_->setProcessChannelMode(QProcess::ForwardedChannels);
     process_->setInputChannelMode(QProcess::ForwardedInputChannel);
     // In the child, between fork and exec: only async-signal-safe calls.
@@ -73,6 +74,7 @@ bool EngineProcess::start() {
         qCWarning(lcServices).noquote() << "the engine" << options_.program
                                         << "did not start:" << process_->errorString();
         ::close(windowsEnd);
+        Q_EMIT startFailed();
         return false;
     }
     connected_(windowsEnd);
@@ -82,21 +84,28 @@ bool EngineProcess::start() {
 void EngineProcess::finished(int status) {
     Q_EMIT exited(status);
     if (stopping_) return;
-    qCWarning(lcServices) << "the engine ended (" << status << "): it is started again";
+    if (status == kServiceGoneStatus) {
+        stopping_ = true;
+        return;
+    }
+    qCWarning(lcServices).nospace() << "the engine ended (" << status << "): it is started again";
     restart_ = scheduler_.after(options_.restartDelay, this, [this] {
         if (!stopping_) start();
     });
 }
 
-void EngineProcess::stop(double seconds) {
+int EngineProcess::stop(double seconds) {
     stopping_ = true;
     restart_.cancel();
-    if (!isRunning()) return;
+    if (!isRunning()) return 0;
     // The engine ends on the channel's hang-up; one that does not is ended.
     if (!process_->waitForFinished(int(seconds * 1000))) {
+        qCWarning(lcServices) << "the engine did not end within" << seconds << "s of its windows' quit: it is ended";
         process_->kill();
         process_->waitForFinished();
+        return -1;
     }
+    return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
 }
 
 }  // namespace glidra::channel

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QProcess;
 
@@ -22,6 +23,10 @@ class EngineProcess final : public QObject {
     Q_OBJECT
 
 public:
+    // The engine's exit status when it ends with the input service: it went
+    // for good (the package is being removed), and Glidra ends.
+    static constexpr int kServiceGoneStatus = 3;
+
     struct Options {
         QString program;
         QStringList arguments;
@@ -29,6 +34,8 @@ public:
         // a minute give up.
         double restartDelay = 1.0;
         int startsPerMinute = 5;
+        // In place of `arguments` for every start after the first.
+        std::optional<QStringList> restartArguments{};
     };
     // `connected` gets the windows' end of each start's channel (a
     // descriptor it then owns).
@@ -39,8 +46,10 @@ public:
     // False when no socket or no process could be made; nothing is retried.
     bool start();
     // Closes nothing of the channel (its owner does) but starts no more, and
-    // waits up to `seconds` for the engine to end before it is killed.
-    void stop(double seconds = 2.0);
+    // waits up to `seconds` for the engine to end before it is killed. How
+    // the engine ended: its exit status, -1 when it crashed or was killed;
+    // 0 when none ran.
+    int stop(double seconds = 2.0);
     bool isRunning() const;
     // The engine's process id, or 0.
     qint64 processId() const;
@@ -49,6 +58,8 @@ Q_SIGNALS:
     void exited(int status);
     // The engine died too often; no more starts.
     void gaveUp();
+    // A start found no program to run (or could not run it).
+    void startFailed();
 
 private:
     void finished(int status);
@@ -61,6 +72,7 @@ private:
     std::deque<double> starts_;
     TimerHandle restart_;
     bool stopping_ = false;
+    bool started_ = false;
 };
 
 }  // namespace glidra::channel

@@ -53,6 +53,11 @@ void EngineStatus::engineGone() {
 
 void EngineStatus::recheckInputAccess() { ask_(asked::RecheckInputAccess{}); }
 
+void EngineStatus::tellAgain() {
+    for (const asked::Activity activity : activities_) ask_(asked::SettingsActivity{activity, true});
+    if (pressureWatchers_ > 0) ask_(asked::WatchPressure{true});
+}
+
 void EngineStatus::setSystemSwipesOff(bool off) { ask_(asked::SystemSwipesOff{off}); }
 
 void EngineStatus::watchPressure(bool on) {

@@ -83,6 +83,10 @@ public:
     void startLearningGesture();
     void stopLearningGesture();
 
+    // An engine started anew knows nothing of the windows yet: what they
+    // are doing and whether a panel shows the press is told again.
+    void tellAgain();
+
     // What the settings window is doing, told to the engine; what it last
     // told.
     void setActivity(asked::Activity activity, bool on);

@@ -59,10 +59,10 @@ public:
     // The engine went: its covers close and the pointer shows again, so no
     // screen stays black without the engine that would lift it.
     void closeAll();
-
-private:
+    // Tells the engine the covers' state (also to an engine started anew).
     void tellState();
 
+private:
     ScreenCovers& covers_;
     Ask ask_;
     // The engine's cover ids, to the desktop's.

@@ -54,7 +54,7 @@ struct PeerFacts {
 // runs and in which namespace need not be read, and the service holds no
 // power to read them.
 struct AdmittedClient {
-    std::string executable;  // /usr/bin/glidra, for the log
+    std::string executable;  // /usr/libexec/glidra/glidra-engine, for the log
     gid_t group = 0;
     std::string groupName;  // glidra-client, for the log
 };
@@ -64,7 +64,7 @@ struct PeerVerdict {
     std::string reason;  // why, for the log line and the client's error
 };
 
-// Admits the installed glidra, started set-group-ID, run by the user of the
+// Admits the installed engine, started set-group-ID, run by the user of the
 // active local session.
 class PeerPolicy {
 public:

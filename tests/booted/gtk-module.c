@@ -2,7 +2,7 @@
  * settings (gtk-modules= in ~/.config/gtk-3.0/settings.ini, an absolute path
  * allowed). Loaded into a process, it leaves the file GLIDRA_MODULE_MARK
  * names, with the process's id: the booted case that shows no such code
- * runs in the glidra the input service admits. */
+ * runs in the engine the input service admits. */
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>

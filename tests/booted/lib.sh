@@ -6,6 +6,9 @@ PACKAGE=$(ls "$TESTS"/packages/glidra_*_amd64.deb)
 NEWER_PACKAGE=$(ls "$TESTS"/packages/newer/glidra_*_amd64.deb)
 SERVICE=glidra-inputd.service
 SOCKET=glidra-inputd.socket
+# The program the service admits, set-group-ID, which the windows
+# (/usr/bin/glidra, an ordinary program) start as their child.
+ENGINE=/usr/libexec/glidra/glidra-engine
 
 # booted_case NAME "what it shows" FUNCTION [REQUIRED...]: a case, run in the
 # order of the files and of registration; it is left out, saying so, when a
@@ -67,25 +70,32 @@ service_log_since() {
 # service_said MARK TEXT: whether the service logged TEXT since MARK.
 service_said() { service_log_since "$1" | grep -qF -- "$2"; }
 
-# What alice's glidra logged after the first MARK lines, and whether it
-# logged TEXT; glidra_mark gives the lines so far. Read by its process (PAM
-# moves it into the session's scope where logind does that, systemd 252)
-# and counted in lines: its lines are kept in the user's own journal file,
+# What alice's glidra (its windows and its engines) logged after the first
+# MARK lines, and whether it logged TEXT; glidra_mark gives the lines so
+# far. Read by the control group of its windows, which the engines they
+# start share (each process's lines carry its own number; PAM moves them
+# into the session's scope where logind does that, systemd 252), and
+# counted in lines: its lines are kept in the user's own journal file,
 # where the system journal's cursor does not place them reliably.
 glidra_log() {
-  local pid
+  local pid cgroup
   pid=$(main_pid glidra-alice) || return 0
-  journalctl -q -o cat --no-pager _PID="$pid"
+  cgroup=$(cgroup_of "$pid") || return 0
+  cgroup_log "$cgroup"
 }
 glidra_mark() { glidra_log | wc -l; }
 glidra_log_since() { glidra_log | tail -n +$(($1 + 1)); }
 glidra_said() { glidra_log_since "$1" | grep -qF -- "$2"; }
+# The control group of process PID, and what the processes in one logged.
+cgroup_of() { sed -n 's/^0:://p' "/proc/$1/cgroup" | grep .; }
+cgroup_log() { journalctl -q -o cat --no-pager _SYSTEMD_CGROUP="$1"; }
 
 # start_glidra USER: the installed glidra, run by USER in a session of its
 # own on seat0 (logind makes it the active one), as a desktop starts it at
-# login; unit glidra-USER. No display here: Qt's offscreen platform. Once
-# the mocked touchpad is up (mock_touchpad_up), it finds that pad, and logs
-# what it reads, recognises and runs.
+# login; unit glidra-USER, whose main process is the windows and which
+# starts the engine. No display here: Qt's offscreen platform. Once the
+# mocked touchpad is up (mock_touchpad_up), the engine finds that pad, and
+# logs what it reads, recognises and runs.
 start_glidra() {
   local user=$1 mock=()
   if [ -s "$MOCK/testbed" ]; then
@@ -113,6 +123,24 @@ main_pid() {
   [ "$pid" != 0 ] && echo "$pid"
 }
 
+# The engine the windows PID started (their child); nothing while none runs.
+engine_of() { pgrep -P "$1" -x glidra-engine | head -n 1 | grep .; }
+
+# engine_admitted MARK PID: whether the engine of the windows PID runs and
+# the service admitted it since MARK, as the installed engine of the
+# windows' user.
+engine_admitted() {
+  local engine
+  engine=$(engine_of "$2") || return 1
+  service_said "$1" "accepted a client: process $engine of user $(stat -c %u "/proc/$2") started $ENGINE as glidra-client"
+}
+
+# The engine of alice's glidra.
+alice_engine() {
+  local pid
+  pid=$(main_pid glidra-alice) && engine_of "$pid"
+}
+
 # A user's session on seat0 (not the session of the user's own service
 # manager, which has no seat).
 seat_session_of() { loginctl list-sessions --no-legend | awk -v user="$1" '$3 == user && $4 == "seat0" { print $1; exit }'; }
@@ -129,12 +157,12 @@ stop_unit() {
 }
 
 # Whether any process of the package runs.
-glidra_runs() { pgrep -x glidra >/dev/null || pgrep -x glidra-inputd >/dev/null; }
+glidra_runs() { pgrep -x glidra >/dev/null || pgrep -x glidra-engine >/dev/null || pgrep -x glidra-inputd >/dev/null; }
 
-# A touchpad under umockdev (mock-touchpad) for the installed program: this
+# A touchpad under umockdev (mock-touchpad) for the installed engine: this
 # throw-away root's /etc/ld.so.preload names umockdev's preload library,
 # which the C library loads into set-group-ID programs too, and
-# mock-reach.c's, which carries the testbed past glidra's cleared
+# mock-reach.c's, which carries the testbed past the engine's cleared
 # environment and the service's handed descriptors. The service is given
 # the testbed by a drop-in of this root alone.
 MOCK=/dev/shm/glidra-mock
@@ -213,10 +241,10 @@ acted() { [ -f "$ACTED" ] && wc -l <"$ACTED" || echo 0; }
 # Whether the mocked touchpad runs (the gesture case set it up).
 mock_ready() { systemctl -q is-active mock-touchpad 2>/dev/null; }
 
-# reads_pad_since MARK PID: whether alice's glidra, PID, reads the pad
+# reads_pad_since MARK PID: whether alice's engine, PID, reads the pad
 # through the service: both hold it (the service keeps a copy of what it
-# hands out; the mock's node is open to anyone, so glidra alone could mean
-# it opened the node itself), and glidra said it listens since MARK.
+# hands out; the mock's node is open to anyone, so the engine alone could
+# mean it opened the node itself), and it said it listens since MARK.
 reads_pad_since() { holds_pad "$2" && service_holds_pad && glidra_said "$1" "listening started"; }
 service_holds_pad() {
   local service

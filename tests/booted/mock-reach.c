@@ -1,12 +1,12 @@
-/* Carries umockdev's mocked devices to the set-group-ID glidra of a booted
+/* Carries umockdev's mocked devices to the set-group-ID engine of a booted
  * test root. Listed in that root's /etc/ld.so.preload before umockdev's own
  * preload library (whose recvmsg would otherwise come first), never
  * installed anywhere else.
  *
- * Two things keep the mock from the installed program, and this library
- * mends them, in that program's process alone and only while UMOCKDEV_DIR
- * names a testbed:
- * - the program clears its environment at start (clearenv), and umockdev
+ * Two things keep the mock from the installed engine, and this library
+ * mends them, only in a process whose UMOCKDEV_DIR names a testbed (the
+ * test's glidra and the engine it starts):
+ * - the engine clears its environment at start (clearenv), and umockdev
  *   reads UMOCKDEV_DIR at every call: it is put back after the clearing;
  * - a touchpad's descriptor comes from the input service over a socket, and
  *   umockdev answers the evdev queries only on descriptors it opened itself:

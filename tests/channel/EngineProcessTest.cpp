@@ -41,12 +41,17 @@ protected:
 };
 
 TEST_F(EngineProcessTest, TheEngineGetsItsChannelAndIsStartedAgainWhenItDies) {
-    EngineProcess engine(echo(), time.clock, time.scheduler, [this](int descriptor) { connected(descriptor); });
+    // A start after the first says so (the engine then waits for the input
+    // service, which may be restarting).
+    EngineProcess::Options options = echo();
+    options.restartArguments = QStringList{QStringLiteral("-c"), QStringLiteral("printf again >&3; exec cat <&3 >&3")};
+    EngineProcess engine(options, time.clock, time.scheduler, [this](int descriptor) { connected(descriptor); });
     QSignalSpy exited(&engine, &EngineProcess::exited);
     ASSERT_TRUE(engine.start());
     ASSERT_EQ(channels.size(), 1u);
     EXPECT_TRUE(echoes("one datagram"));
 
+    heard.clear();
     ::kill(pid_t(engine.processId()), SIGKILL);
     ASSERT_TRUE(exited.wait(10'000));
     EXPECT_FALSE(engine.isRunning());
@@ -54,11 +59,13 @@ TEST_F(EngineProcessTest, TheEngineGetsItsChannelAndIsStartedAgainWhenItDies) {
     EXPECT_EQ(channels.size(), 1u) << "a moment's wait before the next start";
     time.advanceBy(0.2);
     ASSERT_EQ(channels.size(), 2u);
-    EXPECT_TRUE(echoes("again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard == std::vector<QByteArray>{"again"}; }, 10'000))
+        << "the second start was not told it is one";
+    EXPECT_TRUE(echoes("echoed"));
 
     // Closing the channel ends the engine by itself.
     channels.back()->close();
-    engine.stop(30);
+    EXPECT_EQ(engine.stop(30), 0);
     EXPECT_FALSE(engine.isRunning());
     ASSERT_EQ(exited.size(), 2);
     EXPECT_EQ(exited.at(1).at(0).toInt(), 0) << "it ended on the hang-up, not by a kill";
@@ -89,10 +96,29 @@ TEST_F(EngineProcessTest, AnEngineThatKeepsDyingIsGivenUp) {
 TEST_F(EngineProcessTest, AMissingEngineIsNoStart) {
     EngineProcess engine({QStringLiteral("/nonexistent/glidra-engine"), {}, 1.0, 5}, time.clock, time.scheduler,
                          [this](int descriptor) { connected(descriptor); });
+    QSignalSpy failed(&engine, &EngineProcess::startFailed);
     EXPECT_FALSE(engine.start());
+    EXPECT_EQ(failed.size(), 1);
     EXPECT_TRUE(channels.empty());
     time.advanceBy(5);
     EXPECT_TRUE(channels.empty());
+}
+
+// The input service went for good (the package is being removed): the
+// engine says so by its status, and is not started again.
+TEST_F(EngineProcessTest, AnEngineThatEndedWithTheServiceIsNotStartedAgain) {
+    EngineProcess engine({QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), QStringLiteral("exit %1").arg(EngineProcess::kServiceGoneStatus)},
+                          1.0,
+                          5},
+                         time.clock, time.scheduler, [this](int descriptor) { connected(descriptor); });
+    QSignalSpy exited(&engine, &EngineProcess::exited);
+    ASSERT_TRUE(engine.start());
+    ASSERT_TRUE(exited.wait(10'000));
+    EXPECT_EQ(exited.at(0).at(0).toInt(), EngineProcess::kServiceGoneStatus);
+    time.advanceBy(5);
+    EXPECT_EQ(channels.size(), 1u);
+    EXPECT_FALSE(engine.isRunning());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/PrivatePulseAudio.h"
 #include "support/PrivateSessionBus.h"
 #include "support/PrivateXServer.h"
+#include "support/ProcessTree.h"
 #include "support/ProgramForUser.h"
 #include "support/SpawnedProcess.h"
 #include "support/TrayMenu.h"
@@ -431,7 +432,7 @@ protected:
     void TearDown() override {
         // Ended as a logout ends it: an orderly quit with status 0, which a
         // sanitizer build turns into a failure when it reported anything.
-        if (program_.pid() > 0) {
+        if (program_.pid() > 0 && !killedOnPurpose_) {
             const std::optional<int> status = program_.stop();
             EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
                 << "glidra did not quit cleanly: wait status " << status.value_or(-1);
@@ -534,6 +535,8 @@ protected:
             "GIO_USE_VFS=local",
             "LD_PRELOAD=" + preload_,
             "UMOCKDEV_DIR=" + QFile::encodeName(devices_->rootDirectory()),
+            // The build's engine, where the user can run it.
+            "GLIDRA_ENGINE=" + test::programForUser(GLIDRA_ENGINE_APPLICATION),
         };
         // A sanitizer build keeps its options (suppressions, leak checking).
         for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
@@ -548,12 +551,15 @@ protected:
     // Whether the program holds the node open (the pseudo-terminal behind it).
     bool holdsOpen(const QByteArray& devnode) {
         const QString terminal = QFileInfo(devices_->rootDirectory() + QFile::decodeName(devnode)).canonicalFilePath();
-        QDirIterator descriptors(QStringLiteral("/proc/%1/fd").arg(program_.pid()), QDir::System | QDir::Files);
+        QDirIterator descriptors(QStringLiteral("/proc/%1/fd").arg(enginePid()), QDir::System | QDir::Files);
         while (descriptors.hasNext()) {
             if (QFileInfo(descriptors.next()).symLinkTarget() == terminal) return true;
         }
         return false;
     }
+
+    // The engine the windows started: it holds the input devices.
+    pid_t enginePid() const { return childNamed(program_.pid(), "glidra-engine"); }
 
     std::optional<std::set<QString>> windowTexts() { return AccessibleWindows(session_).showingTexts(program_.pid()); }
     bool actInWindow(const QString& name, const QString& action) {
@@ -673,6 +679,8 @@ protected:
     std::unique_ptr<UmockdevInput> devices_;
     QByteArray uinput_;
     SpawnedProcess program_;
+    // The test killed the windows itself: no orderly quit to check.
+    bool killedOnPurpose_ = false;
 };
 
 TEST_F(ComposedProgramTest, RecordedGesturesRunTheirBoundActionsOnTheDesktop) {
@@ -1089,25 +1097,48 @@ INSTANTIATE_TEST_SUITE_P(OnEachSoundServer, TrayMenuTest,
 
 // A kill leaves no moment to give the microphone back; the next start does,
 // from what the run kept in the settings as it muted it.
-TEST_F(ComposedProgramTest, TheMicrophoneAKilledRunMutedIsBackAtTheNextStart) {
+// The engine killed outright gives nothing back itself; the windows start
+// it again, and the new one gives back what the killed one held.
+TEST_F(ComposedProgramTest, TheMicrophoneAKilledEngineMutedIsBackWhenTheWindowsStartItAgain) {
     const QByteArray pad = startWithAMicrophoneTap();
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(connectedToSoundServer()) << "the program did not connect to the sound server";
     ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
     ASSERT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "a two-finger tap mutes the microphone";
 
-    ASSERT_GT(program_.pid(), 0);
-    ASSERT_EQ(::kill(program_.pid(), SIGKILL), 0);
-    const std::optional<int> status = program_.waitForExit(kEffectMs);
-    ASSERT_TRUE(status && WIFSIGNALED(*status)) << "wait status " << status.value_or(-1);
-    EXPECT_EQ(sourceMuted(), true) << "nothing gave it back at the kill";
-
-    startProgram();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(waitFor([&] { return sourceMuted() == false; })) << "the next start did not give the microphone back";
+    const pid_t killed = enginePid();
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    EXPECT_TRUE(waitFor([&] {
+        const pid_t engine = enginePid();
+        return engine > 0 && engine != killed;
+    })) << "the windows did not start the engine again";
+    EXPECT_TRUE(waitFor([&] { return sourceMuted() == false; })) << "the new engine did not give the microphone back";
     EXPECT_TRUE(waitFor([&] {
         return program_.log().contains("gave back the microphone glidra_in that an earlier run muted");
     })) << program_.log().toStdString();
+}
+
+// The windows killed outright hang up the channel: the engine gives back
+// what it held and ends, and no engine is left behind without windows.
+TEST_F(ComposedProgramTest, WindowsKilledLeaveTheEngineToGiveBackTheMicrophoneAndEnd) {
+    const QByteArray pad = startWithAMicrophoneTap();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(connectedToSoundServer()) << "the program did not connect to the sound server";
+    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+    ASSERT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "a two-finger tap mutes the microphone";
+
+    const pid_t engine = enginePid();
+    ASSERT_GT(engine, 0);
+    ASSERT_GT(program_.pid(), 0);
+    killedOnPurpose_ = true;
+    ASSERT_EQ(::kill(program_.pid(), SIGKILL), 0);
+    const std::optional<int> status = program_.waitForExit(kEffectMs);
+    ASSERT_TRUE(status && WIFSIGNALED(*status)) << "wait status " << status.value_or(-1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sourceMuted() == false; }, kEffectMs))
+        << "the engine did not give the microphone back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(engine, 0) != 0 && errno == ESRCH; }, kEffectMs))
+        << "the engine outlived its windows";
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachSoundServer, ProgramEndTest,

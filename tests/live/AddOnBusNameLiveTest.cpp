@@ -1,14 +1,16 @@
 // The GNOME Shell extension of the build on the real headless GNOME Shell,
-// the real input service and glidra installed set-group-ID as the package
-// installs them: the extension serves the owner of Glidra's bus name only
-// once the service vouched for it, so a program that holds the name before
-// Glidra starts, or inherits it when Glidra quits, gets nothing; Glidra says
-// that another program holds its name, and takes it when it is free.
+// the real input service and glidra installed as the package installs them
+// (its engine set-group-ID): the extension serves the owner of Glidra's bus
+// name, which the engine takes, only once the service vouched for it, so a
+// program that holds the name before Glidra starts, or inherits it when
+// Glidra quits, gets nothing; Glidra says that another program holds its
+// name, and takes it when it is free.
 
 #include "live/SetGroupIdGlidra.h"
 #include "platform/linux/GnomeShellWindowBridge.h"
 #include "support/DesktopSession.h"
 #include "support/HeadlessGnomeShell.h"
+#include "support/ProcessTree.h"
 #include "support/ServiceLoop.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +84,7 @@ protected:
         environment << "QT_QPA_PLATFORM=offscreen"
                     << "GLIDRA_INPUTD_SOCKET=" + QFile::encodeName(socket)
                     << "QT_LOGGING_RULES=glidra.services.debug=true";
-        return session.start(glidra, installed.program(), {}, environment);
+        return session.start(glidra, installed.windows(), {}, environment);
     }
 
     // The unique name the extension serves; empty for none.
@@ -144,6 +146,10 @@ TEST_F(AddOnBusNameLiveTest, AProgramThatHoldsOrInheritsGlidrasNameGetsNothingFr
     };
     ASSERT_TRUE(serveUntil([&] { return !glidraOwner().isEmpty() && served() == glidraOwner(); }, kWaitMs))
         << served().toStdString();
+    // The owner is the engine, the process the service admitted, not the
+    // windows that started it.
+    EXPECT_EQ(session.connect(QStringLiteral("owner-check")).interface()->servicePid(name).value(),
+              uint(childNamed(glidra.pid(), "glidra-engine")));
     EXPECT_TRUE(serveUntil([&] { return glidra.log().contains("GNOME Shell extension answers"); }, kWaitMs));
 
     // A program queued for the name inherits it when Glidra quits: served

@@ -1,23 +1,31 @@
 // glidra_inputd_probe: a program of the desktop user's that tries to pass for
-// Glidra at the input service, the way the attacks the service must withstand
-// go. Prints on standard error each answer it gets.
+// Glidra's engine at the input service, the way the attacks the service must
+// withstand go. Prints on standard error each answer it gets.
 //
 //   glidra_inputd_probe SOCKET [--credentials PID] [--hold-and-exec PROGRAM] REQUEST...
 //   glidra_inputd_probe --trace PROGRAM
 //   glidra_inputd_probe --attach PID
+//   glidra_inputd_probe --channel COMMAND [ARGUMENT...]
 //
 // Connects to SOCKET and sends each REQUEST, printing the lines that come
 // until the answer ("ok ..." or "error ...") or "(hung up)". With
 // --credentials it sends the first request with SCM_CREDENTIALS naming PID
 // (which a process that is root of its own user and PID namespaces may name).
 // With --hold-and-exec it first forks: the child keeps the connection and
-// sends the requests, the probe itself becomes PROGRAM (the real glidra), so
+// sends the requests, the probe itself becomes PROGRAM (the real engine), so
 // that the process that connected runs what the service admits.
 //
 // --trace starts PROGRAM under ptrace, as a debugger of the user's does, and
 // lets it run; --attach tries to attach to a running process and says
 // whether the kernel let it ("attached", or "cannot attach: <why>").
+//
+// --channel runs COMMAND with the end of a channel as descriptor 3, as
+// Glidra's windows start the engine (which runs only so), and holds the other
+// end until COMMAND ends: any program of the user's can start the installed
+// engine that way. Descriptor 3 passes on to what COMMAND starts (the probe
+// again, setpriv), so that the engine an attack starts in the end runs.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -25,6 +33,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +121,35 @@ int trace(const char* program) {
     }
 }
 
+// Runs `command` with one end of a SOCK_SEQPACKET pair as descriptor 3 and
+// holds the other until it ends; its exit status.
+int runWithChannel(char** command) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        std::fprintf(stderr, "no channel: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+        // dup2 leaves the copy open across exec; the end already there,
+        // it is only made to stay open.
+        if (ends[1] == 3) {
+            ::fcntl(3, F_SETFD, 0);
+        } else if (::dup2(ends[1], 3) != 3) {
+            ::_exit(127);
+        }
+        ::execvp(command[0], command);
+        std::fprintf(stderr, "cannot start %s: %s\n", command[0], std::strerror(errno));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 int attach(pid_t pid) {
     if (::ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) {
         std::fprintf(stderr, "cannot attach: %s\n", std::strerror(errno));
@@ -127,6 +165,7 @@ int attach(pid_t pid) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--trace") == 0) return trace(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--attach") == 0) return attach(pid_t(std::atoi(argv[2])));
+    if (argc >= 3 && std::strcmp(argv[1], "--channel") == 0) return runWithChannel(argv + 2);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s SOCKET [--credentials PID] [--hold-and-exec PROGRAM] REQUEST...\n", argv[0]);
         return 2;
@@ -153,7 +192,7 @@ int main(int argc, char** argv) {
         const pid_t child = ::fork();
         if (child < 0) return 1;
         if (child > 0) {
-            // The process that connected becomes the real program; its
+            // The process that connected becomes the real engine; its
             // connection stays with the child.
             ::close(fd);
             ::execl(program, program, static_cast<char*>(nullptr));

@@ -3,6 +3,8 @@
 #include "platform/evdev/EvemuReader.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "settings/ControlSettings.h"
+#include "support/ProcessTree.h"
+#include "support/ProgramForUser.h"
 #include "support/ServiceLoop.h"
 
 #include <QDirIterator>
@@ -50,7 +52,7 @@ LiveGlidra::LiveGlidra(DesktopSession& session, bool virtualInput)
 }
 
 LiveGlidra::~LiveGlidra() {
-    if (program_.pid() > 0 && program_.isRunning()) program_.stop();
+    if (program_.pid() > 0 && program_.isRunning()) stop();
 }
 
 GestureRule LiveGlidra::rule(GestureDescriptor::Kind kind, qint64 fingers, GestureAction action,
@@ -81,35 +83,55 @@ bool LiveGlidra::writeSettings(std::vector<GestureRule> rules, const QList<QPair
 
 bool LiveGlidra::start(const QList<QByteArray>& desktop) {
     QList<QByteArray> changes = desktop;
-    changes +=
-        {"LD_PRELOAD=" + preload_, "UMOCKDEV_DIR=" + QFile::encodeName(devices_->rootDirectory()),
-         // When it listens, and what it recognised and ran, for the log
-         // a failure shows. Semicolons part the rules: Qt 6.11 refuses the
-         // whole variable when newlines do.
-         "QT_LOGGING_RULES=glidra.recovery.debug=true;glidra.recognition.debug=true;glidra.actions.debug=true;"
-         "glidra.services.debug=true"};
+    changes += {"LD_PRELOAD=" + preload_, "UMOCKDEV_DIR=" + QFile::encodeName(devices_->rootDirectory()),
+                // When it listens, and what it recognised and ran, for the log
+                // a failure shows. Semicolons part the rules: Qt 6.11 refuses the
+                // whole variable when newlines do.
+                "QT_LOGGING_RULES=glidra.recovery.debug=true;glidra.recognition.debug=true;glidra.actions.debug=true;"
+                "glidra.services.debug=true"};
+    // The build's engine, where the user can run it: the windows look for it
+    // beside themselves, and a linked copy of them has none there.
+    changes.append("GLIDRA_ENGINE=" + programForUser(GLIDRA_ENGINE_APPLICATION));
     const qsizetype started = program_.pid() > 0 ? program_.log().count("listening started") : 0;
+    engine_ = 0;
     if (!session_.start(program_, GLIDRA_APPLICATION, {}, changes)) return false;
-    return serveUntil(
-               [&] {
-                   return !program_.isRunning() ||
-                          (holdsPadOpen() && program_.log().count("listening started") > started);
-               },
-               kEffectMs) &&
-           program_.isRunning();
+    const bool listening = serveUntil(
+        [&] {
+            return !program_.isRunning() || (holdsPadOpen() && program_.log().count("listening started") > started);
+        },
+        kEffectMs);
+    engine_ = enginePid();
+    return listening && program_.isRunning();
+}
+
+bool LiveGlidra::isRunning() { return program_.isRunning() && engine_ > 0 && enginePid() == engine_; }
+
+pid_t LiveGlidra::enginePid() const { return childNamed(program_.pid(), "glidra-engine"); }
+
+std::optional<int> LiveGlidra::stop() {
+    // A logout ends every process of the session: the engine hears the
+    // signal itself, besides the windows' hang-up.
+    if (const pid_t engine = enginePid(); engine > 0) ::kill(engine, SIGTERM);
+    return program_.stop();
 }
 
 std::optional<int> LiveGlidra::kill() {
     // A pid of 0 would signal the test's own process group.
     if (program_.pid() <= 0) return std::nullopt;
+    // The engine first: it holds what a crash leaves behind (the bus name,
+    // the desktop's swipes switched off), and the windows would start it
+    // again only a second after it died.
+    if (const pid_t engine = enginePid(); engine > 0) ::kill(engine, SIGKILL);
     ::kill(program_.pid(), SIGKILL);
     return program_.waitForExit(5000);
 }
 
-// Whether the program holds the pad open (the pseudo-terminal behind it).
+// Whether the engine holds the pad open (the pseudo-terminal behind it).
 bool LiveGlidra::holdsPadOpen() {
+    const pid_t engine = enginePid();
+    if (engine <= 0) return false;
     const QString terminal = QFileInfo(devices_->rootDirectory() + QFile::decodeName(pad_)).canonicalFilePath();
-    QDirIterator descriptors(QStringLiteral("/proc/%1/fd").arg(program_.pid()), QDir::System | QDir::Files);
+    QDirIterator descriptors(QStringLiteral("/proc/%1/fd").arg(engine), QDir::System | QDir::Files);
     while (descriptors.hasNext()) {
         if (QFileInfo(descriptors.next()).symLinkTarget() == terminal) return true;
     }

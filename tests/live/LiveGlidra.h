@@ -20,6 +20,9 @@ namespace glidra::test {
 // desktop, with a touchpad mocked under umockdev (and /dev/uinput, so that
 // the program may act on other applications), its rules written into its
 // settings file before it starts. Recorded gestures are played on the pad.
+// The program is two processes: the windows, started here, and the engine
+// they start, which reads the pad, runs the actions and talks to the
+// desktop's add-on.
 class LiveGlidra {
 public:
     // A gesture's effect comes in milliseconds; this only bounds a failure.
@@ -37,14 +40,20 @@ public:
     // The rules, and further settings of the user defaults, as the user left
     // them.
     bool writeSettings(std::vector<GestureRule> rules, const QList<QPair<QString, DefaultsValue>>& more = {});
-    // Starts the program with the desktop's variables; true once it listens
-    // to the touchpad.
+    // Starts the program with the desktop's variables; true once its engine
+    // listens to the touchpad.
     bool start(const QList<QByteArray>& desktop);
-    bool isRunning() { return program_.isRunning(); }
+    // Whether the windows run, and the engine they started with: an engine
+    // that died and was started again is a crash the windows hide.
+    bool isRunning();
+    // The windows' process.
     pid_t pid() const { return program_.pid(); }
-    // Ends it as a logout does (SIGTERM); its wait status.
-    std::optional<int> stop() { return program_.stop(); }
-    // Ends it at once, as a crash does.
+    // The engine the windows run now; 0 while there is none.
+    pid_t enginePid() const;
+    // Ends it as a logout does (SIGTERM to both processes); the windows'
+    // wait status.
+    std::optional<int> stop();
+    // Ends both processes at once, as a crash does; the windows' wait status.
     std::optional<int> kill();
     QByteArray log() const { return program_.log(); }
 
@@ -63,6 +72,7 @@ private:
     std::unique_ptr<UmockdevInput> devices_;
     QByteArray pad_;
     SpawnedProcess program_;
+    pid_t engine_ = 0;
     QString failure_;
 };
 

@@ -30,17 +30,23 @@ SetGroupIdGlidra::SetGroupIdGlidra() : group_(unusedGroup()) {
         failure_ = QStringLiteral("no folder for the installed program");
         return;
     }
-    program_ = QFile::encodeName(folder_.filePath(QStringLiteral("glidra")));
-    if (!install()) failure_ = QStringLiteral("cannot install glidra set-group-ID");
+    program_ = QFile::encodeName(folder_.filePath(QStringLiteral("glidra-engine")));
+    windows_ = QFile::encodeName(folder_.filePath(QStringLiteral("glidra")));
+    if (!install()) failure_ = QStringLiteral("cannot install glidra's engine set-group-ID");
 }
 
 bool SetGroupIdGlidra::install() {
-    const QString next = QString::fromUtf8(program_) + QStringLiteral(".new");
-    QFile::remove(next);
-    return QFile::copy(QStringLiteral(GLIDRA_APPLICATION), next) &&
-           ::chown(QFile::encodeName(next).constData(), 0, group_) == 0 &&
-           ::chmod(QFile::encodeName(next).constData(), 02755) == 0 &&
-           ::rename(QFile::encodeName(next).constData(), program_.constData()) == 0;
+    // Each file is replaced whole, as a package manager does: a running
+    // program keeps its old file, and the next start runs the new one.
+    const auto place = [](const QString& built, const QByteArray& installed, gid_t group, mode_t mode) {
+        const QString next = QFile::decodeName(installed) + QStringLiteral(".new");
+        QFile::remove(next);
+        return QFile::copy(built, next) && ::chown(QFile::encodeName(next).constData(), 0, group) == 0 &&
+               ::chmod(QFile::encodeName(next).constData(), mode) == 0 &&
+               ::rename(QFile::encodeName(next).constData(), installed.constData()) == 0;
+    };
+    return place(QStringLiteral(GLIDRA_ENGINE_APPLICATION), program_, group_, 02755) &&
+           place(QStringLiteral(GLIDRA_APPLICATION), windows_, 0, 0755);
 }
 
 bool SetGroupIdGlidra::startService(SpawnedProcess& service, const QString& socket, const QString& seatFile,

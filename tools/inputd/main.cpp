@@ -5,7 +5,7 @@
 // Started by systemd on the first connection to its socket (the socket comes
 // as descriptor 3). Outside systemd: --socket PATH binds one. The tests'
 // build alone also takes --client PATH, --client-group GID and --seat-file
-// PATH; the installed service admits only the installed glidra, started
+// PATH; the installed service admits only the installed engine, started
 // set-group-ID to its group, run by the user logind says has seat0.
 
 #include "inputd/InputServer.h"
@@ -64,7 +64,7 @@ int boundSocket(const std::string& path) {
     return fd;
 }
 
-// The group the installed glidra is set-group-ID to, from the system's
+// The group the installed engine is set-group-ID to, from the system's
 // group database.
 std::optional<glidra::inputd::AdmittedClient> installedClient(std::string executable) {
     const group* entry = ::getgrnam(GLIDRA_CLIENT_GROUP);

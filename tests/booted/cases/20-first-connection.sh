@@ -1,5 +1,6 @@
-# The installed glidra of the user at seat0 starts the service through its
-# socket and is admitted on logind's word; a user not at the seat is not.
+# The installed glidra of the user at seat0 starts its engine, which starts
+# the service through its socket and is admitted on logind's word; a user
+# not at the seat is not.
 
 case_first_connection() {
   local mark pid
@@ -9,9 +10,10 @@ case_first_connection() {
   pid=$(main_pid glidra-alice)
   # The process runs before logind has made its session the seat's active one.
   wait_until 20 seat_is alice || fail "logind gives seat0 to '$(seat_user)', not alice"
-  wait_until 20 service_said "$mark" \
-    "accepted a client: process $pid of user $(id -u alice) started /usr/bin/glidra as glidra-client" ||
-    fail "glidra was not admitted; the service said: $(service_log_since "$mark")"
+  wait_until 20 engine_admitted "$mark" "$pid" ||
+    fail "glidra's engine ($(engine_of "$pid" || echo none running)) was not admitted; the service said: $(service_log_since "$mark")"
+  # The windows have no input access: they never connect.
+  ! service_said "$mark" "process $pid " || fail "the windows connected to the service"
   [ "$(systemctl is-active "$SERVICE")" = active ] || fail "the service is $(systemctl is-active "$SERVICE")"
   systemctl show -p TriggeredBy --value "$SERVICE" | grep -qw "$SOCKET" || fail "the service was not started by its socket"
 }
@@ -27,6 +29,6 @@ case_not_at_the_seat() {
   wait_until 20 service_said "$mark" "refused a client: user $(id -u bob) is not the user of the active session on seat0" ||
     fail "bob's glidra was not refused for the seat; the service said: $(service_log_since "$mark")"
   stop_unit glidra-bob-away
-  ! service_said "$mark" "took the devices back from process $(main_pid glidra-alice)" || fail "alice's glidra lost its devices"
+  ! service_said "$mark" "took the devices back from process $(alice_engine)" || fail "alice's glidra lost its devices"
 }
 booted_case not-at-the-seat "a user without a session at seat0 is refused" case_not_at_the_seat first-connection

@@ -1,8 +1,8 @@
-# The installed set-group-ID glidra's whole gesture road: a two-finger tap
-# on a touchpad under umockdev, handed over by the service, recognised and
-# bound by alice's own settings to opening an application, whose program
-# runs. /dev/uinput is absent here, so the action is one that needs no
-# virtual device.
+# The installed glidra's whole gesture road: a two-finger tap on a touchpad
+# under umockdev, handed over by the service to the set-group-ID engine,
+# recognised and bound by alice's own settings to opening an application,
+# whose program runs. /dev/uinput is absent here, so the action is one that
+# needs no virtual device.
 
 # alice's settings as she left them: control on, a two-finger tap anywhere
 # opening the desktop entry whose program notes it.
@@ -23,7 +23,7 @@ write_tap_settings() {
 }
 
 case_gesture() {
-  local pid
+  local pid engine
   mock_touchpad_up
   stop_unit glidra-alice
   # The service starts again with the testbed, on the next connection.
@@ -32,10 +32,12 @@ case_gesture() {
   start_glidra alice
   wait_until 20 main_pid glidra-alice >/dev/null || fail "glidra did not start: $(journalctl -q -o cat -u glidra-alice)"
   pid=$(main_pid glidra-alice)
-  wait_until 20 reads_pad_since 0 "$pid" ||
-    fail "glidra does not read the mocked touchpad; it said: $(glidra_log | tail -n 30)
+  wait_until 20 engine_of "$pid" >/dev/null || fail "glidra started no engine; it said: $(glidra_log | tail -n 30)"
+  engine=$(engine_of "$pid")
+  wait_until 20 reads_pad_since 0 "$engine" ||
+    fail "glidra's engine does not read the mocked touchpad; it said: $(glidra_log | tail -n 30)
 the service said: $(service_log_since "")"
   tap_acts "the first tap"
 }
-booted_case gesture "a tap on a mocked touchpad acts through the installed glidra and its service" \
+booted_case gesture "a tap on a mocked touchpad acts through the installed glidra's engine and its service" \
   case_gesture first-connection

@@ -1,11 +1,12 @@
 # A user switch as logind makes it: another user's session takes seat0 and
-# the first user's glidra is suspended; switched back, it is served again.
+# the first user's glidra (its engine) is suspended; switched back, it is
+# served again.
 # With the mocked touchpad up, a tap while bob has the seat acts on nothing,
 # and acts again once alice has it back.
 
 case_seat_switch() {
   local mark said pid before
-  pid=$(main_pid glidra-alice) || fail "alice's glidra does not run"
+  pid=$(alice_engine) || fail "alice's glidra and its engine do not run"
   mark=$(journal_mark)
   said=$(glidra_mark)
   start_session bob

@@ -3,12 +3,12 @@
 
 # A second installed glidra of alice's, kept running beside the first (its
 # own runtime folder, so that it does not hand over to the first), as a
-# program would start one to borrow the first one's admission: refused, and
-# the first keeps the service.
+# program would start one to borrow the first one's admission: its engine
+# is refused, and the first one's keeps the service.
 case_second_program() {
   local uid first mark runtime
   uid=$(id -u alice)
-  first=$(main_pid glidra-alice) || fail "alice's glidra does not run"
+  first=$(alice_engine) || fail "alice's glidra and its engine do not run"
   runtime=/home/alice/second-runtime
   install -d -o alice -g alice -m 0700 "$runtime"
   mark=$(journal_mark)
@@ -17,8 +17,8 @@ case_second_program() {
     -p Environment=QT_QPA_PLATFORM=offscreen /usr/bin/glidra
   wait_until 20 service_said "$mark" "refused a client: user $uid is served already: process $first runs the program for them" ||
     fail "the second glidra was not refused; the service said: $(service_log_since "$mark")"
-  ! service_said "$mark" "accepted a client: process $(main_pid glidra-alice-second || echo none) " ||
-    fail "the second glidra was admitted"
+  # No engine since, whichever process the second one is by now.
+  ! service_said "$mark" "accepted a client:" || fail "the second glidra's engine was admitted"
   ! service_said "$mark" "took the devices back from process $first" || fail "the first glidra lost its devices"
   stop_unit glidra-alice-second
   rm -rf "$runtime"

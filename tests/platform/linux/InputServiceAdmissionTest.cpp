@@ -1,5 +1,4 @@
 #include "platform/linux/InputServiceAdmission.h"
-#include "platform/linux/InputServiceRestart.h"
 
 #include <gtest/gtest.h>
 
@@ -253,41 +252,6 @@ TEST(InputServiceAdmission, OnlyPlasmaAloneMayChooseQtsTheme) {
     EXPECT_TRUE(InputServiceAdmission::mayFollowDesktopTheme("KDE"));
     for (const char* desktop : {"GNOME", "ubuntu:GNOME", "KDE:GNOME", "XFCE", "kde", "", "KDE "}) {
         EXPECT_FALSE(InputServiceAdmission::mayFollowDesktopTheme(desktop)) << desktop;
-    }
-}
-
-// The program starts itself again after the service went; a service that
-// keeps going soon after is given up after a few tries, waiting longer each
-// time.
-TEST(InputServiceRestart, TriesAFewTimesWaitingLongerAndStartsAfreshAfterALongService) {
-    const struct {
-        int previous;
-        std::chrono::seconds servedFor;
-        std::optional<int> attempt;
-        std::chrono::milliseconds delay;
-    } cases[] = {
-        {0, 3600s, 1, 500ms}, {0, 5s, 1, 500ms},          {1, 5s, 2, 1000ms},
-        {4, 5s, 5, 8000ms},   {5, 5s, std::nullopt, 0ms}, {5, 60s, 1, 500ms},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.previous);
-        const auto plan = InputServiceRestart::after(c.previous, c.servedFor);
-        ASSERT_EQ(plan.has_value(), c.attempt.has_value());
-        if (!plan) continue;
-        EXPECT_EQ(plan->attempt, *c.attempt);
-        EXPECT_EQ(plan->delay, c.delay);
-    }
-}
-
-// A start of its own that finds the service's socket gone (the package being
-// removed) ends; a first start, a start the service refused or one that
-// merely found it busy runs on as before.
-TEST(InputServiceRestart, AStartOfItsOwnEndsWhenTheServicesSocketIsGone) {
-    EXPECT_TRUE(InputServiceRestart::cameBackToNoService(1, true, ENOENT));
-    EXPECT_FALSE(InputServiceRestart::cameBackToNoService(0, true, ENOENT)) << "a first start";
-    EXPECT_FALSE(InputServiceRestart::cameBackToNoService(1, false, ENOENT)) << "not set-group-ID";
-    for (const int error : {0, ECONNREFUSED, EAGAIN, EACCES}) {
-        EXPECT_FALSE(InputServiceRestart::cameBackToNoService(2, true, error)) << error;
     }
 }
 

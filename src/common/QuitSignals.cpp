@@ -1,4 +1,4 @@
-#include "app/QuitSignals.h"
+#include "common/QuitSignals.h"
 
 #include <QSocketNotifier>
 

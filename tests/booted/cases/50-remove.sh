@@ -9,12 +9,17 @@ not_running() { ! glidra_runs; }
 # removal leaves it, before the program's files go), ends, and the windows
 # with it, rather than run on unserved; a first start runs on.
 unit_ended() { [ "$(systemctl is-active "$1")" != active ]; }
-# Whether the processes of control group CGROUP logged TEXT.
-logged_in() { cgroup_log "$1" | grep -qF -- "$2"; }
+# Whether a glidra logged TEXT since the moment SINCE (seconds since 1970).
+# By the identifier its output stream carries: a process that ends just
+# after its last line leaves journald no control group to file it under.
+logged_since() {
+  journalctl -q -o cat --no-pager SYSLOG_IDENTIFIER=glidra --since "@$1" | grep -qF -- "$2"
+}
 case_back_to_no_service() {
-  local mark pid cgroup first
+  local mark pid cgroup first since
   stop_unit glidra-alice
   mark=$(journal_mark)
+  since=$(date +%s)
   start_glidra alice
   wait_until 20 main_pid glidra-alice >/dev/null || fail "glidra did not start: $(journalctl -q -o cat -u glidra-alice)"
   pid=$(main_pid glidra-alice)
@@ -28,7 +33,7 @@ case_back_to_no_service() {
   systemd-run -q --unit=glidra-first -p User=alice -p Environment=QT_QPA_PLATFORM=offscreen /usr/bin/glidra
   wait_until 20 unit_ended glidra-alice ||
     fail "glidra runs on without the service; it said: $(cgroup_log "$cgroup" | tail -n 15)"
-  wait_until 10 logged_in "$cgroup" "the input service's socket is gone" ||
+  wait_until 10 logged_since "$since" "the input service's socket is gone" ||
     fail "glidra's engine started again did not say why it ended: $(cgroup_log "$cgroup" | tail -n 15)"
   # By now longer than the start again waited for the socket.
   first=$(main_pid glidra-first) || fail "a first start without the service ended"

@@ -12,13 +12,22 @@
 #   load: SIGTERM is pending from the start, so the program loads its
 #         settings (and rewrites an old file), then quits as at logout: the
 #         wall time to its end, its peak resident memory, its status;
-#   start: it runs SETTLE_SECONDS (3), its windows' half started too, then
-#         gets SIGTERM: its peak resident memory and status;
+#   start: it runs SETTLE_SECONDS (3), its engine started too, then gets
+#         SIGTERM: its peak resident memory and status, and the peak of
+#         each of its processes until the signal;
 #   term: SIGTERM after each of TERM_AFTER_MS ("0 100 200 300 400 500")
 #         milliseconds, during the load: the time from the signal to the
 #         program's end, and its status. Counted from the program's exec:
 #         a signal in its first few milliseconds may come before main()
 #         and end it as it ends any program, by the signal.
+# glidra is two processes: the windows, which load the settings first and
+# then start the engine (glidra-engine, their child), which loads them again.
+# The peak the runs give (/usr/bin/time's) is the larger of the two
+# processes' peaks; the start runs add each one's (VmHWM) just before the
+# signal, "windows W KB, engine E KB". A build whose glidra is one process
+# (no glidra-engine child within ENGINE_WAIT_SECONDS, 5) has no such part.
+# The signal goes to the windows, which close the engine's channel, and a
+# run ends when both have.
 #
 # Needs root (it runs the program as an unprivileged user of its own) and
 # python3. No display, session bus or sound server is needed: the program
@@ -95,6 +104,9 @@ os.execv(sys.argv[1], sys.argv[1:])')
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# The peak resident memory of process PID so far, in kB.
+peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || echo "?"; }
+
 # What /usr/bin/time wrote: "WALL PEAK STATUS", the status being "signal N"
 # when a signal ended the program.
 time_figures() {
@@ -137,10 +149,14 @@ for build in "${BUILDS[@]}"; do
       runner=$!
       program="$(program_of "$runner")"
       sleep "$SETTLE_SECONDS"
+      engine="$(private_desktop_engine "$program")"
+      parts=""
+      [ "$engine" = "$program" ] ||
+        parts=" (windows $(peak_kb "$program") KB, engine $(peak_kb "$engine") KB before the signal)"
       kill -TERM "$program"
       wait "$runner" || true
       read -r wall peak status <<<"$(time_figures)"
-      echo "start round $round: peak ${peak} KB, status $status"
+      echo "start round $round: peak ${peak} KB$parts, status $status"
     done
     for after in $TERM_AFTER_MS; do
       fresh_home "$form"

@@ -14,6 +14,12 @@
 # (300) wheel clicks, and the memory taken again. ROUNDS (3) opens, each on a
 # fresh start.
 #
+# The settings window is the windows' process's (glidra); its engine
+# (glidra-engine, a child process that holds the rules for recognition) is
+# measured at the same moments, and both together. A build whose glidra is
+# one process (no glidra-engine child within ENGINE_WAIT_SECONDS, 5) has no
+# engine line.
+#
 # Needs root (it runs the program as an unprivileged user of its own) and
 # xvfb, openbox, trayer, xdotool, dbus-daemon and python3.
 set -euo pipefail
@@ -119,8 +125,11 @@ for round in $(seq "$ROUNDS"); do
   PIDS+=("$pid")
   sleep "$SETTLE_SECONDS"
   kill -0 "$pid" || { cat "$WORK/glidra-$round.log" >&2; exit 1; }
+  engine=$(private_desktop_engine "$pid")
   before=$(resident_kb "$pid")
   before_private=$(private_kb "$pid")
+  engine_before=$(resident_kb "$engine")
+  engine_before_private=$(private_kb "$engine")
 
   asked=$(now_ms)
   "${AS_USER[@]}" "$GLIDRA" >/dev/null 2>&1 || true # a second start opens the window
@@ -134,6 +143,8 @@ for round in $(seq "$ROUNDS"); do
   sleep "$SETTLE_SECONDS"
   opened=$(resident_kb "$pid")
   opened_private=$(private_kb "$pid")
+  engine_opened=$(resident_kb "$engine")
+  engine_opened_private=$(private_kb "$engine")
 
   # Down the list, as a reader of it would go.
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
@@ -142,12 +153,20 @@ for round in $(seq "$ROUNDS"); do
   sleep "$SETTLE_SECONDS"
   scrolled=$(resident_kb "$pid")
   scrolled_private=$(private_kb "$pid")
+  engine_scrolled=$(resident_kb "$engine")
+  engine_scrolled_private=$(private_kb "$engine")
 
+  whose="resident memory"
+  [ "$engine" = "$pid" ] || whose="the windows' resident memory"
   echo "round $round: the window appeared $((shown - asked)) ms after it was asked for;" \
-    "resident memory $((before / 1024)) MB before, $((opened / 1024)) MB open (+$(((opened - before) / 1024)) MB)," \
+    "$whose $((before / 1024)) MB before, $((opened / 1024)) MB open (+$(((opened - before) / 1024)) MB)," \
     "$((scrolled / 1024)) MB after scrolling; private ${before_private} / ${opened_private} / ${scrolled_private} kB"
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  if [ "$engine" != "$pid" ]; then
+    echo "  the engine: resident ${engine_before} / ${engine_opened} / ${engine_scrolled} kB," \
+      "private ${engine_before_private} / ${engine_opened_private} / ${engine_scrolled_private} kB;" \
+      "both: resident $((before + engine_before)) / $((opened + engine_opened)) / $((scrolled + engine_scrolled)) kB," \
+      "private $((before_private + engine_before_private)) / $((opened_private + engine_opened_private))" \
+      "/ $((scrolled_private + engine_scrolled_private)) kB"
+  fi
+  private_desktop_stop "$pid"
 done

@@ -18,7 +18,12 @@
 # private_desktop_with_touchpad HOST: all of the above for the real program
 #   with control on (it was on when the user last left it) and a touchpad
 #   held by HOST; the host's input closes first at exit, and it then ends.
-# private_desktop_stop PID: ends the program PID, by force after 10 s.
+# private_desktop_stop PID: ends the program PID, by force after 10 s, and
+#   then its engine, should that outlive it by 5 s.
+# private_desktop_engine PID: the process of the program PID that reads the
+#   touchpad: its glidra-engine child, looked for during ENGINE_WAIT_SECONDS
+#   (5); PID itself when none appears (a build whose glidra is one process).
+# private_desktop_alive PID: whether PID runs (a zombie does not).
 # private_desktop_threads PID: each thread of PID so far, a line
 #   "TID NANOSECONDS SWITCHES": its time on a CPU (schedstat) and its
 #   context switches.
@@ -95,10 +100,33 @@ private_desktop_with_touchpad() {
 }
 
 private_desktop_stop() {
+  local engines engine
+  engines="$(pgrep -P "$1" -x glidra-engine || true)"
   kill "$1" 2>/dev/null || true
   for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   kill -9 "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
+  # The engine ends by itself when the windows' channel closes; one that
+  # lingered would read the touchpad beside the next program measured.
+  for engine in $engines; do
+    for _ in $(seq 50); do private_desktop_alive "$engine" || break; sleep 0.1; done
+    kill -9 "$engine" 2>/dev/null || true
+  done
+}
+
+private_desktop_engine() {
+  local engine
+  for _ in $(seq $((${ENGINE_WAIT_SECONDS:-5} * 10))); do
+    engine="$(pgrep -P "$1" -x glidra-engine | head -n 1)" || true
+    [ -n "$engine" ] && { echo "$engine"; return 0; }
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$1"
+}
+
+private_desktop_alive() {
+  [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]
 }
 
 private_desktop_threads() {

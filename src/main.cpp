@@ -143,34 +143,30 @@ struct WindowsPlatform {
                                      XkbKeyboardLayout::platformReportsXkbKeyCodes(QGuiApplication::platformName())};
 };
 
-// What the windows tell an engine at its start, and again at every change:
-// what only they know.
-void followWhatOnlyTheWindowsKnow(QApplication& app, const std::function<bool(const channel::WindowsMessage&)>& ask) {
-    const auto tellScreens = [ask] { ask(channel::asked::Screens{QtScreens().screens()}); };
-    const auto followScreen = [&app, tellScreens](QScreen* screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, &app, tellScreens);
-        QObject::connect(screen, &QScreen::availableGeometryChanged, &app, tellScreens);
-    };
-    for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
-    QObject::connect(&app, &QGuiApplication::screenAdded, &app, [followScreen, tellScreens](QScreen* screen) {
-        followScreen(screen);
-        tellScreens();
-    });
-    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, tellScreens);
-    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, tellScreens);
-    const auto tellFocus = [ask](QWindow* focused) { ask(channel::asked::WindowFocus{focused != nullptr}); };
-    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, tellFocus);
-    const auto tellDoubleClick = [ask](int milliseconds) {
-        ask(channel::asked::DoubleClickInterval{milliseconds / 1000.0});
-    };
-    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::mouseDoubleClickIntervalChanged, &app,
-                     tellDoubleClick);
-}
-
+// What only the windows know, told to an engine at its start and again at
+// every change: the displays, whether one of the windows has the focus, the
+// desktop's double-click interval.
 void tellWhatOnlyTheWindowsKnow(const std::function<bool(const channel::WindowsMessage&)>& ask) {
     ask(channel::asked::Screens{QtScreens().screens()});
     ask(channel::asked::WindowFocus{QGuiApplication::focusWindow() != nullptr});
     ask(channel::asked::DoubleClickInterval{QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0});
+}
+
+void followWhatOnlyTheWindowsKnow(QApplication& app, const std::function<bool(const channel::WindowsMessage&)>& ask) {
+    const auto tell = [ask] { tellWhatOnlyTheWindowsKnow(ask); };
+    const auto followScreen = [&app, tell](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &app, tell);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, &app, tell);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
+    QObject::connect(&app, &QGuiApplication::screenAdded, &app, [followScreen, tell](QScreen* screen) {
+        followScreen(screen);
+        tell();
+    });
+    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, tell);
+    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, tell);
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, tell);
+    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::mouseDoubleClickIntervalChanged, &app, tell);
 }
 
 int run(QApplication& app, const QuitSignals& quitSignals) {

@@ -581,6 +581,16 @@ protected:
                condition();
     }
 
+    // The program started with a microphone tap, and the microphone muted
+    // by one.
+    void muteTheMicrophoneWithATap() {
+        const QByteArray pad = startWithAMicrophoneTap();
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(connectedToSoundServer()) << "the program did not connect to the sound server";
+        ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
+        ASSERT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "a two-finger tap mutes the microphone";
+    }
+
     // A touchpad whose two-finger tap the user bound to the microphone's
     // mute, and the program started and reading it; the pad's node.
     QByteArray startWithAMicrophoneTap() {
@@ -1100,11 +1110,8 @@ INSTANTIATE_TEST_SUITE_P(OnEachSoundServer, TrayMenuTest,
 // The engine killed outright gives nothing back itself; the windows start
 // it again, and the new one gives back what the killed one held.
 TEST_F(ComposedProgramTest, TheMicrophoneAKilledEngineMutedIsBackWhenTheWindowsStartItAgain) {
-    const QByteArray pad = startWithAMicrophoneTap();
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(connectedToSoundServer()) << "the program did not connect to the sound server";
-    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
-    ASSERT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "a two-finger tap mutes the microphone";
+    muteTheMicrophoneWithATap();
+    ASSERT_FALSE(HasFatalFailure());
 
     const pid_t killed = enginePid();
     ASSERT_GT(killed, 0);
@@ -1122,11 +1129,8 @@ TEST_F(ComposedProgramTest, TheMicrophoneAKilledEngineMutedIsBackWhenTheWindowsS
 // The windows killed outright hang up the channel: the engine gives back
 // what it held and ends, and no engine is left behind without windows.
 TEST_F(ComposedProgramTest, WindowsKilledLeaveTheEngineToGiveBackTheMicrophoneAndEnd) {
-    const QByteArray pad = startWithAMicrophoneTap();
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(connectedToSoundServer()) << "the program did not connect to the sound server";
-    ASSERT_TRUE(play(pad, "CyPS2_Cypress_Trackpad.two_finger_tap"));
-    ASSERT_TRUE(waitFor([&] { return sourceMuted() == true; })) << "a two-finger tap mutes the microphone";
+    muteTheMicrophoneWithATap();
+    ASSERT_FALSE(HasFatalFailure());
 
     const pid_t engine = enginePid();
     ASSERT_GT(engine, 0);

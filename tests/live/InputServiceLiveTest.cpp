@@ -170,6 +170,7 @@ TEST_F(InputServiceLiveTest, TheInstalledProgramLearnsTheKeyboardsFromTheService
 
     // A crash of the whole program: the engine, then the windows, which
     // would otherwise start it again.
+    ASSERT_GT(glidra.pid(), 0);
     ::kill(engine, SIGKILL);
     ::kill(glidra.pid(), SIGKILL);
     glidra.waitForExit(5'000);
@@ -313,14 +314,19 @@ TEST_F(InputServiceLiveTest, AnUpgradeKeepsTheProgramServed) {
     service.stop();
     ASSERT_TRUE(serveUntil([&] { return upgraded.log().contains("accepted a client"); }, 30'000))
         << upgraded.log().toStdString();
-    pid_t renewed = 0;
-    ASSERT_TRUE(serveUntil(
-        [&] {
-            renewed = engineOf(glidra);
-            return renewed > 0 && renewed != first;
-        },
-        30'000))
-        << "the windows did not start the engine again";
+    // The engine the windows start after `before` ended; 0 when none came.
+    const auto nextEngine = [&](pid_t before) {
+        pid_t next = 0;
+        serveUntil(
+            [&] {
+                next = engineOf(glidra);
+                return next > 0 && next != before;
+            },
+            30'000);
+        return next != before ? next : 0;
+    };
+    const pid_t renewed = nextEngine(first);
+    ASSERT_GT(renewed, 0) << "the windows did not start the engine again";
     EXPECT_TRUE(upgraded.log().contains("accepted a client: process " + QByteArray::number(renewed) + " of user"))
         << "another process than the engine the windows started anew: " << upgraded.log().toStdString();
     const QByteArray endsForService = "the engine ends, and the windows start it again to be admitted anew";
@@ -332,14 +338,7 @@ TEST_F(InputServiceLiveTest, AnUpgradeKeepsTheProgramServed) {
     QFile::remove(socket);
     const auto restarts = [&] { return glidra.log().count(endsForService); };
     ASSERT_TRUE(serveUntil([&] { return restarts() == 2; }, 30'000));
-    pid_t unserved = 0;
-    ASSERT_TRUE(serveUntil(
-        [&] {
-            unserved = engineOf(glidra);
-            return unserved > 0 && unserved != renewed;
-        },
-        30'000))
-        << "the windows did not start the engine again";
+    ASSERT_GT(nextEngine(renewed), 0) << "the windows did not start the engine again";
     // The service went for good (the package is being removed): the engine
     // started anew waits for its socket a while, finds none, and Glidra
     // ends, windows and all, rather than run on without it.

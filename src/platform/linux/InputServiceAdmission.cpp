@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/auxv.h>
-#include <sys/time.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <algorithm>
@@ -80,7 +80,6 @@ constexpr std::string_view kKept[] = {
     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON",
     "NO_AT_BRIDGE",
     "GLIDRA_INPUTD_SOCKET",
-    "GLIDRA_INPUTD_RESTARTS",
 };
 
 // Qt's themes that load no toolkit of their own. GTK's (qt6-gtk-platformtheme,

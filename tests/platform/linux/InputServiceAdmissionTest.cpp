@@ -236,7 +236,6 @@ TEST(InputServiceAdmission, KeepsOnlyTheEnvironmentItNeedsAndNoThemeThatLoadsGtk
                                              "LC_TIME=C.UTF-8",
                                              "QT_SCALE_FACTOR=1.5",
                                              "GLIDRA_INPUTD_SOCKET=/tmp/sock",
-                                             "GLIDRA_INPUTD_RESTARTS=2",
                                              c.theme.front()};
         expected.insert(expected.end(), c.pinned.begin(), c.pinned.end());
         std::sort(kept.begin(), kept.end());

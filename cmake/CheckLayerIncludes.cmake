@@ -11,7 +11,8 @@
 # either (<QString>, <QtCore/...>, <QCoro/...>): the input service is built
 # from it. Only the windows' layers include a GUI toolkit: Qt's GUI modules
 # (by module path, or a bare Qt header found in the folders of
-# GUI_HEADER_DIRS when ctest gives them), GTK or GDK. Keep in step with the
+# GUI_HEADER_DIRS when ctest gives them), GTK or GDK, and GLib's GIO, whose
+# modules the environment names. Keep in step with the
 # layer table in ARCHITECTURE.md.
 cmake_minimum_required(VERSION 3.25)
 
@@ -67,7 +68,7 @@ layer(FOLDERS inputd WITHOUT_QT MAY_INCLUDE platform/evdev inputd)
 string(REPLACE "|" ";" GUI_HEADER_DIRS "${GUI_HEADER_DIRS}")
 # The layers of the windows' process, the only ones that may load a toolkit.
 set(gui_layers hud views app platform/linux/gui)
-set(gui_paths "^(QtGui|QtWidgets|QtSvg|QtSvgWidgets|QtOpenGL|QtOpenGLWidgets|QtQuick|QtQml|QtPrintSupport|gtk|gdk|gtk-[0-9.]+|gdk-pixbuf-[0-9.]+)/")
+set(gui_paths "^(QtGui|QtWidgets|QtSvg|QtSvgWidgets|QtOpenGL|QtOpenGLWidgets|QtQuick|QtQml|QtPrintSupport|gtk|gdk|gtk-[0-9.]+|gdk-pixbuf-[0-9.]+|gio)/")
 
 # Whether a system include names a GUI toolkit's header.
 function(is_gui_header included out)

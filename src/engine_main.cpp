@@ -10,6 +10,8 @@
 #include "channel/EngineProcess.h"
 #include "channel/RemoteAdjustmentHUD.h"
 #include "channel/RemoteClipboard.h"
+#include "channel/RemoteDesktopSettings.h"
+#include "channel/RemoteLauncher.h"
 #include "channel/RemoteScreenCovers.h"
 #include "channel/ReportedScreens.h"
 #include "channel/Tries.h"
@@ -28,7 +30,6 @@
 #include "platform/linux/AtspiBrowserPageSource.h"
 #include "platform/linux/DesktopWindowControl.h"
 #include "platform/linux/EwmhWindowControl.h"
-#include "platform/linux/GnomeScreenKeyboardSetting.h"
 #include "platform/linux/InputServiceAdmission.h"
 #include "platform/linux/LinuxFileBookmarks.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -45,8 +46,6 @@
 #include "trackpad/TrackpadListenerRecovery.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -82,21 +81,11 @@ bool holdsChannel() {
     return type == SOCK_SEQPACKET;
 }
 
-// The windows that start this engine: beside it in a build folder, else
-// where the package puts them relative to it (a prefix install too).
-QString windowsProgram() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QString beside = folder + QStringLiteral("/glidra");
-    if (QFileInfo(beside).isExecutable()) return beside;
-    return QDir::cleanPath(folder + QStringLiteral("/../../bin/glidra"));
-}
-
-LinuxPlatform::Options platformOptions(const InputServiceAdmission::Connections& connections) {
+LinuxPlatform::Options platformOptions(const InputServiceAdmission::Connections& connections, Launcher& launcher) {
     LinuxPlatform::Options options;
     options.inputServiceSocket = connections.socketPath;
     options.inputServiceConnections = connections;
-    // The autostart entry runs the windows, which start the engine.
-    options.executable = windowsProgram();
+    options.launcher = &launcher;
     return options;
 }
 
@@ -106,7 +95,6 @@ struct EngineAdapters {
 
     LinuxPlatform& system;
     DesktopWindowControl windows{system.windowBridge.get(), std::make_unique<EwmhWindowControl>()};
-    GnomeScreenKeyboardSetting screenKeyboard;
     LogindSystemPower systemPower;
     LinuxFileBookmarks bookmarks;
     QProcessRunner processes;
@@ -121,7 +109,15 @@ struct EngineAdapters {
 };
 
 int run(QCoreApplication& app, const QuitSignals& quitSignals, const InputServiceAdmission::Connections& connections) {
-    LinuxPlatform system(platformOptions(connections));
+    // Applications and URLs are opened by the windows, with the user's whole
+    // environment (the engine keeps a safe part of it); the workspace opens
+    // through them once the channel is there.
+    channel::EngineChannel* windowsEnd = nullptr;
+    QtScheduler answerLimits;
+    channel::RemoteLauncher launcher(
+        [&windowsEnd](const channel::EngineMessage& message) { return windowsEnd && windowsEnd->show(message); },
+        answerLimits);
+    LinuxPlatform system(platformOptions(connections, launcher));
     EngineAdapters adapters(system);
 
     // What the windows may ask; there once the objects that answer are.
@@ -130,6 +126,7 @@ int run(QCoreApplication& app, const QuitSignals& quitSignals, const InputServic
     channel::RemoteClipboard* clipboard = nullptr;
     channel::EngineTries* tries = nullptr;
     ControlSettings* engineSettings = nullptr;
+    channel::RemoteDesktopSettings* desktopSettings = nullptr;
     std::function<void()> hungUp;
     channel::ReportedScreens screens(&system.screens);
     std::unique_ptr<channel::TryPresses> tryPresses;
@@ -179,11 +176,17 @@ int run(QCoreApplication& app, const QuitSignals& quitSignals, const InputServic
     requests.clipboardWritten = [&clipboard](const channel::asked::ClipboardWritten& answer) {
         if (clipboard) clipboard->answered(answer);
     };
-    requests.hungUp = [&hungUp, &clipboard] {
+    requests.opened = [&launcher](const channel::asked::Opened& answer) { launcher.answered(answer); };
+    requests.desktopSettings = [&desktopSettings](const channel::asked::DesktopSettings& settings) {
+        if (desktopSettings) desktopSettings->apply(settings);
+    };
+    requests.hungUp = [&hungUp, &clipboard, &launcher] {
         if (clipboard) clipboard->windowsGone();
+        launcher.windowsGone();
         if (hungUp) hungUp();
     };
     channel::EngineChannel engineChannel(kChannelDescriptor, std::move(requests));
+    windowsEnd = &engineChannel;
     const channel::RemoteAdjustmentHUD::Send toWindows = [&engineChannel](const channel::EngineMessage& message) {
         return engineChannel.show(message);
     };
@@ -192,6 +195,8 @@ int run(QCoreApplication& app, const QuitSignals& quitSignals, const InputServic
     channel::RemoteClipboard remoteClipboard(toWindows, system.scheduler);
     clipboard = &remoteClipboard;
     PortalInteractiveScreenshot screenshots(QDBusConnection::sessionBus(), remoteClipboard);
+    channel::RemoteDesktopSettings remoteDesktopSettings(toWindows);
+    desktopSettings = &remoteDesktopSettings;
     const AdjustmentHUDFactory makeHUD = channel::RemoteAdjustmentHUD::factory(toWindows);
 
     // The windows' copy loaded the file first and told the user what it
@@ -225,7 +230,7 @@ int run(QCoreApplication& app, const QuitSignals& quitSignals, const InputServic
         system.audioDevices,
         system.powerAssertions,
         system.keyboardBacklight,
-        system.desktopPreferences,
+        remoteDesktopSettings,
         remoteCovers,
         remoteClipboard,
         screenshots,
@@ -235,7 +240,7 @@ int run(QCoreApplication& app, const QuitSignals& quitSignals, const InputServic
         settings,
         makeHUD,
         system.workspace,
-        adapters.screenKeyboard,
+        remoteDesktopSettings,
         adapters.windows,
         screens,
         adapters.systemPower,
@@ -284,6 +289,8 @@ int run(QCoreApplication& app, const QuitSignals& quitSignals, const InputServic
     });
     controller.attachBridge(bridge);
     executors.attachController(controller);
+    QObject::connect(&remoteDesktopSettings, &channel::RemoteDesktopSettings::changed, &executors.desktopIcons(),
+                     &DesktopIconsController::readSwitch);
     controller.restoreIfNeeded();
     // The desktop's own swipes are off only while gesture control is on:
     // paused, the user has them back.
@@ -329,6 +336,8 @@ int run(QCoreApplication& app, const QuitSignals& quitSignals, const InputServic
     tries = nullptr;
     covers = nullptr;
     clipboard = nullptr;
+    desktopSettings = nullptr;
+    windowsEnd = nullptr;
     engineSettings = nullptr;
     hungUp = nullptr;
     return status;

@@ -15,6 +15,8 @@
 #include "channel/EngineProcess.h"
 #include "channel/EngineStatus.h"
 #include "channel/RemoteClipboard.h"
+#include "channel/RemoteDesktopSettings.h"
+#include "channel/RemoteLauncher.h"
 #include "channel/RemoteScreenCovers.h"
 #include "channel/Tries.h"
 #include "channel/WindowsChannel.h"
@@ -32,7 +34,6 @@
 #include "platform/linux/GraphicalSession.h"
 #include "platform/linux/JsonFileUserDefaults.h"
 #include "platform/linux/LinuxDesktopIntegration.h"
-#include "platform/linux/LinuxDesktopTouchpad.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QProcessRunner.h"
 #include "platform/linux/QtScheduler.h"
@@ -43,6 +44,10 @@
 #include "platform/linux/XcbConnection.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/linux/XkbKeyboardLayout.h"
+#include "platform/linux/gui/GSettingsDesktopPreferences.h"
+#include "platform/linux/gui/GioLauncher.h"
+#include "platform/linux/gui/GnomeScreenKeyboardSetting.h"
+#include "platform/linux/gui/LinuxDesktopTouchpad.h"
 #include "platform/linux/gui/QtClipboard.h"
 #include "platform/linux/gui/QtFileDialogs.h"
 #include "platform/linux/gui/QtScenePhase.h"
@@ -122,7 +127,10 @@ struct WindowsPlatform {
     SystemClock clock;
     QtScheduler scheduler;
     JsonFileUserDefaults userDefaults{JsonFileUserDefaults::standardPath()};
-    LinuxWorkspace workspace;
+    // The windows start applications for the engine too: with the user's
+    // whole environment, through the desktop's own library.
+    GioLauncher launcher;
+    LinuxWorkspace workspace{&launcher};
     XdgAutostartLoginItems loginItems{QCoreApplication::applicationFilePath()};
     BluezBluetoothDevices bluetoothDevices{QDBusConnection::systemBus()};
     std::unique_ptr<XcbConnection> display =
@@ -138,10 +146,38 @@ struct WindowsPlatform {
         QDBusConnection::sessionBus()};
     QProcessRunner processes;
     QtClipboard clipboard;
+    // The desktop's switches that the engine's actions turn, through the
+    // desktop's settings store.
+    GnomeScreenKeyboardSetting screenKeyboard;
+    GSettingsDesktopPreferences desktopPreferences;
     // Qt's platform is known only once the GUI application exists.
     XkbKeyboardLayout keyboardLayout{{},
                                      XkbKeyboardLayout::platformReportsXkbKeyCodes(QGuiApplication::platformName())};
 };
+
+// The desktop's switches as the engine's actions see them, read and written
+// in the desktop's settings store.
+channel::DesktopSettingsPresenter::Switches desktopSwitches(WindowsPlatform& platform) {
+    GnomeScreenKeyboardSetting& keyboard = platform.screenKeyboard;
+    GSettingsDesktopPreferences& icons = platform.desktopPreferences;
+    return {
+        [&keyboard, &icons] {
+            const auto icon = icons.showDesktopIcons();
+            return channel::asked::DesktopSettings{
+                {keyboard.exists(), keyboard.isWritable(), keyboard.isOn()},
+                {icons.hasDesktopIconsSwitch(), icons.isWritable(),
+                 icon && std::holds_alternative<bool>(*icon) && std::get<bool>(*icon)}};
+        },
+        [&keyboard, &icons](const channel::shown::WriteDesktopSetting& write) {
+            if (write.setting == channel::shown::DesktopSetting::screenKeyboard) {
+                // The engine only ever switches the keyboard on.
+                return write.value == true && keyboard.switchOn();
+            }
+            icons.setShowDesktopIcons(write.value ? std::optional<DefaultsValue>(*write.value) : std::nullopt);
+            return icons.synchronize();
+        },
+    };
+}
 
 // What only the windows know, told to an engine at its start and again at
 // every change: the displays, whether one of the windows has the focus, the
@@ -205,11 +241,17 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
     channel::ClipboardPresenter clipboardPresenter(platform.clipboard, askEngine);
     QObject::connect(&platform.clipboard, &QtClipboard::changed, &app,
                      [&clipboardPresenter] { clipboardPresenter.tellState(); });
+    channel::LaunchPresenter launchPresenter(platform.launcher, askEngine);
+    channel::DesktopSettingsPresenter desktopSettingsPresenter(desktopSwitches(platform), askEngine);
+    platform.screenKeyboard.onChange([&desktopSettingsPresenter] { desktopSettingsPresenter.tellState(); });
+    platform.desktopPreferences.onChange([&desktopSettingsPresenter] { desktopSettingsPresenter.tellState(); });
     followWhatOnlyTheWindowsKnow(app, askEngine);
     const auto heard = [&](const channel::EngineMessage& message) {
         hudPresenter.present(message);
         coversPresenter.present(message);
         clipboardPresenter.present(message);
+        launchPresenter.present(message);
+        desktopSettingsPresenter.present(message);
         if (const auto* answer = std::get_if<channel::shown::TryAnswered>(&message)) remoteTries.answered(*answer);
         if (const auto* status = std::get_if<channel::shown::Status>(&message)) engineStatus.apply(*status);
         if (const auto* touches = std::get_if<channel::shown::Touches>(&message)) engineStatus.apply(*touches);
@@ -231,6 +273,7 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
             tellWhatOnlyTheWindowsKnow(askEngine);
             coversPresenter.tellState();
             clipboardPresenter.tellState();
+            desktopSettingsPresenter.tellState();
             engineStatus.tellAgain();
         });
 
@@ -293,8 +336,7 @@ int run(QApplication& app, const QuitSignals& quitSignals) {
             if (binding.action != GestureAction::openApplication) return remoteTries.perform(std::move(binding));
             Workspace& workspace = platform.workspace;
             return ActionDispatcher::openApplication(
-                workspace,
-                [&workspace](QString path) -> QCoro::Task<bool> { co_return workspace.openApplication(path); },
+                workspace, [&workspace](QString path) { return workspace.openApplication(std::move(path)); },
                 std::move(binding.applicationTarget));
         },
         windowsDesktop,

@@ -83,6 +83,30 @@ struct EnumTable<channel::asked::ClipboardResult> {
 };
 
 template <>
+struct EnumTable<channel::shown::Opening> {
+    struct Row {
+        channel::shown::Opening value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {channel::shown::Opening::application, "application"},
+        {channel::shown::Opening::url, "url"},
+    };
+};
+
+template <>
+struct EnumTable<channel::shown::DesktopSetting> {
+    struct Row {
+        channel::shown::DesktopSetting value;
+        const char* raw;
+    };
+    static constexpr Row cases[] = {
+        {channel::shown::DesktopSetting::screenKeyboard, "screenKeyboard"},
+        {channel::shown::DesktopSetting::desktopIcons, "desktopIcons"},
+    };
+};
+
+template <>
 struct EnumTable<SystemGestureDesktop> {
     struct Row {
         SystemGestureDesktop value;
@@ -173,6 +197,10 @@ public:
         if (text.size() > maximumLength) return fail(key, "too long"), QString();
         return text;
     }
+    std::optional<bool> optionalBoolean(const char* key) {
+        if (!object_.contains(QLatin1String(key))) return std::nullopt;
+        return boolean(key);
+    }
     std::optional<QString> optionalText(const char* key, int maximumLength) {
         if (!object_.contains(QLatin1String(key))) return std::nullopt;
         return text(key, maximumLength);
@@ -248,6 +276,10 @@ constexpr double kMaximumId32 = 4294967295.0;
 constexpr double kMaximumId53 = 9007199254740992.0;
 
 QString bounded(const QString& text, int length) { return text.left(length); }
+
+int openTargetBound(shown::Opening opening) {
+    return opening == shown::Opening::application ? kMaximumPathLength : kMaximumUrlLength;
+}
 
 // JSON has no infinities; a contact the pad reported out of range is drawn
 // nowhere rather than refused.
@@ -332,6 +364,14 @@ ScreenInfo readScreen(Fields& f) {
     info.frame = f.rect("frame");
     info.visibleFrame = f.rect("visibleFrame");
     return info;
+}
+
+asked::DesktopSwitch readDesktopSwitch(Fields& f) {
+    asked::DesktopSwitch desktopSwitch;
+    desktopSwitch.exists = f.boolean("exists");
+    desktopSwitch.writable = f.boolean("writable");
+    desktopSwitch.on = f.boolean("on");
+    return desktopSwitch;
 }
 
 template <typename Message>
@@ -467,6 +507,16 @@ struct EngineEncoder {
             "clipboardWrite",
             {{"request", double(m.request)}, {"writing", enumRaw(m.writing)}, {"text", bounded(m.text, bound)}});
     }
+    QJsonObject operator()(const shown::Open& m) const {
+        return typed("open", {{"request", double(m.request)},
+                              {"opening", enumRaw(m.opening)},
+                              {"target", bounded(m.target, openTargetBound(m.opening))}});
+    }
+    QJsonObject operator()(const shown::WriteDesktopSetting& m) const {
+        QJsonObject object{{"setting", enumRaw(m.setting)}};
+        if (m.value) object.insert(QStringLiteral("value"), *m.value);
+        return typed("writeDesktopSetting", object);
+    }
 };
 
 struct WindowsEncoder {
@@ -520,6 +570,16 @@ struct WindowsEncoder {
     }
     QJsonObject operator()(const asked::ClipboardWritten& m) const {
         return typed("clipboardWritten", {{"request", double(m.request)}, {"result", enumRaw(m.result)}});
+    }
+    QJsonObject operator()(const asked::Opened& m) const {
+        return typed("opened", {{"request", double(m.request)}, {"opened", m.opened}});
+    }
+    QJsonObject operator()(const asked::DesktopSettings& m) const {
+        const auto fields = [](const asked::DesktopSwitch& s) {
+            return QJsonObject{{"exists", s.exists}, {"writable", s.writable}, {"on", s.on}};
+        };
+        return typed("desktopSettings",
+                     {{"screenKeyboard", fields(m.screenKeyboard)}, {"desktopIcons", fields(m.desktopIcons)}});
     }
 };
 
@@ -669,6 +729,19 @@ std::optional<EngineMessage> decodeEngineMessage(const QByteArray& bytes, QStrin
             "text", m.writing == shown::ClipboardWriting::imageFile ? kMaximumPathLength : kMaximumClipboardTextLength);
         return finish<EngineMessage>(f, m, why);
     }
+    if (type == QLatin1String("open")) {
+        shown::Open m;
+        m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
+        m.opening = f.choice<shown::Opening>("opening");
+        m.target = f.text("target", openTargetBound(m.opening));
+        return finish<EngineMessage>(f, m, why);
+    }
+    if (type == QLatin1String("writeDesktopSetting")) {
+        shown::WriteDesktopSetting m;
+        m.setting = f.choice<shown::DesktopSetting>("setting");
+        m.value = f.optionalBoolean("value");
+        return finish<EngineMessage>(f, m, why);
+    }
     if (why) *why = QStringLiteral("unknown type '%1'").arg(type.left(kMaximumNameLength));
     return std::nullopt;
 }
@@ -759,6 +832,24 @@ std::optional<WindowsMessage> decodeWindowsMessage(const QByteArray& bytes, QStr
         asked::ClipboardWritten m;
         m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
         m.result = f.choice<asked::ClipboardResult>("result");
+        return finish<WindowsMessage>(f, m, why);
+    }
+    if (type == QLatin1String("opened")) {
+        asked::Opened m;
+        m.request = std::uint32_t(f.whole("request", 0, kMaximumId32));
+        m.opened = f.boolean("opened");
+        return finish<WindowsMessage>(f, m, why);
+    }
+    if (type == QLatin1String("desktopSettings")) {
+        asked::DesktopSettings m;
+        for (auto [key, field] :
+             {std::pair{"screenKeyboard", &m.screenKeyboard}, std::pair{"desktopIcons", &m.desktopIcons}}) {
+            const QJsonObject object = f.object(key, kMaximumNameLength);
+            if (f.failed()) break;
+            auto read = readPart(QJsonValue(object), key, readDesktopSwitch, why);
+            if (!read) return std::nullopt;
+            *field = *read;
+        }
         return finish<WindowsMessage>(f, m, why);
     }
     if (why) *why = QStringLiteral("unknown type '%1'").arg(type.left(kMaximumNameLength));

@@ -44,6 +44,8 @@ inline constexpr int kMaximumContacts = 40;
 // the path of a picture; both encode well within a datagram.
 inline constexpr int kMaximumClipboardTextLength = 8 * 1024;
 inline constexpr int kMaximumPathLength = 4096;
+// A web address or file URL the engine has the windows open.
+inline constexpr int kMaximumUrlLength = 16 * 1024;
 
 // Engine to windows: what to show.
 namespace shown {
@@ -196,12 +198,32 @@ struct TryAnswered {
     HUDNotice notice;
     friend bool operator==(const TryAnswered&, const TryAnswered&) = default;
 };
+// Open an application's desktop entry (its file's path) or hand a URL to its
+// default handler, as the engine's actions ask; answered by Opened. The
+// windows start it with the user's whole environment, which the engine
+// does not keep.
+enum class Opening { application, url };
+struct Open {
+    std::uint32_t request = 0;
+    Opening opening = Opening::application;
+    QString target;
+    friend bool operator==(const Open&, const Open&) = default;
+};
+// Write one of the desktop's own switches (see asked::DesktopSettings);
+// no value puts it back to the desktop's default.
+enum class DesktopSetting { screenKeyboard, desktopIcons };
+struct WriteDesktopSetting {
+    DesktopSetting setting = DesktopSetting::screenKeyboard;
+    std::optional<bool> value;
+    friend bool operator==(const WriteDesktopSetting&, const WriteDesktopSetting&) = default;
+};
 }  // namespace shown
 
 using EngineMessage =
     std::variant<shown::HudNotice, shown::HudAdjustment, shown::HudVideoProgress, shown::HudHidden, shown::CoverOpened,
                  shown::CoverHintRemoved, shown::CoverClosed, shown::PointerHidden, shown::Activation, shown::Status,
-                 shown::Touches, shown::LearningAnswered, shown::TryAnswered, shown::ClipboardWrite>;
+                 shown::Touches, shown::LearningAnswered, shown::TryAnswered, shown::ClipboardWrite, shown::Open,
+                 shown::WriteDesktopSetting>;
 
 // Windows to engine: requests, and what only the windows know.
 namespace asked {
@@ -322,6 +344,26 @@ struct TryAction {
     QJsonObject action;
     friend bool operator==(const TryAction&, const TryAction&) = default;
 };
+// Whether one of the engine's Open requests started what it named.
+struct Opened {
+    std::uint32_t request = 0;
+    bool opened = false;
+    friend bool operator==(const Opened&, const Opened&) = default;
+};
+// One of the desktop's own switches as the windows read it.
+struct DesktopSwitch {
+    bool exists = false;    // the running desktop has it and follows it
+    bool writable = false;  // not locked by the administrator
+    bool on = false;
+    friend bool operator==(const DesktopSwitch&, const DesktopSwitch&) = default;
+};
+// The desktop's switches that actions turn, told at the start and after
+// every change.
+struct DesktopSettings {
+    DesktopSwitch screenKeyboard;
+    DesktopSwitch desktopIcons;
+    friend bool operator==(const DesktopSettings&, const DesktopSettings&) = default;
+};
 }  // namespace asked
 
 using WindowsMessage =
@@ -329,7 +371,7 @@ using WindowsMessage =
                  asked::DismissIssue, asked::SettingsActivity, asked::RecheckInputAccess, asked::WatchPressure,
                  asked::PracticeMode, asked::LearnGesture, asked::WindowFocus, asked::DoubleClickInterval,
                  asked::CoverState, asked::Screens, asked::TryAction, asked::ClipboardState, asked::ClipboardWritten,
-                 asked::SystemSwipesOff>;
+                 asked::SystemSwipesOff, asked::Opened, asked::DesktopSettings>;
 
 // The datagram of a message; within kMaximumMessageBytes for every message
 // whose texts keep to the bounds (longer texts are cut to them).

@@ -71,6 +71,10 @@ void EngineChannel::receive(const QByteArray& datagram) {
         void operator()(const asked::ClipboardWritten& m) const {
             call<const asked::ClipboardWritten&>(h.clipboardWritten, m);
         }
+        void operator()(const asked::Opened& m) const { call<const asked::Opened&>(h.opened, m); }
+        void operator()(const asked::DesktopSettings& m) const {
+            call<const asked::DesktopSettings&>(h.desktopSettings, m);
+        }
     };
     std::visit(Dispatch{handlers_}, *message);
 }

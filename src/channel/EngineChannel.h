@@ -39,6 +39,8 @@ public:
         std::function<void(const asked::ClipboardState&)> clipboardState;
         std::function<void(const asked::ClipboardWritten&)> clipboardWritten;
         std::function<void(bool off)> systemSwipesOff;
+        std::function<void(const asked::Opened&)> opened;
+        std::function<void(const asked::DesktopSettings&)> desktopSettings;
         // The windows closed their end (or quit): the engine's cue to end.
         std::function<void()> hungUp;
     };

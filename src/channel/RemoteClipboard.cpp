@@ -7,9 +7,11 @@
 namespace glidra::channel {
 
 RemoteClipboard::RemoteClipboard(Send send, Scheduler& scheduler, QObject* parent)
-    : QObject(parent), send_(std::move(send)), scheduler_(scheduler) {}
+    : QObject(parent),
+      send_(std::move(send)),
+      writes_(scheduler, this, asked::ClipboardResult::failed, "a clipboard write") {}
 
-RemoteClipboard::~RemoteClipboard() { windowsGone(); }
+RemoteClipboard::~RemoteClipboard() = default;
 
 void RemoteClipboard::apply(const asked::ClipboardState& state) {
     // Told counts only grow; a smaller one is the windows' start again, whose
@@ -19,21 +21,9 @@ void RemoteClipboard::apply(const asked::ClipboardState& state) {
     hasImage_ = state.hasImage;
 }
 
-void RemoteClipboard::answered(const asked::ClipboardWritten& answer) {
-    const auto it = waiting_.find(answer.request);
-    if (it == waiting_.end()) return;
-    it->second.limit.cancel();
-    it->second.answer.resolve(answer.result);
-    waiting_.erase(it);
-}
+void RemoteClipboard::answered(const asked::ClipboardWritten& answer) { writes_.answer(answer.request, answer.result); }
 
-void RemoteClipboard::windowsGone() {
-    for (auto& [request, waiting] : waiting_) {
-        waiting.limit.cancel();
-        waiting.answer.resolve(asked::ClipboardResult::failed);
-    }
-    waiting_.clear();
-}
+void RemoteClipboard::windowsGone() { writes_.failAll(); }
 
 QCoro::Task<asked::ClipboardResult> RemoteClipboard::write(shown::ClipboardWriting writing, QString text) {
     const int bound = writing == shown::ClipboardWriting::imageFile ? kMaximumPathLength : kMaximumClipboardTextLength;
@@ -41,24 +31,14 @@ QCoro::Task<asked::ClipboardResult> RemoteClipboard::write(shown::ClipboardWriti
         qCWarning(lcActions) << "a text of" << text.size() << "characters is more than the clipboard is handed";
         co_return asked::ClipboardResult::failed;
     }
-    const std::uint32_t request = ++next_;
-    Waiting& waiting = waiting_[request];
-    const Completion<asked::ClipboardResult> answer = waiting.answer;
-    if (!send_(shown::ClipboardWrite{request, writing, text})) {
-        waiting_.erase(request);
-        co_return asked::ClipboardResult::failed;
-    }
-    waiting.limit = scheduler_.after(kAnswerSeconds, this, [this, request] {
-        const auto it = waiting_.find(request);
-        if (it == waiting_.end()) return;
-        qCWarning(lcActions) << "the windows did not answer a clipboard write in time";
-        it->second.answer.resolve(asked::ClipboardResult::failed);
-        waiting_.erase(it);
+    auto asking = writes_.ask([this, writing, text](std::uint32_t request) {
+        if (!send_(shown::ClipboardWrite{request, writing, text})) return false;
+        // What the engine wrote is the clipboard's change, whenever the
+        // windows tell it.
+        if (writing != shown::ClipboardWriting::plainText) ++ownWrites_;
+        return true;
     });
-    // What the engine wrote is the clipboard's change, whenever the windows
-    // tell it.
-    if (writing != shown::ClipboardWriting::plainText) ++ownWrites_;
-    co_return co_await answer;
+    co_return co_await asking;
 }
 
 QCoro::Task<Clipboard::PlainText> RemoteClipboard::keepPlainText() {

@@ -1,21 +1,19 @@
 #pragma once
 
+#include "channel/AnsweredRequests.h"
 #include "channel/ChannelMessages.h"
-#include "common/Completion.h"
 #include "platform/Clipboard.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
 
 #include <functional>
-#include <map>
 
 namespace glidra::channel {
 
 // The engine's clipboard: the desktop's clipboard belongs to the windows'
 // process, which tells its state at every change and carries out the
-// engine's writes. A write the windows do not answer within
-// `kAnswerSeconds`, or that is under way when they go, has failed. Until
+// engine's writes (see AnsweredRequests for when one fails). Until
 // the windows have told their state, the clipboard is empty. Main thread
 // only.
 class RemoteClipboard final : public QObject, public Clipboard {
@@ -23,7 +21,6 @@ class RemoteClipboard final : public QObject, public Clipboard {
 
 public:
     using Send = std::function<bool(const EngineMessage&)>;
-    static constexpr double kAnswerSeconds = 5.0;
 
     RemoteClipboard(Send send, Scheduler& scheduler, QObject* parent = nullptr);
     ~RemoteClipboard() override;
@@ -45,13 +42,7 @@ private:
     QCoro::Task<asked::ClipboardResult> write(shown::ClipboardWriting writing, QString text);
 
     Send send_;
-    Scheduler& scheduler_;
-    std::uint32_t next_ = 0;
-    struct Waiting {
-        Completion<asked::ClipboardResult> answer;
-        TimerHandle limit;
-    };
-    std::map<std::uint32_t, Waiting> waiting_;
+    AnsweredRequests<asked::ClipboardResult> writes_;
     // The windows' count, and this side's writes on top: a change the engine
     // made is seen at once, before the windows tell it.
     std::int64_t toldCount_ = 0;

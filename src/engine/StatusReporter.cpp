@@ -55,6 +55,7 @@ StatusReporter::StatusReporter(TrackpadController& controller, LastingEffects ef
     connect(&effects_.microphone, &MicrophoneMuteController::isActiveChanged, this, refresh);
     connect(&effects_.microphone, &MicrophoneMuteController::isMutedChanged, this, refresh);
     connect(&effects_.desktopIcons, &DesktopIconsController::isHiddenChanged, this, refresh);
+    connect(&effects_.desktopIcons, &DesktopIconsController::isAvailableChanged, this, refresh);
     connect(&desktop_, &DesktopIntegration::changed, this, refresh);
 }
 

@@ -73,10 +73,10 @@ ActionExecutors::ActionExecutors(Ports ports)
 
 ActionExecutors::~ActionExecutors() = default;
 
-QCoro::Task<bool> ActionExecutors::openApplication(QString path) { co_return workspace_.openApplication(path); }
+QCoro::Task<bool> ActionExecutors::openApplication(QString path) { return workspace_.openApplication(std::move(path)); }
 
 QCoro::Task<HUDNotice> ActionExecutors::openForceQuitWindow(CancellationToken) {
-    co_return systemActions_.openSystemMonitor();
+    return systemActions_.openSystemMonitor();
 }
 
 QCoro::Task<HUDNotice> ActionExecutors::toggleAccessibilityKeyboard(CancellationToken) {

@@ -37,7 +37,7 @@ QCoro::Task<std::optional<HUDNotice>> ActionTargetOpener::openActionTarget(Gestu
         case GestureAction::openFolder:
             co_return co_await openResource(binding.action, parameters.resource);
         case GestureAction::openURL:
-            co_return openWebsite(parameters.website);
+            co_return co_await openWebsite(parameters.website);
         case GestureAction::runShortcut:
             if (!parameters.shortcut) {
                 co_return HUDNotice{localized(GLIDRA_TEXT("请先选择快捷指令")), symbolName(binding.action),
@@ -72,7 +72,8 @@ QCoro::Task<HUDNotice> ActionTargetOpener::openResource(GestureAction action, st
         auto showing = workspace_.showInFileManager(*path);
         opened = co_await showing;
     } else {
-        opened = workspace_.openUrl(QUrl::fromLocalFile(*path));
+        auto opening = workspace_.openUrl(QUrl::fromLocalFile(*path));
+        opened = co_await opening;
     }
     if (!opened) {
         co_return HUDNotice{localized(GLIDRA_TEXT("无法打开 %1")).arg(resource->name), symbol, HUDNotice::Kind::error};
@@ -80,14 +81,15 @@ QCoro::Task<HUDNotice> ActionTargetOpener::openResource(GestureAction action, st
     co_return HUDNotice{localized(GLIDRA_TEXT("打开 %1")).arg(resource->name), symbol, HUDNotice::Kind::success};
 }
 
-HUDNotice ActionTargetOpener::openWebsite(const std::optional<QString>& website) {
+QCoro::Task<HUDNotice> ActionTargetOpener::openWebsite(std::optional<QString> website) {
     const QString symbol = QStringLiteral("globe");
     const std::optional<QUrl> url = ActionParameters::websiteURL(website.value_or(QString()));
-    if (!url) return {localized(GLIDRA_TEXT("请先填写有效网址")), symbol, HUDNotice::Kind::error};
-    if (!workspace_.openUrl(*url)) return {localized(GLIDRA_TEXT("无法打开网页")), symbol, HUDNotice::Kind::error};
+    if (!url) co_return HUDNotice{localized(GLIDRA_TEXT("请先填写有效网址")), symbol, HUDNotice::Kind::error};
+    auto opening = workspace_.openUrl(*url);
+    if (!co_await opening) co_return HUDNotice{localized(GLIDRA_TEXT("无法打开网页")), symbol, HUDNotice::Kind::error};
     const QString host = url->host();
-    return {localized(GLIDRA_TEXT("打开 %1")).arg(host.isEmpty() ? localized(GLIDRA_TEXT("网页")) : host), symbol,
-            HUDNotice::Kind::success};
+    co_return HUDNotice{localized(GLIDRA_TEXT("打开 %1")).arg(host.isEmpty() ? localized(GLIDRA_TEXT("网页")) : host),
+                        symbol, HUDNotice::Kind::success};
 }
 
 }  // namespace glidra

@@ -38,7 +38,7 @@ public:
 
 private:
     QCoro::Task<HUDNotice> openResource(GestureAction action, std::optional<ResourceTarget> resource);
-    HUDNotice openWebsite(const std::optional<QString>& website);
+    QCoro::Task<HUDNotice> openWebsite(std::optional<QString> website);
 
     Workspace& workspace_;
     FileBookmarks& bookmarks_;

@@ -2,6 +2,8 @@
 
 #include "common/Localized.h"
 
+#include <utility>
+
 namespace glidra {
 
 namespace {
@@ -13,7 +15,15 @@ std::optional<bool> storedBoolean(const std::optional<DefaultsValue>& value) {
 }  // namespace
 
 DesktopIconsController::DesktopIconsController(DesktopPreferences& preferences, QObject* parent)
-    : QObject(parent), preferences_(preferences), isHidden_(storedBoolean(preferences.showDesktopIcons()) == false) {}
+    : QObject(parent),
+      preferences_(preferences),
+      isHidden_(storedBoolean(preferences.showDesktopIcons()) == false),
+      wasAvailable_(preferences.hasDesktopIconsSwitch()) {}
+
+void DesktopIconsController::readSwitch() {
+    setHidden(storedBoolean(preferences_.showDesktopIcons()) == false);
+    if (std::exchange(wasAvailable_, isAvailable()) != isAvailable()) Q_EMIT isAvailableChanged();
+}
 
 HUDNotice DesktopIconsController::toggle() {
     const QString symbol = QStringLiteral("desktopcomputer");

@@ -14,8 +14,13 @@ class DesktopIconsController final : public QObject {
     Q_PROPERTY(bool isHidden READ isHidden NOTIFY isHiddenChanged)
 
 public:
-    // Reads the switch once: later changes by other programs are not seen.
+    // Reads the switch once: later changes by other programs are not seen,
+    // unless readSwitch() is called.
     explicit DesktopIconsController(DesktopPreferences& preferences, QObject* parent = nullptr);
+
+    // Reads the switch again: where the desktop's settings are read by
+    // another process, they are known only some time after the start.
+    void readSwitch();
 
     // Flips the switch and has the desktop follow it; a failure leaves the
     // switch as it was found. A desktop without a switch is told apart.
@@ -27,12 +32,15 @@ public:
 
 Q_SIGNALS:
     void isHiddenChanged();
+    void isAvailableChanged();
 
 private:
     void setHidden(bool hidden);
 
     DesktopPreferences& preferences_;
     bool isHidden_ = false;
+    // As last read, to tell a change.
+    bool wasAvailable_ = false;
 };
 
 }  // namespace glidra

@@ -19,11 +19,12 @@ namespace {
 
 // One of the desktop's own applications, found at `location`: the notice
 // says when it is missing, when it would not start, or `opened`.
-HUDNotice openDesktopApplication(Workspace& workspace, const std::optional<QString>& location, const QString& symbol,
-                                 const char* missing, const char* refused, const QString& opened) {
-    if (!location) return {localized(missing), symbol, HUDNotice::Kind::error};
-    if (!workspace.openApplication(*location)) return {localized(refused), symbol, HUDNotice::Kind::error};
-    return {opened, symbol, HUDNotice::Kind::success};
+QCoro::Task<HUDNotice> openDesktopApplication(Workspace& workspace, std::optional<QString> location, QString symbol,
+                                              const char* missing, const char* refused, QString opened) {
+    if (!location) co_return HUDNotice{localized(missing), symbol, HUDNotice::Kind::error};
+    auto opening = workspace.openApplication(*location);
+    if (!co_await opening) co_return HUDNotice{localized(refused), symbol, HUDNotice::Kind::error};
+    co_return HUDNotice{opened, symbol, HUDNotice::Kind::success};
 }
 
 }  // namespace
@@ -49,11 +50,11 @@ QCoro::Task<std::optional<HUDNotice>> SystemActionExecutor::perform(GestureActio
         case GestureAction::toggleKeepAwake:
             co_return co_await executors_.keepAwake.toggle();
         case GestureAction::openFinder:
-            co_return openFileManager();
+            co_return co_await openFileManager();
         case GestureAction::openSystemSettings:
-            co_return openSystemSettings();
+            co_return co_await openSystemSettings();
         case GestureAction::emojiPicker:
-            co_return openEmojiPicker();
+            co_return co_await openEmojiPicker();
         case GestureAction::hideApplication:
             co_return hideFrontApplication();
         case GestureAction::hideOtherApplications:
@@ -69,27 +70,27 @@ QCoro::Task<std::optional<HUDNotice>> SystemActionExecutor::perform(GestureActio
     }
 }
 
-HUDNotice SystemActionExecutor::openFileManager() {
+QCoro::Task<HUDNotice> SystemActionExecutor::openFileManager() {
     const QString symbol = QStringLiteral("folder");
-    if (!executors_.workspace.openUrl(QUrl::fromLocalFile(QDir::homePath()))) {
-        return {localized(GLIDRA_TEXT("无法打开文件管理器")), symbol, HUDNotice::Kind::error};
-    }
-    return {localized(GLIDRA_TEXT("文件管理器")), symbol, HUDNotice::Kind::success};
+    auto opening = executors_.workspace.openUrl(QUrl::fromLocalFile(QDir::homePath()));
+    if (!co_await opening)
+        co_return HUDNotice{localized(GLIDRA_TEXT("无法打开文件管理器")), symbol, HUDNotice::Kind::error};
+    co_return HUDNotice{localized(GLIDRA_TEXT("文件管理器")), symbol, HUDNotice::Kind::success};
 }
 
-HUDNotice SystemActionExecutor::openSystemSettings() {
+QCoro::Task<HUDNotice> SystemActionExecutor::openSystemSettings() {
     return openDesktopApplication(executors_.workspace, executors_.workspace.systemSettingsLocation(),
                                   QStringLiteral("gearshape"), GLIDRA_TEXT("找不到系统设置"),
                                   GLIDRA_TEXT("无法打开系统设置"), localized(GLIDRA_TEXT("系统设置")));
 }
 
-HUDNotice SystemActionExecutor::openSystemMonitor() {
+QCoro::Task<HUDNotice> SystemActionExecutor::openSystemMonitor() {
     return openDesktopApplication(executors_.workspace, executors_.workspace.systemMonitorLocation(),
                                   symbolName(GestureAction::forceQuitApplications), GLIDRA_TEXT("找不到系统监视器"),
                                   GLIDRA_TEXT("无法打开系统监视器"), localized(GLIDRA_TEXT("已打开系统监视器")));
 }
 
-HUDNotice SystemActionExecutor::openEmojiPicker() {
+QCoro::Task<HUDNotice> SystemActionExecutor::openEmojiPicker() {
     return openDesktopApplication(executors_.workspace, executors_.workspace.emojiPickerLocation(),
                                   symbolName(GestureAction::emojiPicker), GLIDRA_TEXT("找不到表情选择器"),
                                   GLIDRA_TEXT("无法打开表情选择器"), title(GestureAction::emojiPicker));

@@ -45,12 +45,12 @@ public:
 
     // The desktop's system monitor, where a hung application is ended: the
     // Linux counterpart of a force-quit window.
-    HUDNotice openSystemMonitor();
+    QCoro::Task<HUDNotice> openSystemMonitor();
 
 private:
-    HUDNotice openFileManager();
-    HUDNotice openSystemSettings();
-    HUDNotice openEmojiPicker();
+    QCoro::Task<HUDNotice> openFileManager();
+    QCoro::Task<HUDNotice> openSystemSettings();
+    QCoro::Task<HUDNotice> openEmojiPicker();
     HUDNotice hideFrontApplication();
     HUDNotice hideOtherApplications();
 

@@ -75,10 +75,10 @@ public:
 
     // Hands a URL (web address, file, folder, settings pane link) to its
     // default handler; false when nothing could open it.
-    virtual bool openUrl(const QUrl& url) = 0;
+    virtual QCoro::Task<bool> openUrl(QUrl url) = 0;
 
     // Launches the application at `path`; false when it could not be started.
-    virtual bool openApplication(const QString& path) = 0;
+    virtual QCoro::Task<bool> openApplication(QString path) = 0;
 
     // Shows the file or folder at `path` selected in the file manager,
     // without opening it; false when no file manager could show it. Answers

@@ -86,6 +86,10 @@ const std::vector<EngineMessage> kEngineMessages{
     shown::ClipboardWrite{1, shown::ClipboardWriting::text, QStringLiteral("标题\nhttps://example.com/\"q\"")},
     shown::ClipboardWrite{2, shown::ClipboardWriting::plainText, QString()},
     shown::ClipboardWrite{3, shown::ClipboardWriting::imageFile, QStringLiteral("/home/u/图片/截图.png")},
+    shown::Open{4, shown::Opening::application, QStringLiteral("/usr/share/applications/org.gnome.Settings.desktop")},
+    shown::Open{5, shown::Opening::url, QStringLiteral("https://例子.example/?q=a&b=%E4%BD%A0")},
+    shown::WriteDesktopSetting{shown::DesktopSetting::screenKeyboard, true},
+    shown::WriteDesktopSetting{shown::DesktopSetting::desktopIcons, std::nullopt},
 };
 
 const std::vector<WindowsMessage> kWindowsMessages{
@@ -114,6 +118,8 @@ const std::vector<WindowsMessage> kWindowsMessages{
     asked::ClipboardState{0, false},
     asked::ClipboardWritten{1, asked::ClipboardResult::noText},
     asked::SystemSwipesOff{true},
+    asked::Opened{4294967295u, true},
+    asked::DesktopSettings{{true, false, true}, {false, false, false}},
 };
 
 TEST(ChannelMessagesTest, EveryMessageSurvivesTheTrip) {
@@ -182,6 +188,15 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
         {"{\"type\":\"clipboardState\",\"changeCount\":1}", "a state without its picture"},
         {"{\"type\":\"clipboardWritten\",\"request\":1,\"result\":\"maybe\"}", "a result no write has"},
         {"{\"type\":\"clipboardWritten\",\"request\":1,\"result\":\"done\",\"text\":\"x\"}", "the clipboard's text"},
+        {"{\"type\":\"opened\",\"request\":1}", "an answer neither opened nor not"},
+        {"{\"type\":\"desktopSettings\",\"screenKeyboard\":{\"exists\":true,\"writable\":true,\"on\":false}}",
+         "settings without the desktop icons' switch"},
+        {"{\"type\":\"desktopSettings\",\"screenKeyboard\":{\"exists\":true,\"writable\":true},"
+         "\"desktopIcons\":{\"exists\":false,\"writable\":false,\"on\":false}}",
+         "a switch neither on nor off"},
+        {"{\"type\":\"desktopSettings\",\"screenKeyboard\":{\"exists\":true,\"writable\":true,\"on\":true,"
+         "\"key\":\"x\"},\"desktopIcons\":{\"exists\":false,\"writable\":false,\"on\":false}}",
+         "a switch that names a key"},
         {encode(EngineMessage(shown::Status{})), "a message of the other direction"},
     };
     for (const auto& [datagram, what] : windowsCases) {
@@ -217,6 +232,13 @@ TEST(ChannelMessagesTest, AnythingButExactlyOneMessageOfTheSetIsRefused) {
          "a text beyond its bound"},
         {"{\"type\":\"clipboardWrite\",\"request\":1,\"writing\":\"html\",\"text\":\"\"}",
          "a writing the clipboard has not"},
+        {"{\"type\":\"open\",\"request\":1,\"opening\":\"application\",\"target\":\"" +
+             QByteArray(kMaximumPathLength + 1, 'a') + "\"}",
+         "a path beyond its bound"},
+        {"{\"type\":\"open\",\"request\":1,\"opening\":\"command\",\"target\":\"sh\"}", "an opening of no kind"},
+        {"{\"type\":\"writeDesktopSetting\",\"setting\":\"power-button-action\",\"value\":true}",
+         "a setting no action turns"},
+        {"{\"type\":\"writeDesktopSetting\",\"setting\":\"desktopIcons\",\"value\":\"true\"}", "a string for a switch"},
         {encode(WindowsMessage(asked::Pause{})), "a message of the other direction"},
     };
     for (const auto& [datagram, what] : engineCases) {

@@ -117,7 +117,7 @@ TEST(RemoteClipboardTest, AWriteNobodyAnswersFailsAndALateAnswerIsIgnored) {
     RemoteClipboard clipboard([&sent](const EngineMessage& m) { return sent.push_back(m), true; }, time.scheduler);
 
     auto unanswered = resultOf(clipboard.writeText(QStringLiteral("a")));
-    time.advanceBy(RemoteClipboard::kAnswerSeconds - 0.1);
+    time.advanceBy(kAnswerSeconds - 0.1);
     EXPECT_FALSE(unanswered->has_value());
     time.advanceBy(0.2);
     ASSERT_TRUE(unanswered->has_value());

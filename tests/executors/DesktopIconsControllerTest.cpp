@@ -47,6 +47,28 @@ TEST(DesktopIconsControllerTest, TheStateIsReadOnceAtConstruction) {
     EXPECT_EQ(icons.toggle(), kHidden) << "the toggle flips what is stored now";
 }
 
+// The engine hears the desktop's switch from the windows some time after it
+// started: reading it again follows both the value and the switch itself.
+TEST(DesktopIconsControllerTest, ReadingTheSwitchAgainFollowsWhatIsStoredNow) {
+    sim::SimDesktopPreferences preferences;
+    preferences.setHasSwitch(false);
+    DesktopIconsController icons(preferences);
+    QSignalSpy hidden(&icons, &DesktopIconsController::isHiddenChanged);
+    QSignalSpy available(&icons, &DesktopIconsController::isAvailableChanged);
+
+    preferences.setHasSwitch(true);
+    preferences.store(false);
+    icons.readSwitch();
+    EXPECT_TRUE(icons.isAvailable());
+    EXPECT_TRUE(icons.isHidden());
+    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_EQ(available.count(), 1);
+
+    icons.readSwitch();
+    EXPECT_EQ(hidden.count(), 1) << "nothing changed, nothing told";
+    EXPECT_EQ(available.count(), 1);
+}
+
 TEST(DesktopIconsControllerTest, AFailedToggleLeavesThePreferenceAsItWasFound) {
     struct Case {
         const char* name;

@@ -26,7 +26,6 @@ LinuxPlatform::Options isolated(const QDBusConnection& bus) {
     options.audioServer = QStringLiteral("unix:") + temporaryHome() + QStringLiteral("/no-sound-server");
     options.backlightRoot = temporaryHome() + QStringLiteral("/backlight");
     options.settingsPath = temporaryHome() + QStringLiteral("/settings.json");
-    options.executable = QStringLiteral("/usr/bin/glidra");
     options.xDisplay = {};
     return options;
 }

@@ -1,6 +1,6 @@
 #include "executors/DesktopIconsController.h"
 #include "platform/CompiledSchemas.h"
-#include "platform/linux/GSettingsDesktopPreferences.h"
+#include "platform/linux/gui/GSettingsDesktopPreferences.h"
 #include "support/NoticePrinter.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "actions/GestureAction.h"
 #include "executors/ScreenKeyboardToggle.h"
 #include "platform/CompiledSchemas.h"
-#include "platform/linux/GnomeScreenKeyboardSetting.h"
+#include "platform/linux/gui/GnomeScreenKeyboardSetting.h"
 
 #include <gtest/gtest.h>
 

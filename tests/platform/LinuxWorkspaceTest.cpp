@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/XcbConnection.h"
+#include "platform/linux/gui/GioLauncher.h"
 #include "support/QtPrinters.h"
+#include "support/TaskResult.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +21,7 @@ void writeFile(const QString& path, const QByteArray& contents) {
     file.write(contents);
 }
 
-// GLib reads the data folders once per process, so everything that looks
-// applications up by id stays in this one test, with its entries written
-// before the first lookup.
-TEST(LinuxWorkspaceTest, ReadsDesktopEntriesThroughGio) {
+TEST(LinuxWorkspaceTest, ReadsTheInstalledDesktopEntries) {
     const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
     const QString editor = applications + QStringLiteral("/glidra-test-editor.desktop");
     const QString nested = applications + QStringLiteral("/glidra/viewer.desktop");
@@ -45,7 +44,6 @@ TEST(LinuxWorkspaceTest, ReadsDesktopEntriesThroughGio) {
     // GNOME's character and emoji picker.
     const QString characters = applications + QStringLiteral("/org.gnome.Characters.desktop");
     writeFile(characters, "[Desktop Entry]\nType=Application\nName=Characters\nExec=true\n");
-    // GLib reads both once, at its first use.
     qputenv("LANGUAGE", "zh_CN");
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");
 
@@ -117,11 +115,13 @@ TEST(LinuxWorkspaceTest, TheFilePreviewerIsThereWhenTheBusCanStartIt) {
 }
 
 TEST(LinuxWorkspaceTest, RefusesUrlsNothingHereCanOpen) {
-    linux_platform::LinuxWorkspace workspace;
-    EXPECT_FALSE(workspace.openUrl(
-        QUrl(QStringLiteral("x-apple.systempreferences:com.apple.Accessibility-Settings.extension?Keyboard"))));
-    EXPECT_FALSE(workspace.openUrl(QUrl(QStringLiteral("glidra-no-such-scheme:anything"))));
-    EXPECT_FALSE(workspace.openUrl(QUrl()));
+    linux_platform::GioLauncher launcher;
+    linux_platform::LinuxWorkspace workspace(&launcher);
+    for (const QUrl& url :
+         {QUrl(QStringLiteral("x-apple.systempreferences:com.apple.Accessibility-Settings.extension?Keyboard")),
+          QUrl(QStringLiteral("glidra-no-such-scheme:anything")), QUrl()}) {
+        EXPECT_FALSE(test::completed(workspace.openUrl(url))) << url.toString().toStdString();
+    }
 }
 
 TEST(LinuxWorkspaceTest, WithoutAnXServerTheFrontApplicationIsUnknownNotAbsent) {

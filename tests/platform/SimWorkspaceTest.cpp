@@ -1,4 +1,5 @@
 #include "platform/sim/SimWorkspace.h"
+#include "support/TaskResult.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,9 @@ TEST(SimWorkspaceTest, RecordsEveryOpenedUrlIncludingRefusedOnes) {
     sim::SimWorkspace workspace;
     const QUrl page(QStringLiteral("https://example.com"));
     const QUrl pane(QStringLiteral("x-apple.systempreferences:com.apple.Keyboard-Settings.extension"));
-    EXPECT_TRUE(workspace.openUrl(page));
+    EXPECT_TRUE(test::completed(workspace.openUrl(page)));
     workspace.setRefusesToOpen(true);
-    EXPECT_FALSE(workspace.openUrl(pane));
+    EXPECT_FALSE(test::completed(workspace.openUrl(pane)));
     EXPECT_EQ(workspace.openedUrls(), (QList<QUrl>{page, pane}));
 }
 

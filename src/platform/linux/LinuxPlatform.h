@@ -10,7 +10,6 @@
 #include "platform/linux/EvdevMouseButtonMonitor.h"
 #include "platform/linux/EvdevMultitouchFramework.h"
 #include "platform/linux/EvdevPointerControl.h"
-#include "platform/linux/GSettingsDesktopPreferences.h"
 #include "platform/linux/GnomeShellExtensionState.h"
 #include "platform/linux/InputAccessTrust.h"
 #include "platform/linux/InputServiceClient.h"
@@ -36,7 +35,6 @@
 #include "platform/linux/X11Root.h"
 #include "platform/linux/XRandrScreens.h"
 #include "platform/linux/XcbConnection.h"
-#include "platform/linux/XdgAutostartLoginItems.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -72,8 +70,9 @@ public:
         QByteArray xDisplay = qgetenv("DISPLAY");
         QString backlightRoot = QStringLiteral("/sys/class/backlight");
         QString settingsPath = JsonFileUserDefaults::standardPath();
-        // The program the autostart entry runs.
-        QString executable = QCoreApplication::applicationFilePath();
+        // What starts applications and opens URLs for the workspace; it
+        // outlives the platform. Nothing opens without one.
+        Launcher* launcher = nullptr;
         EvdevInputHub::Options input;
         // The input service's socket; empty to open the nodes directly.
         std::string inputServiceSocket = InputServiceClient::defaultSocketPath();
@@ -107,18 +106,16 @@ public:
         LinuxDesktopIntegration::gestureDesktopOf(options.currentDesktop, options.waylandSession),
         LinuxDesktopIntegration::companionOf(options.currentDesktop, options.waylandSession), windowBridge.get(),
         userDefaults, extensionState.get()};
-    LinuxWorkspace workspace{windowBridge.get()};
+    LinuxWorkspace workspace{options.launcher, windowBridge.get()};
     // The workspace follows the active window; the controller and the
     // dispatcher ask it for the front application too.
     FrontmostApplication& frontmostApplication = workspace;
-    XdgAutostartLoginItems loginItems{options.executable};
     BluezBluetoothDevices bluetoothDevices{options.systemBus};
     LogindSystemEvents systemEvents{options.systemBus};
     LogindDisplayBrightness displayBrightness{options.backlightRoot, options.systemBus};
     UPowerKeyboardBacklight keyboardBacklight{options.systemBus};
     ScreenSaverPowerAssertions powerAssertions{options.sessionBus};
     PulseAudioDevices audioDevices{options.audioServer};
-    GSettingsDesktopPreferences desktopPreferences;
     // One connection for the plain requests on the display's root and
     // pointer; the adapters that follow events hold their own.
     std::unique_ptr<XcbConnection> display =

@@ -5,6 +5,7 @@
 #include "platform/linux/DBusCall.h"
 #include "platform/linux/DesktopWindowBridge.h"
 #include "platform/linux/XcbConnection.h"
+#include "platform/linux/XdgApplicationEntries.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -15,41 +16,23 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
-#include <gio/gdesktopappinfo.h>
-
 #include <algorithm>
 
 namespace glidra::linux_platform {
 
 namespace {
 
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using DesktopAppInfo = std::unique_ptr<GDesktopAppInfo, GObjectUnref>;
-
-QString fromUtf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
-
-QString displayName(GAppInfo* app) {
-    QString name = fromUtf8(g_app_info_get_display_name(app));
-    return name.isEmpty() ? fromUtf8(g_app_info_get_name(app)) : name;
+DesktopEntryMatcher::Entry matcherEntryOf(const XdgApplicationEntries::Entry& entry) {
+    return {entry.id, entry.filename, entry.startupWmClass, entry.displayName};
 }
 
-DesktopEntryMatcher::Entry entryOf(GDesktopAppInfo* info) {
-    GAppInfo* app = G_APP_INFO(info);
-    const char* filename = g_desktop_app_info_get_filename(info);
-    return {fromUtf8(g_app_info_get_id(app)), filename ? QFile::decodeName(filename) : QString(),
-            fromUtf8(g_desktop_app_info_get_startup_wm_class(info)), displayName(app)};
-}
-
-std::vector<DesktopEntryMatcher::Entry> installedEntries() {
-    std::vector<DesktopEntryMatcher::Entry> entries;
-    GList* all = g_app_info_get_all();
-    for (GList* item = all; item; item = item->next) {
-        if (G_IS_DESKTOP_APP_INFO(item->data)) entries.push_back(entryOf(G_DESKTOP_APP_INFO(item->data)));
-    }
-    g_list_free_full(all, g_object_unref);
-    return entries;
+ApplicationBundle bundleOf(const XdgApplicationEntries::Entry& entry) {
+    ApplicationBundle bundle;
+    if (!entry.id.isEmpty()) bundle.bundleIdentifier = entry.id;
+    bundle.displayName = entry.displayName;
+    // A theme's icon name, or a file's path, as Icon= gives it.
+    if (!entry.icon.isEmpty()) bundle.iconName = entry.icon;
+    return bundle;
 }
 
 // The desktop's add-on carries the request out while the caller goes on; a
@@ -62,17 +45,10 @@ bool contains(const std::vector<std::uint32_t>& atoms, std::uint32_t atom) {
     return atom != ewmh::kAtomNone && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
 
-bool openWithDefaultHandler(const QUrl& url) {
-    // Settings-pane links in stored actions ("x-apple.…") name panes no
-    // Linux desktop has; nothing here can open them.
-    if (url.scheme().startsWith(QLatin1String("x-apple."), Qt::CaseInsensitive)) return false;
-    if (!url.isValid() || url.isEmpty()) return false;
-
-    const QByteArray uri = url.toEncoded();
-    GError* error = nullptr;
-    const gboolean launched = g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error);
-    if (error) g_error_free(error);
-    return launched;
+// Settings-pane links in stored actions ("x-apple.…") name panes no Linux
+// desktop has; nothing here can open them.
+bool mayOpen(const QUrl& url) {
+    return url.isValid() && !url.isEmpty() && !url.scheme().startsWith(QLatin1String("x-apple."), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -83,24 +59,33 @@ bool LinuxWorkspace::isWaylandSession() {
 }
 
 LinuxWorkspace::DesktopEntries LinuxWorkspace::DesktopEntries::installed() {
-    return {installedEntries, [](const QString& desktopFileId) -> std::optional<DesktopEntryMatcher::Entry> {
+    // One reader behind both, so that the list and the lookups share the scan
+    // it keeps.
+    auto applications = std::make_shared<XdgApplicationEntries>();
+    return {[applications] {
+                std::vector<DesktopEntryMatcher::Entry> entries;
+                for (const XdgApplicationEntries::Entry& entry : applications->all())
+                    entries.push_back(matcherEntryOf(entry));
+                return entries;
+            },
+            [applications](const QString& desktopFileId) -> std::optional<DesktopEntryMatcher::Entry> {
                 if (desktopFileId.isEmpty()) return std::nullopt;
-                const QByteArray id = desktopFileId.toUtf8();
-                const DesktopAppInfo info(g_desktop_app_info_new(id.constData()));
-                if (!info) return std::nullopt;
-                return entryOf(info.get());
+                const std::optional<XdgApplicationEntries::Entry> entry = applications->find(desktopFileId);
+                if (!entry) return std::nullopt;
+                return matcherEntryOf(*entry);
             }};
 }
 
-LinuxWorkspace::LinuxWorkspace(DesktopWindowBridge* bridge, QObject* parent)
+LinuxWorkspace::LinuxWorkspace(Launcher* launcher, DesktopWindowBridge* bridge, QObject* parent)
     : LinuxWorkspace(std::make_unique<XcbConnection>(), isWaylandSession(), QDBusConnection::sessionBus(), bridge,
-                     DesktopEntries::installed(), parent) {}
+                     DesktopEntries::installed(), launcher, parent) {}
 
 LinuxWorkspace::LinuxWorkspace(std::unique_ptr<XcbConnection> x, bool waylandSession, QDBusConnection sessionBus,
-                               DesktopWindowBridge* bridge, DesktopEntries entries, QObject* parent)
+                               DesktopWindowBridge* bridge, DesktopEntries entries, Launcher* launcher, QObject* parent)
     : Workspace(parent),
       x_(std::move(x)),
       bridge_(bridge),
+      launcher_(launcher),
       waylandSession_(waylandSession),
       sessionBus_(std::move(sessionBus)),
       desktopEntries_(std::move(entries)) {
@@ -320,17 +305,16 @@ std::optional<std::int32_t> LinuxWorkspace::processIdentifier() const {
     return front_.application->processIdentifier;
 }
 
-bool LinuxWorkspace::openUrl(const QUrl& url) { return openWithDefaultHandler(url); }
+QCoro::Task<bool> LinuxWorkspace::openUrl(QUrl url) {
+    if (!launcher_ || !mayOpen(url)) co_return false;
+    auto opening = launcher_->openUrl(std::move(url));
+    co_return co_await opening;
+}
 
-bool LinuxWorkspace::openApplication(const QString& path) {
-    if (path.isEmpty()) return false;
-    const QByteArray filename = QFile::encodeName(path);
-    const DesktopAppInfo info(g_desktop_app_info_new_from_filename(filename.constData()));
-    if (!info) return false;
-    GError* error = nullptr;
-    const gboolean launched = g_app_info_launch(G_APP_INFO(info.get()), nullptr, nullptr, &error);
-    if (error) g_error_free(error);
-    return launched;
+QCoro::Task<bool> LinuxWorkspace::openApplication(QString path) {
+    if (!launcher_ || path.isEmpty()) co_return false;
+    auto opening = launcher_->openApplication(std::move(path));
+    co_return co_await opening;
 }
 
 QCoro::Task<bool> LinuxWorkspace::showInFileManager(QString path) {
@@ -346,17 +330,15 @@ QCoro::Task<bool> LinuxWorkspace::showInFileManager(QString path) {
         if (bus.send(call)) co_return true;
     }
     // Without one, the folder that holds the item opens instead.
-    co_return openWithDefaultHandler(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    auto opening = openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    co_return co_await opening;
 }
 
 std::optional<QString> LinuxWorkspace::applicationLocation(const QString& bundleIdentifier) {
     if (bundleIdentifier.isEmpty()) return std::nullopt;
-    const QByteArray id = bundleIdentifier.toUtf8();
-    const DesktopAppInfo info(g_desktop_app_info_new(id.constData()));
-    if (!info) return std::nullopt;
-    const char* filename = g_desktop_app_info_get_filename(info.get());
-    if (!filename) return std::nullopt;
-    return QFile::decodeName(filename);
+    const std::optional<DesktopEntryMatcher::Entry> entry = desktopEntries_.find(bundleIdentifier);
+    if (!entry || entry->filename.isEmpty()) return std::nullopt;
+    return entry->filename;
 }
 
 namespace {
@@ -452,46 +434,22 @@ bool LinuxWorkspace::hasFilePreviewer() {
                 .isEmpty();
 }
 
-namespace {
-
-ApplicationBundle bundleOf(GDesktopAppInfo* info) {
-    GAppInfo* app = G_APP_INFO(info);
-    ApplicationBundle bundle;
-    if (const char* id = g_app_info_get_id(app)) bundle.bundleIdentifier = QString::fromUtf8(id);
-    bundle.displayName = displayName(app);
-    // A themed icon's first name, or a file icon's path, as Icon= gives it.
-    if (char* icon = g_desktop_app_info_get_string(info, G_KEY_FILE_DESKTOP_KEY_ICON)) {
-        const QString name = QString::fromUtf8(icon).trimmed();
-        g_free(icon);
-        if (!name.isEmpty()) bundle.iconName = name;
-    }
-    return bundle;
-}
-
-}  // namespace
-
 std::optional<ApplicationBundle> LinuxWorkspace::loadApplicationBundle(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;
-    const QByteArray filename = QFile::encodeName(path);
-    const DesktopAppInfo info(g_desktop_app_info_new_from_filename(filename.constData()));
-    if (!info) return std::nullopt;
-    return bundleOf(info.get());
+    const std::optional<XdgApplicationEntries::Entry> entry = XdgApplicationEntries::load(path);
+    if (!entry) return std::nullopt;
+    return bundleOf(*entry);
 }
 
 // What the desktop's menus show: entries neither hidden nor kept from this
 // desktop (NoDisplay, Hidden, OnlyShowIn, NotShowIn), the user's own
-// entries in place of the system's of the same id.
+// entries in place of the system's of the same id. The list is asked for
+// when a chooser opens, seldom enough to read the folders afresh.
 std::vector<InstalledApplication> LinuxWorkspace::installedApplications() {
     std::vector<InstalledApplication> applications;
-    GList* all = g_app_info_get_all();
-    for (GList* item = all; item; item = item->next) {
-        if (!G_IS_DESKTOP_APP_INFO(item->data) || !g_app_info_should_show(G_APP_INFO(item->data))) continue;
-        auto* info = G_DESKTOP_APP_INFO(item->data);
-        const char* filename = g_desktop_app_info_get_filename(info);
-        if (!filename) continue;
-        applications.push_back({QFile::decodeName(filename), bundleOf(info)});
+    XdgApplicationEntries installed;
+    for (const XdgApplicationEntries::Entry& entry : installed.all()) {
+        if (entry.shown) applications.push_back({entry.filename, bundleOf(entry)});
     }
-    g_list_free_full(all, g_object_unref);
     return applications;
 }
 

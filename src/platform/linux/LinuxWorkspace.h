@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FrontmostApplication.h"
+#include "platform/Launcher.h"
 #include "platform/Workspace.h"
 #include "platform/linux/DesktopEntryMatcher.h"
 
@@ -21,8 +22,8 @@ class DesktopWindowBridge;
 struct DesktopWindow;
 class XcbConnection;
 
-// Applications are desktop entries, read and started through GIO; URLs open
-// with the desktop's default handlers. The one in front comes from the
+// Applications are desktop entries, read from the data folders; the
+// launcher starts them and opens URLs with the desktop's default handlers. The one in front comes from the
 // desktop's own add-on (the GNOME Shell extension, the KWin script) while it
 // answers, which sees native Wayland windows too; otherwise, like the running
 // applications, from the window manager's EWMH properties over X, which sees
@@ -43,23 +44,26 @@ public:
         std::function<std::vector<DesktopEntryMatcher::Entry>()> all;
         std::function<std::optional<DesktopEntryMatcher::Entry>(const QString& desktopFileId)> find;
 
-        // The installed entries, through GIO.
+        // The installed entries, read from the data folders.
         static DesktopEntries installed();
     };
 
     // Connects to the X display of the environment, when there is one.
-    // `bridge` (may be null) outlives the workspace.
-    explicit LinuxWorkspace(DesktopWindowBridge* bridge = nullptr, QObject* parent = nullptr);
+    // `launcher` starts what the workspace opens (nothing opens without
+    // one); it and `bridge` (may be null) outlive the workspace.
+    explicit LinuxWorkspace(Launcher* launcher = nullptr, DesktopWindowBridge* bridge = nullptr,
+                            QObject* parent = nullptr);
     // `x` may be unconnected; `waylandSession` says whether windows the server
     // does not know of can have the focus; the file manager is asked on
     // `sessionBus`.
     LinuxWorkspace(std::unique_ptr<XcbConnection> x, bool waylandSession,
                    QDBusConnection sessionBus = QDBusConnection::sessionBus(), DesktopWindowBridge* bridge = nullptr,
-                   DesktopEntries entries = DesktopEntries::installed(), QObject* parent = nullptr);
+                   DesktopEntries entries = DesktopEntries::installed(), Launcher* launcher = nullptr,
+                   QObject* parent = nullptr);
     ~LinuxWorkspace() override;
 
-    bool openUrl(const QUrl& url) override;
-    bool openApplication(const QString& path) override;
+    QCoro::Task<bool> openUrl(QUrl url) override;
+    QCoro::Task<bool> openApplication(QString path) override;
     QCoro::Task<bool> showInFileManager(QString path) override;
     std::optional<QString> applicationLocation(const QString& bundleIdentifier) override;
     std::optional<QString> systemSettingsLocation() override;
@@ -108,6 +112,7 @@ private:
 
     std::unique_ptr<XcbConnection> x_;
     DesktopWindowBridge* bridge_ = nullptr;
+    Launcher* launcher_ = nullptr;
     bool waylandSession_ = false;
     QDBusConnection sessionBus_;
     DesktopEntries desktopEntries_;

@@ -4,14 +4,14 @@
 
 namespace glidra::sim {
 
-bool SimWorkspace::openUrl(const QUrl& url) {
+QCoro::Task<bool> SimWorkspace::openUrl(QUrl url) {
     openedUrls_.append(url);
-    return !refusesToOpen_;
+    co_return !refusesToOpen_;
 }
 
-bool SimWorkspace::openApplication(const QString& path) {
+QCoro::Task<bool> SimWorkspace::openApplication(QString path) {
     openedApplications_.append(path);
-    return !refusesToOpenApplications_;
+    co_return !refusesToOpenApplications_;
 }
 
 QCoro::Task<bool> SimWorkspace::showInFileManager(QString path) {

@@ -18,8 +18,8 @@ class SimWorkspace final : public Workspace {
 public:
     using Workspace::Workspace;
 
-    bool openUrl(const QUrl& url) override;
-    bool openApplication(const QString& path) override;
+    QCoro::Task<bool> openUrl(QUrl url) override;
+    QCoro::Task<bool> openApplication(QString path) override;
     QCoro::Task<bool> showInFileManager(QString path) override;
     std::optional<QString> applicationLocation(const QString& bundleIdentifier) override;
     std::optional<QString> systemSettingsLocation() override { return systemSettingsLocation_; }

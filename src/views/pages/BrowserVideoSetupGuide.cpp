@@ -69,8 +69,16 @@ BrowserVideoSetupGuide::BrowserVideoSetupGuide(Workspace& workspace, QWidget* pa
     layout->addWidget(text(tr("仍无法控制？重新启动浏览器，并确认视频就在最前面的浏览器窗口中播放。"),
                            kit::TextStyle::caption, kit::KitColour::secondary));
 
-    connect(chromiumLink, &kit::PlainButton::clicked, this, [this] { workspace_.openUrl(chromiumDocumentation()); });
-    connect(firefoxLink, &kit::PlainButton::clicked, this, [this] { workspace_.openUrl(firefoxDocumentation()); });
+    // A page that would not open leaves the guide as it is, as a link a
+    // browser refused would.
+    connect(chromiumLink, &kit::PlainButton::clicked, this, [this] {
+        auto opening = workspace_.openUrl(chromiumDocumentation());
+        Q_UNUSED(opening);
+    });
+    connect(firefoxLink, &kit::PlainButton::clicked, this, [this] {
+        auto opening = workspace_.openUrl(firefoxDocumentation());
+        Q_UNUSED(opening);
+    });
 }
 
 QUrl BrowserVideoSetupGuide::chromiumDocumentation() {

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -149,7 +150,10 @@ FeatureRequestView::FeatureRequestView(channel::EngineStatus& engine, Workspace&
     syncSendButton();
     // Escape rejects the dialog, like "取消".
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(send_, &QPushButton::clicked, this, &FeatureRequestView::sendMail);
+    connect(send_, &QPushButton::clicked, this, [this] {
+        auto sending = sendMail();
+        Q_UNUSED(sending);
+    });
     connect(picker_, &kit::SegmentedControl::activated, this, [this](int index) {
         category_ = enumAllCases<FeedbackCategory>().at(std::size_t(index));
         syncCategory();
@@ -233,19 +237,24 @@ std::optional<QUrl> FeatureRequestView::mailURL(const QString& address, Feedback
     return url;
 }
 
-void FeatureRequestView::sendMail() {
+QCoro::Task<void> FeatureRequestView::sendMail() {
     if (!hasSupportAddress(bundle_.supportAddress)) {
         const auto report = reportText(category_, description(), bundle_);
-        if (!report) return;
+        if (!report) co_return;
         QGuiApplication::clipboard()->setText(*report);
         note_->setText(tr("已复制反馈内容，可粘贴到你选择的地方发送。"));
-        return;
+        co_return;
     }
     const auto url = mailURL(bundle_.supportAddress, category_, description(), bundle_);
-    if (!url) return;
-    if (workspace_.openUrl(*url)) {
+    if (!url) co_return;
+    const QPointer<FeatureRequestView> self(this);
+    auto opening = workspace_.openUrl(*url);
+    const bool opened = co_await opening;
+    // The user may have closed the sheet meanwhile.
+    if (!self) co_return;
+    if (opened) {
         accept();
-        return;
+        co_return;
     }
     errorMessage_ = tr("未能打开邮件应用，请检查默认邮件设置。");
     error_->setText(*errorMessage_);

@@ -2,6 +2,7 @@
 
 #include "views/pages/FeedbackCategory.h"
 
+#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QUrl>
 
@@ -49,7 +50,7 @@ public:
     // With a mailbox: composes the mail and hands it to the desktop; closes
     // on success, shows the failure in the sheet otherwise. Without one:
     // copies the report, for the user to send where they choose.
-    void sendMail();
+    QCoro::Task<void> sendMail();
 
     std::optional<QString> errorMessage() const { return errorMessage_; }
 

@@ -108,6 +108,8 @@ case_user_named_code() {
     fail "GTK and the module did not run even in glidra's windows (the case's desktop is not as a user's); they loaded: $loaded; they said: $(unit_log glidra-alice)"
   loaded=$(gui_in "$engine")
   [ -z "$loaded" ] || fail "the admitted engine loaded: $loaded"
+  # Nor GIO, which loads the modules of the folders it is given.
+  ! grep -q 'libgio-2' "/proc/$engine/maps" || fail "the admitted engine loaded GIO"
   ! grep -qx "$engine" "$MODULE_MARK" || fail "the module named in alice's GTK settings ran in the admitted engine"
   stop_unit glidra-alice
   rm -f "$MODULE_MARK" "/run/user/$uid/glidra.socket"

@@ -4,7 +4,7 @@
 // has no touchpad to describe, so its devices are the test's.
 
 #include "platform/CompiledSchemas.h"
-#include "platform/linux/LinuxDesktopTouchpad.h"
+#include "platform/linux/gui/LinuxDesktopTouchpad.h"
 
 #include "support/PrivateDbusDaemon.h"
 

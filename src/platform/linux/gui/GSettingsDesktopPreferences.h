@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 using GSettings = struct _GSettings;
 using GSettingsSchemaSource = struct _GSettingsSchemaSource;
 using GSettingsBackend = struct _GSettingsBackend;
@@ -45,10 +47,19 @@ public:
     bool synchronize() override;
     bool reloadDesktop() override { return hasDesktopIconsSwitch(); }
 
+    // Whether the administrator left the switch for the user to turn.
+    bool isWritable() const;
+    // Calls `changed` whenever the switch or its writability changed, by
+    // whatever program; the settings store announces it.
+    void onChange(std::function<void()> changed);
+
 private:
+    static void announce(GSettings* settings, const char* key, void* self);
+
     GSettings* settings_ = nullptr;
     QByteArray key_;
     std::optional<DefaultsValue> staged_;
+    std::function<void()> changed_;
 };
 
 }  // namespace glidra::linux_platform

@@ -3,6 +3,7 @@
 #include "platform/ScreenKeyboardSetting.h"
 #include "platform/linux/CurrentDesktop.h"
 
+#include <functional>
 #include <memory>
 
 using GSettings = struct _GSettings;
@@ -37,8 +38,17 @@ public:
     bool isOn() const override;
     bool switchOn() override;
 
+    // Whether the administrator left the setting for the user to change.
+    bool isWritable() const;
+    // Calls `changed` whenever the setting or its writability changed, by
+    // whatever program; the settings store announces it.
+    void onChange(std::function<void()> changed);
+
 private:
+    static void announce(GSettings* settings, const char* key, void* self);
+
     std::shared_ptr<GSettings> settings_;
+    std::function<void()> changed_;
 };
 
 }  // namespace glidra::linux_platform

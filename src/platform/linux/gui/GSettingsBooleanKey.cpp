@@ -1,4 +1,4 @@
-#include "platform/linux/GSettingsBooleanKey.h"
+#include "platform/linux/gui/GSettingsBooleanKey.h"
 
 #include <gio/gio.h>
 

@@ -1,7 +1,7 @@
-#include "platform/linux/LinuxDesktopTouchpad.h"
+#include "platform/linux/gui/LinuxDesktopTouchpad.h"
 
 #include "platform/linux/DBusCall.h"
-#include "platform/linux/GSettingsBooleanKey.h"
+#include "platform/linux/gui/GSettingsBooleanKey.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -79,8 +79,8 @@ QCoro::Task<void> LinuxDesktopTouchpad::readKWin() {
     if (!self || reading != readings_ || !names || names->isEmpty()) co_return;
     const QStringList devices = names->constFirst().value<QDBusVariant>().variant().toStringList();
     for (const QString& device : devices) {
-        auto asking = callDBus(bus_, {kKWin, kDevices + QLatin1Char('/') + device, kProperties, QStringLiteral("GetAll")},
-                               {kDevice});
+        auto asking = callDBus(
+            bus_, {kKWin, kDevices + QLatin1Char('/') + device, kProperties, QStringLiteral("GetAll")}, {kDevice});
         const auto answer = co_await asking;
         if (!self || reading != readings_) co_return;
         if (!answer || answer->isEmpty()) continue;

@@ -1,6 +1,6 @@
-#include "platform/linux/GSettingsDesktopPreferences.h"
+#include "platform/linux/gui/GSettingsDesktopPreferences.h"
 
-#include "platform/linux/GSettingsBooleanKey.h"
+#include "platform/linux/gui/GSettingsBooleanKey.h"
 
 #include <gio/gio.h>
 
@@ -23,7 +23,30 @@ GSettingsDesktopPreferences::GSettingsDesktopPreferences(const std::optional<Swi
 }
 
 GSettingsDesktopPreferences::~GSettingsDesktopPreferences() {
-    if (settings_) g_object_unref(settings_);
+    if (!settings_) return;
+    g_signal_handlers_disconnect_by_data(settings_, this);
+    g_object_unref(settings_);
+}
+
+bool GSettingsDesktopPreferences::isWritable() const {
+    return settings_ && g_settings_is_writable(settings_, key_.constData());
+}
+
+void GSettingsDesktopPreferences::onChange(std::function<void()> changed) {
+    if (!settings_) return;
+    const bool connected = bool(changed_);
+    changed_ = std::move(changed);
+    if (connected) return;
+    g_signal_connect(settings_, "changed", G_CALLBACK(&GSettingsDesktopPreferences::announce), this);
+    g_signal_connect(settings_, "writable-changed", G_CALLBACK(&GSettingsDesktopPreferences::announce), this);
+    // GSettings announces a key only once it has been read.
+    (void)showDesktopIcons();
+}
+
+void GSettingsDesktopPreferences::announce(GSettings*, const char* key, void* self) {
+    auto* preferences = static_cast<GSettingsDesktopPreferences*>(self);
+    if (key && preferences->key_ != key) return;
+    if (preferences->changed_) preferences->changed_();
 }
 
 std::optional<DefaultsValue> GSettingsDesktopPreferences::showDesktopIcons() const {

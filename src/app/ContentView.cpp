@@ -181,7 +181,9 @@ QWidget* ContentView::buildDetail() {
     scroll->setObjectName(QStringLiteral("detailScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar only when there is something to scroll, as the desktop's own
+    // windows show it.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setBackgroundRole(QPalette::Window);
     // The page's controls scroll into view as Tab reaches them; the area
     // itself is no stop on the way.

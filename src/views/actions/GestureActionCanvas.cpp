@@ -17,6 +17,8 @@ namespace {
 QWidget* makePlaceholder() {
     auto* card = new kit::RoundedBox(kit::KitColour::controlBackground, 12);
     card->setObjectName(QStringLiteral("actionPlaceholder"));
+    // Some themes give fields the window's own colour (Adwaita in Qt 6.8).
+    card->setOutline(kit::KitColour::separator);
     card->setMinimumHeight(170);
     auto* column = new QVBoxLayout(card);
     column->setSpacing(12);

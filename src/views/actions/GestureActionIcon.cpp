@@ -68,18 +68,20 @@ void GestureActionIcon::paint(QPainter& painter, const QPointF& topLeft, double 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile(topLeft, QSizeF(size, size));
-    // The colour's standard gradient: a little lighter at the top.
+    // The colour's standard gradient: a little lighter at the top. Both ends
+    // keep the white symbol legible; the light tints would not.
+    const QColor white(Qt::white);
     const QColor base = kit::colour(tint(action), palette);
     QLinearGradient gradient(tile.topLeft(), tile.bottomLeft());
-    gradient.setColorAt(0, base.lighter(112));
-    gradient.setColorAt(1, base);
+    gradient.setColorAt(0, kit::legible(base.lighter(112), {white}, kit::graphicContrast));
+    gradient.setColorAt(1, kit::legible(base, {white}, kit::graphicContrast));
     const double radius = size * 0.23;
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawRoundedRect(tile, radius, radius);
     const double glyph = size * 0.48;
     const QRectF symbolBox(tile.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph));
-    kit::paintSymbol(painter, symbolBox, symbolName(action), Qt::white);
+    kit::paintSymbol(painter, symbolBox, symbolName(action), white);
     painter.restore();
 }
 

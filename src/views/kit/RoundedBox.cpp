@@ -13,12 +13,20 @@ void RoundedBox::setFillOpacity(double opacity) {
     update();
 }
 
+void RoundedBox::setOutline(std::optional<KitColour> outline) {
+    if (outline == outline_) return;
+    outline_ = outline;
+    update();
+}
+
 void RoundedBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(outline_ ? QPen(kit::colour(*outline_, palette()), 1) : QPen(Qt::NoPen));
     painter.setBrush(faded(kit::colour(fill_, palette()), float(fillOpacity_)));
-    painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    // Half a pixel in, so that the hairline lies whole on the pixels.
+    const QRectF shape = outline_ ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
+    painter.drawRoundedRect(shape, radius_, radius_);
 }
 
 }  // namespace glidra::kit

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace glidra::kit {
 
 // A container painted as a rounded rectangle of a named colour: the shape
@@ -21,6 +23,10 @@ public:
     void setFillOpacity(double opacity);
     double fillOpacity() const { return fillOpacity_; }
 
+    // Draws a hairline of `outline` around the box, for a box that must
+    // stand out however close a theme's colours put its fill to the ground.
+    void setOutline(std::optional<KitColour> outline);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -28,6 +34,7 @@ private:
     KitColour fill_;
     double radius_;
     double fillOpacity_ = 1;
+    std::optional<KitColour> outline_;
 };
 
 }  // namespace glidra::kit

@@ -222,7 +222,9 @@ QWidget* GestureRuleEditor::buildCaptureStep() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar only when there is something to scroll, as the desktop's own
+    // windows show it.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(column);
     kit::scrollToFocus(scroll);
     return scroll;

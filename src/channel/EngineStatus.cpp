@@ -43,6 +43,9 @@ void EngineStatus::apply(const shown::LearningAnswered& answer) {
 }
 
 void EngineStatus::engineGone() {
+    // The user left practice mode on in the engine that went; the next one
+    // takes it up.
+    practisedBeforeGone_ = practisedBeforeGone_ || status_.practiceMode;
     shown::Status gone;
     gone.connection = TrackpadConnectionState::reconnecting;
     apply(gone);
@@ -56,6 +59,7 @@ void EngineStatus::recheckInputAccess() { ask_(asked::RecheckInputAccess{}); }
 void EngineStatus::tellAgain() {
     for (const asked::Activity activity : activities_) ask_(asked::SettingsActivity{activity, true});
     if (pressureWatchers_ > 0) ask_(asked::WatchPressure{true});
+    if (std::exchange(practisedBeforeGone_, false)) ask_(asked::PracticeMode{true});
 }
 
 void EngineStatus::setSystemSwipesOff(bool off) { ask_(asked::SystemSwipesOff{off}); }

@@ -84,7 +84,8 @@ public:
     void stopLearningGesture();
 
     // An engine started anew knows nothing of the windows yet: what they
-    // are doing and whether a panel shows the press is told again.
+    // are doing, whether a panel shows the press, and practice mode where
+    // the engine that went had it on, are told again.
     void tellAgain();
 
     // What the settings window is doing, told to the engine; what it last
@@ -111,6 +112,7 @@ private:
     // The request whose answer is awaited; 0 for none.
     std::uint32_t awaitedLearning_ = 0;
     std::set<asked::Activity> activities_;
+    bool practisedBeforeGone_ = false;
 };
 
 // The engine's input access as the windows know it: what the engine last

@@ -71,8 +71,10 @@ void Switch::paintEvent(QPaintEvent*) {
     if (!isEnabled()) painter.setOpacity(0.5);
     const QRectF track(QPointF((width() - trackSize.width()) / 2.0, (height() - trackSize.height()) / 2.0),
                        QSizeF(trackSize));
-    // On, the track takes the theme's accent, as its sliders and check boxes do.
-    QColor fill = colour(isChecked() ? KitColour::accent : KitColour::gray, palette());
+    // On, the track takes the theme's accent, as its sliders and check boxes
+    // do, kept legible on the grouped rows' tint that switches sit on.
+    QColor fill = isChecked() ? accentOver(palette(), {colour(KitColour::quaternaryFill, palette())})
+                              : colour(KitColour::gray, palette());
     if (!isChecked()) fill.setAlphaF(0.45f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);

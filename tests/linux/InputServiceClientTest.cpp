@@ -172,6 +172,14 @@ TEST_F(InputServiceClientTest, AServiceThatGoesIsGivenUp) {
     service.reset();
     EXPECT_EQ(client->openTouchpad(pad), -EPIPE);
     EXPECT_FALSE(client->connected());
+    // A service that went before the program set its handler (stopped while
+    // the program starts) is told all the same, and once.
+    int told = 0;
+    client->setLostHandler([&told] { ++told; });
+    EXPECT_TRUE(QTest::qWaitFor([&told] { return told == 1; }, 5'000));
+    client->feedLost();
+    QTest::qWait(50);
+    EXPECT_EQ(told, 1);
     const auto reader = hubServedBy(client.get());
     EvdevInputHub& hub = *reader;
     const auto lease = hub.acquire(unsigned(InputDeviceClass::touchpad));

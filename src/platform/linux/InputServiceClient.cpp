@@ -83,7 +83,21 @@ bool InputServiceClient::connected() const {
 
 void InputServiceClient::lost(const char* why) {
     qCWarning(lcInput) << "lost the input service:" << why;
-    if (lostToldOnce_.exchange(true) || !lostHandler_) return;
+    std::lock_guard lock(lostMutex_);
+    lostSeen_ = true;
+    tellLost();
+}
+
+void InputServiceClient::setLostHandler(std::function<void()> handler) {
+    std::lock_guard lock(lostMutex_);
+    lostHandler_ = std::move(handler);
+    if (lostSeen_) tellLost();
+}
+
+// With lostMutex_ held.
+void InputServiceClient::tellLost() {
+    if (lostTold_ || !lostHandler_) return;
+    lostTold_ = true;
     // Not from inside the request that found it: the handler may end the
     // program.
     if (QCoreApplication* application = QCoreApplication::instance()) {

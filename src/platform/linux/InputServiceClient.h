@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -69,8 +68,9 @@ public:
     std::chrono::steady_clock::duration servedFor() const { return std::chrono::steady_clock::now() - admittedAt_; }
 
     // Called once, on the main thread, when the service went (either
-    // connection).
-    void setLostHandler(std::function<void()> handler) { lostHandler_ = std::move(handler); }
+    // connection); at once (queued) when it went before the handler was set,
+    // which a service stopped while the program starts does.
+    void setLostHandler(std::function<void()> handler);
     // The feed's reader found the service gone; any thread.
     void feedLost();
 
@@ -87,6 +87,7 @@ private:
     std::string request(const std::string& line, int* fd = nullptr);
     int descriptorFor(const std::string& line, const char* what);
     void lost(const char* why);
+    void tellLost();
 
     InputServiceAdmission::Connections connections_;
     const bool setGroupIdStart_;
@@ -95,8 +96,12 @@ private:
     int socket_ = -1;      // guarded
     int feedSocket_ = -1;  // until the feed takes it
     std::unique_ptr<inputd::MessageReader> reader_;
-    std::function<void()> lostHandler_;
-    std::atomic<bool> lostToldOnce_{false};
+    // The loss is found on the reader's thread or the main thread; the
+    // handler is set on the main thread.
+    std::mutex lostMutex_;
+    std::function<void()> lostHandler_;  // guarded by lostMutex_
+    bool lostSeen_ = false;              // guarded by lostMutex_
+    bool lostTold_ = false;              // guarded by lostMutex_
 };
 
 // What the service tells of the keyboards and pointers it reads for us
